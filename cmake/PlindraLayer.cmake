@@ -1,0 +1,22 @@
+# plindra_layer(<layer> PUBLIC <libs...> PRIVATE <libs...>)
+# Makes the static library plindra_<layer> from every .cpp of the folder and records it for the benchmarks.
+function(plindra_layer layer)
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(plindra_${layer} STATIC ${sources})
+  target_include_directories(plindra_${layer} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(plindra_${layer} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE} plindra_warnings)
+  set_property(GLOBAL APPEND PROPERTY PLINDRA_LIBS plindra_${layer})
+endfunction()
+
+# plindra_test_suite(<layer> <libs...>): tests/<layer>/*.cpp into one GoogleTest program.
+function(plindra_test_suite layer)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${layer} ${sources})
+  target_link_libraries(test_${layer} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock plindra_warnings)
+  target_compile_definitions(test_${layer} PRIVATE
+    PLINDRA_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples"
+    PLINDRA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    PLINDRA_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
+  gtest_discover_tests(test_${layer} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,128 @@
+#pragma once
+// The software rasterizer behind Viewport::Render. It knows nothing of frames: the viewport hands it
+// camera-space batches, camera-space lights and the device's settings, and it fills a 32-bit colour
+// buffer (0xAARRGGBB, row 0 at the top) and a float depth buffer.
+//
+// Conventions: camera space is left-handed, +x right, +y up, +z into the screen, the eye at the origin.
+// A camera-space point (x, y, z) with z > 0 lands on pixel coordinates
+//     sx = cx + s * x / z,   sy = cy - s * y / z,
+// with cx = viewport.x + viewport.width / 2, cy = viewport.y + viewport.height / 2 and
+// s = (min(viewport.width, viewport.height) / 2) / field. Pixel (i, j) covers [i, i+1) x [j, j+1): it is
+// drawn when its centre (i + 0.5, j + 0.5) is inside a triangle (top-left fill rule on shared edges).
+// Depth stored per pixel is z/w of ProjectToScreen: 0 at the front plane, 1 at the back plane; a pixel is
+// written when its depth is less than the stored one.
+//
+// A face is front-facing when its corners, in list order, give (b - a) x (c - a) pointing towards the eye
+// (dot with a, in camera space, below 0). Items that are not two-sided skip back-facing faces.
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "rm/Color.h"
+#include "rm/Matrix.h"
+#include "rm/RenderQuality.h"
+#include "rm/Vector.h"
+#include "rm/Vertex.h"
+
+namespace rm {
+
+struct Vector4 {
+    float x = 0, y = 0, z = 0, w = 0;
+};
+
+struct RasterViewport {
+    int x = 0, y = 0, width = 0, height = 0;  // pixels of the target
+    float field = 0.5f;                        // half-extent at distance 1 along the smaller side
+    float front = 1.0f;                        // front clipping plane (camera z)
+    float back = 100.0f;                       // back clipping plane (camera z)
+};
+
+// Homogeneous screen coordinates: x/w and y/w are pixels, z/w the depth in 0..1, w = camera z.
+inline Vector4 ProjectToScreen(const RasterViewport& v, Vector3 p) {
+    const float s = (float(v.width < v.height ? v.width : v.height) * 0.5f) / v.field;
+    const float cx = float(v.x) + float(v.width) * 0.5f;
+    const float cy = float(v.y) + float(v.height) * 0.5f;
+    const float q = v.back / (v.back - v.front);
+    return {cx * p.z + s * p.x, cy * p.z - s * p.y, (p.z - v.front) * q, p.z};
+}
+
+struct RasterTarget {
+    std::uint32_t* color = nullptr;  // width * height, row-major, 0xAARRGGBB
+    float* depth = nullptr;          // width * height
+    int width = 0, height = 0;
+};
+
+struct RasterTexture {
+    const std::uint32_t* texels = nullptr;  // width * height, 0xAARRGGBB, row 0 is tv = 0
+    int width = 0, height = 0;
+};
+
+// The device's settings that change how pixels come out.
+struct RasterDeviceState {
+    std::uint32_t colorModel = D3DCOLOR_RGB;  // D3DCOLOR_MONO: lighting as grey levels
+    int shades = 256;                          // lighting levels per channel (mono: grey levels)
+    bool dither = false;                       // ordered dithering of the quantised result
+    std::uint32_t textureQuality = D3DRMTEXTURE_NEAREST;
+    std::uint32_t renderMode = D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY;
+};
+
+// One light in camera space. Colours are 0..1 per channel (may exceed 1; the sum is clamped per pixel).
+struct RasterLight {
+    D3DRMLIGHTTYPE type = D3DRMLIGHT_DIRECTIONAL;
+    float red = 1, green = 1, blue = 1;
+    Vector3 position;                 // point, spot, parallel point
+    Vector3 direction{0, 0, 1};       // unit; directional and spot shine along it
+    float range = 0;                  // 0 = unlimited
+    float constant = 1, linear = 0, quadratic = 0;  // attenuation 1 / (c + l d + q d^2)
+    float umbra = 0.4f, penumbra = 0.5f;            // spot: full cone angles in radians
+};
+
+// A batch of triangles sharing a transform, a texture and a render quality. Every pointer must stay
+// valid until Rasterizer::Finish returns.
+struct DrawItem {
+    const D3DRMVERTEX* vertices = nullptr;  // positions and normals in model space
+    std::uint32_t vertexCount = 0;
+    const std::uint32_t* indices = nullptr;  // 3 per triangle, each < vertexCount
+    std::uint32_t triangleCount = 0;
+    Matrix modelToCamera;                    // positions
+    Matrix normalToCamera;                   // normals (inverse transpose of the linear part), renormalised
+    Vector3 originCamera;                    // the model origin in camera space (parallel point lights)
+    std::uint32_t quality = D3DRMRENDER_GOURAUD;
+    const RasterTexture* texture = nullptr;  // null: colour only
+    Color tint = 0xFFFFFFFF;                 // multiplied into every vertex colour, alpha included
+    bool twoSided = true;
+};
+
+struct RasterFrame {
+    RasterTarget target;
+    RasterViewport viewport;
+    RasterDeviceState device;
+    float ambientRed = 0, ambientGreen = 0, ambientBlue = 0;  // sum of the ambient lights
+    std::span<const RasterLight> lights;                     // the other lights; copied by Begin
+};
+
+class Rasterizer {
+public:
+    // threads 0: one per core.
+    explicit Rasterizer(unsigned threads = 0);
+    ~Rasterizer();
+    Rasterizer(const Rasterizer&) = delete;
+    Rasterizer& operator=(const Rasterizer&) = delete;
+
+    // Clears the viewport rectangle of the target at once, spread over the cores: colour to the
+    // background colour or, when an image is given, to that image stretched over the rectangle; depth to 1.
+    void Clear(const RasterTarget& target, const RasterViewport& viewport, std::uint32_t flags,
+               Color background, const RasterTexture* image);
+
+    // A frame is Begin, any number of Draw, then Finish, which does the work and returns when every pixel
+    // is written. Faces whose alpha is below 1 are blended after the opaque ones, back to front.
+    void Begin(const RasterFrame& frame);
+    void Draw(const DrawItem& item);
+    void Finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rm

@@ -1,0 +1,63 @@
+#include "ui/ErrorBox.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace ui {
+namespace {
+
+ErrorPresenter& Presenter() {
+    static ErrorPresenter presenter;
+    return presenter;
+}
+
+std::string FormatV(const char* format, va_list args) {
+    char buffer[kErrorBoxBufferSize];
+    // Leave room for "\r\n" and the zero: the message is cut, never overrun.
+    std::vsnprintf(buffer, kErrorBoxBufferSize - 2, format, args);
+    std::size_t n = std::strlen(buffer);
+    buffer[n] = '\r';
+    buffer[n + 1] = '\n';
+    return std::string(buffer, n + 2);
+}
+
+}  // namespace
+
+ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) {
+    return std::exchange(Presenter(), std::move(presenter));
+}
+
+std::string FormatErrorBoxText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    return text;
+}
+
+void ErrorBox(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    if (Presenter())
+        Presenter()(kErrorBoxCaption, text);
+    else
+        std::fprintf(stderr, "%s: %s", kErrorBoxCaption, text.c_str());
+}
+
+ErrorRecorder::ErrorRecorder() {
+    previous_ = SetErrorPresenter([this](const std::string&, const std::string& text) { messages_.push_back(text); });
+}
+
+ErrorRecorder::~ErrorRecorder() { SetErrorPresenter(std::move(previous_)); }
+
+std::string ErrorRecorder::last() const {
+    if (messages_.empty()) return {};
+    const std::string& m = messages_.back();
+    return m.size() >= 2 ? m.substr(0, m.size() - 2) : m;
+}
+
+}  // namespace ui

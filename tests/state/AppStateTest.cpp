@@ -1,0 +1,30 @@
+#include "state/AppState.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AppState, StartValues) {
+    state::ResetGlobals();
+    const state::Globals& g = state::G();
+    EXPECT_EQ(g.SaveCmxFiles, 1);
+    EXPECT_EQ(g.LightingOn, 1);
+    EXPECT_EQ(g.QuitRequested, 0);
+    EXPECT_EQ(g.LockX + g.LockY + g.LockZ, 0);
+    EXPECT_EQ(g.App, nullptr);
+    EXPECT_EQ(g.SelectedVisual, nullptr);
+    EXPECT_EQ(g.ShowBoundingBoxes, 0);
+    EXPECT_EQ(state::AppState{}.colorModel, state::kColorModelRGB);
+}
+
+TEST(AppState, ResetUndoesChanges) {
+    state::G().LockY = 1;
+    state::G().SaveCmxFiles = 0;
+    state::G().StatusParts[2] = 120;
+    state::ResetGlobals();
+    EXPECT_EQ(state::G().LockY, 0);
+    EXPECT_EQ(state::G().SaveCmxFiles, 1);
+    EXPECT_EQ(state::G().StatusParts[2], 0);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "ui/ErrorBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(ErrorBox, FormatsIntegersAndStringsAndEndsInCrLf) {
+    ui::ErrorRecorder recorder;
+    ui::ErrorBox("Invalid Bone Count: %ld", 30L);
+    ui::ErrorBox("Failed to AddGroup().\n%s", "D3DRMERR_BADVALUE");
+    ASSERT_EQ(recorder.messages().size(), 2u);
+    EXPECT_EQ(recorder.messages()[0], "Invalid Bone Count: 30\r\n");
+    EXPECT_EQ(recorder.messages()[1], "Failed to AddGroup().\nD3DRMERR_BADVALUE\r\n");
+    EXPECT_EQ(recorder.last(), "Failed to AddGroup().\nD3DRMERR_BADVALUE");
+}
+
+TEST(ErrorBox, LongMessageIsCutToTheBufferWithCrLfKept) {
+    std::string longText(1000, 'x');
+    std::string text = ui::FormatErrorBoxText("%s", longText.c_str());
+    EXPECT_EQ(text.size(), ui::kErrorBoxBufferSize - 1);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_EQ(text.find_first_not_of('x'), text.size() - 2);
+}
+
+TEST(ErrorBox, RecorderRestoresThePreviousPresenter) {
+    ui::ErrorRecorder outer;
+    {
+        ui::ErrorRecorder inner;
+        ui::ErrorBox("inner");
+        EXPECT_EQ(inner.messages().size(), 1u);
+    }
+    ui::ErrorBox("outer");
+    ASSERT_EQ(outer.messages().size(), 1u);
+    EXPECT_EQ(outer.last(), "outer");
+}
+
+}  // namespace
