@@ -1,0 +1,58 @@
+#pragma once
+// The adult and child standard skeletons: 29 bones in the same order in both, parents before children
+// (row i's parent < i, ROOT is row 0 with parent -1), so a standard bone index means the same bone in either.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "skeleton/Matrix4.h"
+
+namespace skel {
+
+inline constexpr int kStandardBoneCount = 29;
+
+// Stored scalar first: s, then x, y, z.
+struct Quaternion {
+    float s = 1, x = 0, y = 0, z = 0;
+};
+
+struct BoneDef {
+    std::int32_t parent;
+    char name[32];
+    char parentName[32];
+    Float3 translation;  // origin in the parent's space
+    Quaternion rotation;  // orientation in the parent's space
+};
+
+struct SkeletonBone {
+    std::int32_t parent = -1;
+    char name[32] = {};
+    char parentName[32] = {};  // carried, never used
+    std::uint32_t mask = 0;    // 1 << row; carried, never read
+    Float3 color;
+    Float3 translation;
+    Matrix4 rotation;  // the quaternion as a matrix; ROOT's also turned half a turn about y
+};
+
+using Skeleton = std::array<SkeletonBone, kStandardBoneCount>;
+
+extern const std::array<BoneDef, kStandardBoneCount> AdultBoneDefs;
+extern const std::array<BoneDef, kStandardBoneCount> ChildBoneDefs;
+// Shared by both skeletons; every channel is 0 or 1.
+extern const std::array<Float3, kStandardBoneCount> BoneColors;
+
+// Built from the tables before main runs, and again by buildSkeletons; never changed otherwise.
+extern Skeleton AdultSkeleton;
+extern Skeleton ChildSkeleton;
+
+// Fills AdultSkeleton and ChildSkeleton from their tables. Idempotent.
+void buildSkeletons();
+
+// One run-time skeleton from a data table.
+Skeleton BuildSkeleton(const std::array<BoneDef, kStandardBoneCount>& defs);
+
+// Row of the first bone whose name equals name exactly (case-sensitive), or none.
+std::optional<int> matchStandardBone(const Skeleton& skeleton, std::string_view name);
+
+}  // namespace skel
