@@ -1,0 +1,129 @@
+#pragma once
+// One loaded skin: the file's contents as read, the display vertices derived from them, the per-bone
+// warp state and the view flags. Complete (and attachable to its mesh) only once tag is kSkinTag.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rm/Vector.h"
+#include "rm/Vertex.h"
+#include "skeleton/BoneTransforms.h"
+#include "skeleton/Matrix4.h"
+#include "skeleton/StandardSkeletons.h"
+
+namespace rm {
+class Texture;
+}
+
+namespace skin {
+
+inline constexpr std::uint32_t kSkinTag = 0xFEEDBEEF;
+inline constexpr int kMaxBones = skel::kStandardBoneCount;
+// Longest paths and names, and longest bone names, in characters (a terminating zero not counted).
+inline constexpr std::size_t kMaxNameLength = 255;
+inline constexpr std::size_t kMaxBoneNameLength = 31;
+
+// Standard bones that can have a left/right counterpart, as boneMask bits.
+inline constexpr std::uint32_t PairedBoneMask = 0x07382FBC;
+
+using Face = std::array<std::int32_t, 3>;
+
+struct SkinBone {
+    std::string name;  // at most kMaxBoneNameLength characters
+    // The binding line as read; negative numbers are kept as their 32-bit pattern.
+    std::uint32_t nameIndex = 0;
+    std::uint32_t firstVertex = 0;  // not checked by the reader: use the running sum of vertexCount instead
+    std::uint32_t vertexCount = 0;
+    std::uint32_t firstBlend = 0;   // kept to be written back, never used
+    std::uint32_t blendCount = 0;
+    rm::Vector3 color{1, 0, 0};
+    std::uint32_t boneIndex = 0;  // standard bone 0..28; 0 when unmatched
+    std::uint32_t boneMask = 1;   // 1 << boneIndex
+    rm::Vector3 warpOffset{0, 0, 0};
+    rm::Vector3 warpScale{1, 1, 1};
+    rm::Vector3 warpRotation{0, 0, 0};  // degrees
+    rm::Vector3 poseRotation{0, 0, 0};  // degrees, mirrored into SkinRecord::poseRotations[boneIndex]
+    rm::Vector3 shownOffset{0, 0, 0};
+    rm::Vector3 shownScale{1, 1, 1};
+    rm::Vector3 shownRotation{0, 0, 0};
+    rm::Vector3 shownPoseRotation{0, 0, 0};
+    skel::Matrix4 matrix;  // work matrix of the vertex transform
+    SkinBone* counterpart = nullptr;  // into the same record, or null
+};
+
+// The bones of one record. Copying re-aims each counterpart at the same row of the copy, so a copied
+// record never points into its source.
+struct BoneTable : std::array<SkinBone, kMaxBones> {
+    BoneTable() = default;
+    BoneTable(const BoneTable& other) : std::array<SkinBone, kMaxBones>(other) { Reaim(other); }
+    BoneTable& operator=(const BoneTable& other) {
+        std::array<SkinBone, kMaxBones>::operator=(other);
+        Reaim(other);
+        return *this;
+    }
+
+private:
+    void Reaim(const BoneTable& source);
+};
+
+// Copyable: a copy is independent of its source (own arrays, counterparts into the copy); the textures
+// are shared references.
+struct SkinRecord {
+
+    std::uint32_t tag = 0;
+    std::string skinPath;
+    std::string skinName;
+    std::string textureName;
+    std::string texturePath;
+    std::string blankTexturePath;
+    std::uint32_t faceCount = 0;
+    std::uint32_t uvCount = 0;
+    std::uint32_t blendCount = 0;
+    std::uint32_t vertexCount = 0;
+    std::vector<Face> faces;                   // faceCount
+    std::vector<float> texU, texV;             // uvCount; texV as stored (display tv = 1 - v)
+    std::vector<std::uint32_t> blendTargets;   // blendCount, each < vertexCount
+    std::vector<float> blendWeights;           // blendCount
+    std::vector<rm::Vector3> positions;        // vertexCount, bone space
+    std::vector<rm::Vector3> normals;          // vertexCount
+    std::vector<D3DRMVERTEX> vertices;         // vertexCount, model space after SkinVertices
+    std::vector<rm::Vector3> blendPositions;   // blendCount
+    std::vector<rm::Vector3> blendNormals;     // blendCount
+    std::vector<D3DRMVERTEX> blendVertices;    // blendCount, work area
+    std::uint32_t boneCount = 0;               // 1..kMaxBones
+    std::uint32_t selection = 0;               // bone, boneCount = "All", boneCount + 1 = "None"
+    std::array<std::string, kMaxBones> boneNames;
+    BoneTable bones;
+    const skel::Skeleton* skeleton = &skel::AdultSkeleton;  // never owned
+    std::array<skel::PoseTriple, kMaxBones> poseRotations{};  // degrees, by standard bone index
+    void* templateBitmap = nullptr;
+    std::uint32_t groupId = 0;
+    std::shared_ptr<rm::Texture> texture;
+    std::shared_ptr<rm::Texture> blankTexture;
+    std::uint32_t fillMode = 0x80;  // D3DRMFILL_SOLID
+    std::uint32_t shadeMode = 1;    // D3DRMSHADE_GOURAUD
+    std::uint32_t lightMode = 8;    // D3DRMLIGHT_ON
+    rm::Vector3 allRotation{0, 0, 0};
+    rm::Vector3 allPoseRotation{0, 0, 0};
+    rm::Vector3 allOffset{0, 0, 0};
+    rm::Vector3 allScale{1, 1, 1};
+    std::uint32_t isAdult = 1;
+    std::uint32_t textureIsBlank = 0;
+    std::uint32_t modified = 0;
+    std::uint32_t linkPairs = 0;
+    std::uint32_t poseMode = 0;
+};
+
+// The packed display colour of a bone colour: 0xFF000000 | r*255 << 16 | g*255 << 8 | b*255, each truncated.
+std::uint32_t PackBoneColor(const rm::Vector3& color);
+
+// The record behind a mesh's application data, or null when data is null or its tag is not kSkinTag.
+SkinRecord* SkinRecordFromAppData(void* data);
+
+// The mesh's destroy callback: frees a record whose tag is kSkinTag (releasing its textures first);
+// anything else is left alone. Emptying the bone selector is the caller's step, done before this.
+void DestroySkinRecord(void* data);
+
+}  // namespace skin

@@ -1,0 +1,409 @@
+#include "skin/SknReader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include <sys/stat.h>
+
+#include "ui/ErrorBox.h"
+
+namespace skin {
+namespace {
+
+constexpr const char* kMemoryMessage = "Failed to Allocate Necessary Memory\n";
+
+// The C locale's white space, as scanf skips it.
+constexpr bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+struct SpaceTable {
+    bool is[256] = {};
+    constexpr SpaceTable() {
+        for (int c = 0; c < 256; ++c) is[c] = IsSpace(static_cast<unsigned char>(c));
+    }
+};
+constexpr SpaceTable kSpace;
+
+// What a token is for, for messages: "face" with item 12 reads "face 12".
+struct Field {
+    const char* what;
+    long item = -1;
+};
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    long line() const { return line_; }
+    std::uint64_t bytesLeft() const { return static_cast<std::uint64_t>(end_ - p_); }
+
+    bool Text(std::string& out, std::size_t maxLength, Field f) {
+        if (!Skip(f)) return false;
+        const char* start = p_;
+        while (p_ < end_ && !kSpace.is[static_cast<unsigned char>(*p_)]) ++p_;
+        const std::size_t n = static_cast<std::size_t>(p_ - start);
+        if (n > maxLength) {
+            Fail("Skin file, line %ld: %s is %lu characters long; at most %lu are allowed", line_,
+                 Describe(f).c_str(), static_cast<unsigned long>(n), static_cast<unsigned long>(maxLength));
+            return false;
+        }
+        out.assign(start, n);
+        return true;
+    }
+
+    // A signed 32-bit integer.
+    bool Int(std::int32_t& out, Field f) {
+        std::int64_t v;
+        if (!Integer(v, f)) return false;
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+            return OutOfRange(f);
+        out = static_cast<std::int32_t>(v);
+        return true;
+    }
+
+    // An unsigned 32-bit field: a negative number is taken as the 32-bit pattern it stands for (-1 as
+    // 0xFFFFFFFF), as the files of the game write it, so that saving writes it back unchanged.
+    bool Uint(std::uint32_t& out, Field f) {
+        std::int64_t v;
+        if (!Integer(v, f)) return false;
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::uint32_t>::max())
+            return OutOfRange(f);
+        out = static_cast<std::uint32_t>(v);
+        return true;
+    }
+
+    bool Real(float& out, Field f) {
+        if (!Skip(f)) return false;
+        const char* start = p_;
+        const char* q = start;
+        if (*q == '+' && q + 1 < end_ && *(q + 1) != '-') ++q;
+        auto r = std::from_chars(q, end_, out);
+        if (r.ec == std::errc::result_out_of_range) {
+            // Too small for a float reads as zero, as scanf gives it; too large is refused.
+            double d = 0;
+            auto rd = std::from_chars(q, end_, d);
+            if (rd.ec == std::errc() && std::fabs(d) < 1) {
+                out = static_cast<float>(d);
+                r.ec = std::errc();
+            }
+        }
+        if (r.ec != std::errc() || !TokenEndsAt(r.ptr)) return NotANumber(start, f, "a number");
+        if (!std::isfinite(out)) return NotANumber(start, f, "a finite number");
+        p_ = r.ptr;
+        return true;
+    }
+
+    // Refuses a count of items of tokensEach tokens that the rest of the file cannot hold: every token
+    // takes a character and a separator. Keeps a huge count in a small file from allocating anything.
+    bool Fits(std::uint64_t count, std::uint64_t tokensEach, Field f) {
+        if (count == 0 || count * tokensEach * 2 <= bytesLeft() + 1) return true;
+        Fail("Skin file, line %ld: %s of %llu is more than the rest of the file can hold (is the file cut short?)", line_,
+             Describe(f).c_str(), static_cast<unsigned long long>(count));
+        return false;
+    }
+
+    void Fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        char buffer[ui::kErrorBoxBufferSize];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+        ui::ErrorBox("%s", buffer);
+    }
+
+private:
+    static std::string Describe(Field f) {
+        std::string s = f.what;
+        if (f.item >= 0) s += " " + std::to_string(f.item);
+        return s;
+    }
+
+    bool Skip(Field f) {
+        while (p_ < end_ && kSpace.is[static_cast<unsigned char>(*p_)]) {
+            if (*p_ == '\n') ++line_;
+            ++p_;
+        }
+        if (p_ < end_) return true;
+        Fail("Skin file ends early at line %ld: %s is missing", line_, Describe(f).c_str());
+        return false;
+    }
+
+    bool TokenEndsAt(const char* q) const { return q == end_ || kSpace.is[static_cast<unsigned char>(*q)]; }
+
+    bool Integer(std::int64_t& v, Field f) {
+        if (!Skip(f)) return false;
+        const char* start = p_;
+        const char* q = start;
+        if (*q == '+' && q + 1 < end_ && *(q + 1) != '-') ++q;
+        auto r = std::from_chars(q, end_, v);
+        if (r.ec == std::errc::result_out_of_range) return OutOfRange(f);
+        if (r.ec != std::errc() || !TokenEndsAt(r.ptr)) return NotANumber(start, f, "a whole number");
+        p_ = r.ptr;
+        return true;
+    }
+
+    bool NotANumber(const char* start, Field f, const char* kind) {
+        const char* e = start;
+        while (e < end_ && !kSpace.is[static_cast<unsigned char>(*e)] && e - start < 40) ++e;
+        Fail("Skin file, line %ld: %s should be %s, not \"%.*s\"", line_, Describe(f).c_str(), kind,
+             static_cast<int>(e - start), start);
+        return false;
+    }
+
+    bool OutOfRange(Field f) {
+        Fail("Skin file, line %ld: %s is out of range", line_, Describe(f).c_str());
+        return false;
+    }
+
+    const char* p_;
+    const char* end_;
+    long line_ = 1;
+};
+
+bool ParseInto(Parser& in, SkinRecord& r) {
+    // Names.
+    if (!in.Text(r.skinName, kMaxNameLength, {"the skin name"})) return false;
+    if (!in.Text(r.textureName, kMaxNameLength, {"the texture name"})) return false;
+    if (r.textureName.compare(0, 9, "Character") == 0) {
+        ui::ErrorBox("This appears to be a .CMX file... please slect a .SKN file\n");
+        return false;
+    }
+
+    // Bone names.
+    std::uint32_t nameCount = 0;
+    if (!in.Uint(nameCount, {"the bone count"})) return false;
+    if (nameCount == 0 || nameCount > static_cast<std::uint32_t>(kMaxBones)) {
+        ui::ErrorBox("Invalid Bone Count: %ld", static_cast<long>(static_cast<std::int32_t>(nameCount)));
+        return false;
+    }
+    for (std::uint32_t i = 0; i < nameCount; ++i)
+        if (!in.Text(r.boneNames[i], kMaxBoneNameLength, {"bone name", static_cast<long>(i)})) return false;
+
+    // Faces; their indexes are checked once the bones have said how many vertices there are.
+    if (!in.Uint(r.faceCount, {"the face count"})) return false;
+    if (!in.Fits(r.faceCount, 3, {"the face count"})) return false;
+    r.faces.resize(r.faceCount);
+    for (std::uint32_t i = 0; i < r.faceCount; ++i)
+        for (int c = 0; c < 3; ++c)
+            if (!in.Int(r.faces[i][c], {"face", static_cast<long>(i)})) return false;
+
+    // Bindings.
+    std::uint32_t bindings = 0;
+    if (!in.Uint(bindings, {"the bone binding count"})) return false;
+    if (bindings != nameCount) {
+        in.Fail("Skin file, line %ld: %ld bone bindings for %ld bone names; they must be equal", in.line(),
+                static_cast<long>(static_cast<std::int32_t>(bindings)), static_cast<long>(nameCount));
+        return false;
+    }
+    r.boneCount = bindings;
+    r.skeleton = &skel::AdultSkeleton;
+    r.isAdult = 1;
+    std::uint64_t vertexSum = 0, blendSum = 0;
+    for (std::uint32_t k = 0; k < bindings; ++k) {
+        SkinBone& b = r.bones[k];
+        const Field f{"bone binding", static_cast<long>(k)};
+        if (!in.Uint(b.nameIndex, f) || !in.Uint(b.firstVertex, f) || !in.Uint(b.vertexCount, f) ||
+            !in.Uint(b.firstBlend, f) || !in.Uint(b.blendCount, f))
+            return false;
+        if (b.nameIndex >= nameCount) {
+            in.Fail("Skin file, line %ld: bone binding %ld names bone %ld, but there are only %ld bone names",
+                    in.line(), static_cast<long>(k), static_cast<long>(static_cast<std::int32_t>(b.nameIndex)),
+                    static_cast<long>(nameCount));
+            return false;
+        }
+        b.name = r.boneNames[b.nameIndex];
+        if (auto row = skel::matchStandardBone(skel::AdultSkeleton, b.name)) {
+            b.boneIndex = static_cast<std::uint32_t>(*row);
+            b.boneMask = 1u << *row;
+            const skel::Float3& c = skel::AdultSkeleton[static_cast<std::size_t>(*row)].color;
+            b.color = {c.x, c.y, c.z};
+        } else {
+            b.boneIndex = 0;
+            b.boneMask = 1;
+            b.color = {1, 0, 0};
+        }
+        vertexSum += b.vertexCount;
+        blendSum += b.blendCount;
+    }
+    LinkCounterparts(r);
+
+    // Each vertex takes six tokens, so the sums are bounded by the rest of the file.
+    if (!in.Fits(vertexSum + blendSum, 6, {"the bones' vertex count"})) return false;
+    if (vertexSum > std::numeric_limits<std::uint32_t>::max()) {
+        in.Fail("Skin file, line %ld: the bones hold too many vertices", in.line());
+        return false;
+    }
+    const std::uint32_t vertexCount = static_cast<std::uint32_t>(vertexSum);
+    for (std::uint32_t i = 0; i < r.faceCount; ++i)
+        for (int c = 0; c < 3; ++c) {
+            const std::int32_t v = r.faces[i][c];
+            if (v < 0 || static_cast<std::uint32_t>(v) >= vertexCount) {
+                in.Fail("Skin file: face %ld uses vertex %ld, but the bones hold only %ld vertices",
+                        static_cast<long>(i), static_cast<long>(v), static_cast<long>(vertexCount));
+                return false;
+            }
+        }
+
+    // Texture coordinates.
+    if (!in.Uint(r.uvCount, {"the texture coordinate count"})) return false;
+    if (!in.Fits(r.uvCount, 2, {"the texture coordinate count"})) return false;
+    if (r.uvCount < vertexCount) {
+        in.Fail("Skin file, line %ld: %ld texture coordinates for %ld vertices", in.line(),
+                static_cast<long>(r.uvCount), static_cast<long>(vertexCount));
+        return false;
+    }
+    r.texU.resize(r.uvCount);
+    r.texV.resize(r.uvCount);
+    for (std::uint32_t i = 0; i < r.uvCount; ++i) {
+        const Field f{"texture coordinate", static_cast<long>(i)};
+        if (!in.Real(r.texU[i], f) || !in.Real(r.texV[i], f)) return false;
+    }
+
+    // Blends.
+    if (!in.Uint(r.blendCount, {"the blend count"})) return false;
+    if (r.blendCount != blendSum) {
+        in.Fail("Skin file, line %ld: %ld blends, but the bones hold %llu blended vertices", in.line(),
+                static_cast<long>(static_cast<std::int32_t>(r.blendCount)), static_cast<unsigned long long>(blendSum));
+        return false;
+    }
+    r.blendTargets.resize(r.blendCount);
+    r.blendWeights.resize(r.blendCount);
+    for (std::uint32_t j = 0; j < r.blendCount; ++j) {
+        const Field f{"blend", static_cast<long>(j)};
+        std::uint32_t weight = 0;
+        if (!in.Uint(r.blendTargets[j], f) || !in.Uint(weight, f)) return false;
+        if (r.blendTargets[j] >= vertexCount) {
+            in.Fail("Skin file, line %ld: blend %ld pulls vertex %ld, but the bones hold only %ld vertices",
+                    in.line(), static_cast<long>(j), static_cast<long>(static_cast<std::int32_t>(r.blendTargets[j])),
+                    static_cast<long>(vertexCount));
+            return false;
+        }
+        r.blendWeights[j] = static_cast<float>(weight) * (1.0f / 32768.0f);
+    }
+
+    // Vertices: driven by the bindings; the file's own count only sizes nothing.
+    std::uint32_t fileVertexCount = 0;
+    if (!in.Uint(fileVertexCount, {"the vertex count"})) return false;
+    if (!in.Fits(vertexSum + blendSum, 6, {"the bones' vertex count"})) return false;
+    r.positions.resize(vertexCount);
+    r.normals.resize(vertexCount);
+    r.vertices.resize(vertexCount);
+    std::uint32_t i = 0;
+    for (std::uint32_t k = 0; k < r.boneCount; ++k) {
+        const SkinBone& b = r.bones[k];
+        const std::uint32_t color = PackBoneColor(b.color);
+        for (std::uint32_t n = 0; n < b.vertexCount; ++n, ++i) {
+            const Field f{"vertex", static_cast<long>(i)};
+            rm::Vector3& p = r.positions[i];
+            rm::Vector3& nv = r.normals[i];
+            if (!in.Real(p.x, f) || !in.Real(p.y, f) || !in.Real(p.z, f) || !in.Real(nv.x, f) ||
+                !in.Real(nv.y, f) || !in.Real(nv.z, f))
+                return false;
+            D3DRMVERTEX& d = r.vertices[i];
+            d.position = p;
+            d.normal = nv;
+            d.tu = r.texU[i];
+            d.tv = 1 - r.texV[i];
+            d.color = color;
+        }
+    }
+    r.blendPositions.resize(r.blendCount);
+    r.blendNormals.resize(r.blendCount);
+    r.blendVertices.resize(r.blendCount);
+    for (std::uint32_t j = 0; j < r.blendCount; ++j) {
+        const Field f{"blended vertex", static_cast<long>(j)};
+        rm::Vector3& p = r.blendPositions[j];
+        rm::Vector3& nv = r.blendNormals[j];
+        if (!in.Real(p.x, f) || !in.Real(p.y, f) || !in.Real(p.z, f) || !in.Real(nv.x, f) || !in.Real(nv.y, f) ||
+            !in.Real(nv.z, f))
+            return false;
+    }
+    r.vertexCount = vertexCount;
+
+    r.selection = r.boneCount;  // "All"
+    return true;
+}
+
+// Reads the whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
+    if (S_ISREG(info.st_mode) && info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
+    bool ok = true;
+    char chunk[1 << 16];
+    for (;;) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        out.append(chunk, n);
+        if (n < sizeof chunk) break;
+    }
+    if (std::ferror(file)) ok = false;
+    std::fclose(file);
+    return ok;
+}
+
+}  // namespace
+
+void LinkCounterparts(SkinRecord& record) {
+    const std::uint32_t count = std::min<std::uint32_t>(record.boneCount, kMaxBones);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        SkinBone& bone = record.bones[k];
+        if ((bone.boneMask & PairedBoneMask) == 0) {
+            bone.counterpart = nullptr;
+            continue;
+        }
+        std::string wanted;
+        if (!bone.name.empty() && bone.name[0] == 'L')
+            wanted = "R" + bone.name.substr(1);
+        else if (!bone.name.empty() && bone.name[0] == 'R')
+            wanted = "L" + bone.name.substr(1);
+        else
+            continue;
+        for (std::uint32_t j = 0; j < count; ++j)
+            if (record.bones[j].name == wanted) {
+                bone.counterpart = &record.bones[j];
+                break;
+            }
+    }
+}
+
+std::unique_ptr<SkinRecord> ParseSkinText(std::string_view text, const std::string& path) {
+    try {
+        auto record = std::make_unique<SkinRecord>();
+        record->skinPath = path;
+        Parser in(text);
+        if (!ParseInto(in, *record)) return nullptr;
+        return record;
+    } catch (const std::bad_alloc&) {
+        ui::ErrorBox("%s", kMemoryMessage);
+        return nullptr;
+    } catch (const std::length_error&) {
+        ui::ErrorBox("%s", kMemoryMessage);
+        return nullptr;
+    }
+}
+
+std::unique_ptr<SkinRecord> ParseSkin(const std::string& path) {
+    std::string text;
+    try {
+        if (!ReadWholeFile(path, text)) {
+            ui::ErrorBox("Failed to open Skin File");
+            return nullptr;
+        }
+    } catch (const std::bad_alloc&) {
+        ui::ErrorBox("%s", kMemoryMessage);
+        return nullptr;
+    }
+    return ParseSkinText(text, path);
+}
+
+}  // namespace skin

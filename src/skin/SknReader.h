@@ -1,0 +1,25 @@
+#pragma once
+// The skin file reader. A skin file is one stream of whitespace-separated tokens (line breaks carry no
+// meaning): names, faces, bone bindings, texture coordinates, blends, then the vertices bone by bone.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "skin/SkinRecord.h"
+
+namespace skin {
+
+// Reads the skin file at path into a complete record whose tag is not yet set. On any failure the
+// reason has been shown through ui::ErrorBox and null is returned; nothing half-built escapes.
+// Every count is checked against the rest of the file before anything is allocated for it.
+std::unique_ptr<SkinRecord> ParseSkin(const std::string& path);
+
+// The same over text already in memory; path is only stored as skinPath. text need not end in a zero.
+std::unique_ptr<SkinRecord> ParseSkinText(std::string_view text, const std::string& path);
+
+// Sets the counterpart of every bone in use: an "L..." bone in PairedBoneMask pairs with the first bone
+// named "R..." with the same rest, and the other way round. Bones outside the mask get none; bones whose
+// names start with another letter, or whose opposite is missing, keep what they had.
+void LinkCounterparts(SkinRecord& record);
+
+}  // namespace skin

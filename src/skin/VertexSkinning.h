@@ -1,0 +1,23 @@
+#pragma once
+// The vertex transform: warps each bone's source vertices in the bone's own space (rotation, then
+// scale along the bone's axes, then offset), carries them into model space through the bone's chain
+// of standard bones, lets blended vertices pull their targets, and turns the normals.
+#include <cstdint>
+
+#include "skin/SkinRecord.h"
+
+namespace skin {
+
+// Recomputes the positions and normals of record.vertices and record.blendVertices from the source
+// arrays and the warp, skeleton and pose state (texture coordinates and colours are left alone), and
+// leaves each bone's pure-rotation chain matrix in its matrix. Reads only source data and warp values,
+// so running it twice gives the same result. Callers pass applyTranslations exactly when boneCount > 1.
+// Vertices are owned bone by bone in binding order by the running sums of vertexCount and blendCount;
+// bones whose ranges run past the arrays are cut at the arrays' ends, and blends whose target is not a
+// regular vertex are skipped. Does not upload.
+void SkinVertices(SkinRecord& record, bool applyTranslations);
+
+// Stores (x, y, z) degrees as the pose rotation of standard bone boneIndex; other indexes are ignored.
+void SetPoseRotation(SkinRecord& record, std::uint32_t boneIndex, float x, float y, float z);
+
+}  // namespace skin
