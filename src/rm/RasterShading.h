@@ -1,0 +1,171 @@
+#pragma once
+// The rasterizer's per-point maths: lights, texture sampling, quantisation of lighting. Internal to rm.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "rm/Rasterizer.h"
+
+namespace rm::raster {
+
+// A light ready for one item: parallel point lights have become directional ones for that item's origin,
+// directions are unit, spot cones are cosines of the half angles.
+struct ShadingLight {
+    D3DRMLIGHTTYPE type = D3DRMLIGHT_DIRECTIONAL;
+    float red = 0, green = 0, blue = 0;
+    Vector3 position;
+    Vector3 towardsLight;  // directional: -direction
+    Vector3 direction;     // spot: where it shines
+    float range = 0;
+    float constant = 1, linear = 0, quadratic = 0;
+    float cosUmbra = 1, cosPenumbra = 1;
+};
+
+struct LightSet {
+    float ambient[3] = {0, 0, 0};
+    std::vector<ShadingLight> lights;
+};
+
+inline LightSet ResolveLights(float ar, float ag, float ab, const std::vector<RasterLight>& lights,
+                              Vector3 originCamera) {
+    LightSet set;
+    set.ambient[0] = ar;
+    set.ambient[1] = ag;
+    set.ambient[2] = ab;
+    for (const RasterLight& l : lights) {
+        ShadingLight s;
+        s.type = l.type;
+        s.red = l.red;
+        s.green = l.green;
+        s.blue = l.blue;
+        s.position = l.position;
+        s.range = l.range;
+        s.constant = l.constant;
+        s.linear = l.linear;
+        s.quadratic = l.quadratic;
+        switch (l.type) {
+            case D3DRMLIGHT_AMBIENT:
+                set.ambient[0] += l.red;
+                set.ambient[1] += l.green;
+                set.ambient[2] += l.blue;
+                continue;
+            case D3DRMLIGHT_PARALLELPOINT:
+                // Shines from the light's position along the line to the item, the same for every point.
+                s.type = D3DRMLIGHT_DIRECTIONAL;
+                s.towardsLight = Normalize(l.position - originCamera);
+                break;
+            case D3DRMLIGHT_DIRECTIONAL:
+                s.towardsLight = -Normalize(l.direction);
+                break;
+            case D3DRMLIGHT_SPOT: {
+                s.direction = Normalize(l.direction);
+                float umbra = std::max(0.0f, l.umbra), penumbra = std::max(0.0f, l.penumbra);
+                if (penumbra < umbra) std::swap(umbra, penumbra);
+                s.cosUmbra = std::cos(umbra * 0.5f);
+                s.cosPenumbra = std::cos(penumbra * 0.5f);
+                break;
+            }
+            case D3DRMLIGHT_POINT:
+                break;
+            default:
+                continue;  // an unknown kind lights nothing
+        }
+        set.lights.push_back(s);
+    }
+    return set;
+}
+
+// ambient + sum of the lights at camera-space point p with unit normal n, clamped per channel to 0..1.
+inline void Illuminate(const LightSet& set, Vector3 p, Vector3 n, float out[3]) {
+    float r = set.ambient[0], g = set.ambient[1], b = set.ambient[2];
+    for (const ShadingLight& l : set.lights) {
+        float f;
+        if (l.type == D3DRMLIGHT_DIRECTIONAL) {
+            f = Dot(n, l.towardsLight);
+            if (f <= 0) continue;
+        } else {
+            const Vector3 toLight = l.position - p;
+            const float d = Modulus(toLight);
+            if (l.range > 0 && d > l.range) continue;
+            if (d <= 0) continue;
+            const Vector3 dir = toLight * (1.0f / d);
+            f = Dot(n, dir);
+            if (f <= 0) continue;
+            const float den = l.constant + l.linear * d + l.quadratic * d * d;
+            if (den > 1e-12f) f /= den;
+            if (l.type == D3DRMLIGHT_SPOT) {
+                const float c = -Dot(dir, l.direction);
+                if (c <= l.cosPenumbra) continue;
+                if (c < l.cosUmbra) {
+                    const float t = (c - l.cosPenumbra) / (l.cosUmbra - l.cosPenumbra);
+                    f *= t * t * (3.0f - 2.0f * t);
+                }
+            }
+        }
+        r += f * l.red;
+        g += f * l.green;
+        b += f * l.blue;
+    }
+    out[0] = std::clamp(r, 0.0f, 1.0f);
+    out[1] = std::clamp(g, 0.0f, 1.0f);
+    out[2] = std::clamp(b, 0.0f, 1.0f);
+}
+
+inline float Luminance(const float c[3]) { return 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2]; }
+
+// Ordered-dither thresholds of the 4x4 Bayer matrix, (index + 0.5) / 16.
+inline float BayerThreshold(int x, int y) {
+    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return (float(kBayer[y & 3][x & 3]) + 0.5f) * (1.0f / 16.0f);
+}
+
+// Lighting level v (0..1) on a scale of `steps` + 1 levels: rounded, or with a dither threshold t in
+// (0, 1) floored after adding t, which never strays more than one level from the rounded value.
+inline float Quantise(float v, float steps, float t) {
+    const float q = std::floor(v * steps + t);
+    return std::clamp(q, 0.0f, steps) / steps;
+}
+
+inline int WrapIndex(float f, int size) {
+    if (!(f > -1e7f && f < 1e7f)) f = 0;  // NaN or absurd coordinates sample texel 0
+    int i = int(std::floor(f)) % size;
+    return i < 0 ? i + size : i;
+}
+
+inline void Unpack(std::uint32_t c, float out[4]) {
+    out[0] = float((c >> 16) & 0xFF) * (1.0f / 255.0f);
+    out[1] = float((c >> 8) & 0xFF) * (1.0f / 255.0f);
+    out[2] = float(c & 0xFF) * (1.0f / 255.0f);
+    out[3] = float(c >> 24) * (1.0f / 255.0f);
+}
+
+// Texture coordinate (u, v) with wrap addressing; (0, 0) is the top-left corner of texel (0, 0).
+inline void SampleNearest(const RasterTexture& t, float u, float v, float out[4]) {
+    const int x = WrapIndex(u * float(t.width), t.width);
+    const int y = WrapIndex(v * float(t.height), t.height);
+    Unpack(t.texels[std::size_t(y) * std::size_t(t.width) + std::size_t(x)], out);
+}
+
+inline void SampleBilinear(const RasterTexture& t, float u, float v, float out[4]) {
+    float fu = u * float(t.width) - 0.5f, fv = v * float(t.height) - 0.5f;
+    if (!(fu > -1e7f && fu < 1e7f)) fu = 0;
+    if (!(fv > -1e7f && fv < 1e7f)) fv = 0;
+    const float bu = std::floor(fu), bv = std::floor(fv);
+    const float ax = fu - bu, ay = fv - bv;
+    const int x0 = WrapIndex(bu, t.width), y0 = WrapIndex(bv, t.height);
+    const int x1 = x0 + 1 == t.width ? 0 : x0 + 1, y1 = y0 + 1 == t.height ? 0 : y0 + 1;
+    const std::size_t w = std::size_t(t.width);
+    float c00[4], c10[4], c01[4], c11[4];
+    Unpack(t.texels[std::size_t(y0) * w + std::size_t(x0)], c00);
+    Unpack(t.texels[std::size_t(y0) * w + std::size_t(x1)], c10);
+    Unpack(t.texels[std::size_t(y1) * w + std::size_t(x0)], c01);
+    Unpack(t.texels[std::size_t(y1) * w + std::size_t(x1)], c11);
+    for (int k = 0; k < 4; ++k) {
+        const float top = c00[k] + (c10[k] - c00[k]) * ax;
+        const float bottom = c01[k] + (c11[k] - c01[k]) * ax;
+        out[k] = top + (bottom - top) * ay;
+    }
+}
+
+}  // namespace rm::raster

@@ -1,0 +1,608 @@
+#include "rm/Rasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "RasterTestScene.h"
+
+namespace {
+
+using namespace rastertest;
+using rm::Vector3;
+
+constexpr std::uint32_t kBlack = 0xFF000000;
+constexpr std::uint32_t kRed = 0xFFFF0000;
+constexpr std::uint32_t kBlue = 0xFF0000FF;
+
+struct P2 {
+    double x, y;
+};
+
+// Exact reference: is the centre of pixel (i, j) strictly inside triangle abc?
+bool CentreStrictlyInside(P2 a, P2 b, P2 c, int i, int j) {
+    const double px = i + 0.5, py = j + 0.5;
+    auto edge = [&](P2 p, P2 q) { return (px - p.x) * (q.y - p.y) - (py - p.y) * (q.x - p.x); };
+    const double e0 = edge(a, b), e1 = edge(b, c), e2 = edge(c, a);
+    return (e0 > 0 && e1 > 0 && e2 > 0) || (e0 < 0 && e1 < 0 && e2 < 0);
+}
+
+std::set<std::pair<int, int>> Covered(const Canvas& c, std::uint32_t background) {
+    std::set<std::pair<int, int>> s;
+    for (int y = 0; y < c.H(); ++y)
+        for (int x = 0; x < c.W(); ++x)
+            if (c.At(x, y) != background) s.insert({x, y});
+    return s;
+}
+
+Mesh TriangleAtPixels(const Canvas& c, P2 a, P2 b, P2 p, float z = 2.0f) {
+    Mesh m;
+    m.Triangle(m.Add(c.AtPixel(float(a.x), float(a.y), z)), m.Add(c.AtPixel(float(b.x), float(b.y), z)),
+               m.Add(c.AtPixel(float(p.x), float(p.y), z)));
+    return m;
+}
+
+// Pixel corners and edges kept off pixel centres, so "inside" has one answer; both windings.
+TEST(RasterizerCoverage, TriangleCoversExactlyThePixelsWhoseCentresAreInside) {
+    const std::array<std::array<P2, 3>, 5> cases = {{
+        {{{2.3, 1.2}, {27.6, 5.9}, {9.1, 22.7}}},
+        {{{9.1, 22.7}, {27.6, 5.9}, {2.3, 1.2}}},
+        {{{0.2, 0.1}, {31.7, 0.3}, {0.4, 2.9}}},      // thin sliver along the top
+        {{{15.0, -10.0}, {40.0, 20.0}, {-8.0, 30.0}}},  // sticks out of the target on three sides
+        {{{5.25, 5.75}, {6.75, 5.25}, {6.2, 7.1}}},     // a few pixels only
+    }};
+    rm::Rasterizer r(1);
+    for (const auto& t : cases) {
+        Canvas c(32, 24);
+        const Mesh m = TriangleAtPixels(c, t[0], t[1], t[2]);
+        Render(r, c, {&m});
+        std::set<std::pair<int, int>> expected;
+        for (int y = 0; y < c.H(); ++y)
+            for (int x = 0; x < c.W(); ++x)
+                if (CentreStrictlyInside(t[0], t[1], t[2], x, y)) expected.insert({x, y});
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(Covered(c, kBlack), expected) << "triangle at " << t[0].x << "," << t[0].y;
+    }
+}
+
+// Faces meeting at shared edges, some of which run through pixel centres: each pixel drawn once, no gaps.
+TEST(RasterizerCoverage, SharedEdgesDrawNoPixelTwiceAndLeaveNoGap) {
+    struct Fan {
+        P2 centre;
+        std::vector<P2> rim;  // convex, in order
+    };
+    const std::vector<Fan> fans = {
+        {{4.5, 4.5}, {{0.5, 0.5}, {8.5, 0.5}, {8.5, 8.5}, {0.5, 8.5}}},  // edges on pixel centres
+        {{12.3, 9.7}, {{3.1, 2.2}, {14.0, 1.0}, {22.6, 6.5}, {21.0, 17.9}, {9.5, 18.5}, {2.0, 12.0}}},
+        {{10.0, 10.0}, {{2.0, 2.0}, {18.0, 2.0}, {18.0, 18.0}, {2.0, 18.0}}},  // corners on pixel corners
+    };
+    rm::Rasterizer r(1);
+    for (const Fan& f : fans) {
+        Canvas c(24, 20);
+        std::vector<int> count(c.color.size(), 0);
+        for (std::size_t k = 0; k < f.rim.size(); ++k) {
+            const Mesh m = TriangleAtPixels(c, f.centre, f.rim[k], f.rim[(k + 1) % f.rim.size()]);
+            Render(r, c, {&m});
+            for (std::size_t i = 0; i < c.color.size(); ++i) count[i] += c.color[i] != kBlack;
+        }
+        for (int y = 0; y < c.H(); ++y) {
+            for (int x = 0; x < c.W(); ++x) {
+                const int n = count[std::size_t(y * c.W() + x)];
+                EXPECT_LE(n, 1) << "pixel " << x << "," << y << " drawn twice";
+                // Strictly inside the rim (which runs clockwise on screen), inner edges included.
+                bool inside = true;
+                for (std::size_t k = 0; k < f.rim.size(); ++k) {
+                    const P2 a = f.rim[k], b = f.rim[(k + 1) % f.rim.size()];
+                    inside &= (x + 0.5 - a.x) * (b.y - a.y) - (y + 0.5 - a.y) * (b.x - a.x) < 0;
+                }
+                if (inside) {
+                    EXPECT_EQ(n, 1) << "gap at pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+    // The square of the first fan: pixel centres on its top and left edges belong to it, on its bottom
+    // and right edges to the neighbours that would lie there.
+    Canvas c(24, 20);
+    Mesh m;
+    const auto a = m.Add(c.AtPixel(0.5f, 0.5f, 2)), b = m.Add(c.AtPixel(8.5f, 0.5f, 2)),
+               d = m.Add(c.AtPixel(8.5f, 8.5f, 2)), e = m.Add(c.AtPixel(0.5f, 8.5f, 2));
+    m.Triangle(a, b, d);
+    m.Triangle(a, d, e);
+    Render(r, c, {&m});
+    std::set<std::pair<int, int>> expected;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) expected.insert({x, y});
+    EXPECT_EQ(Covered(c, kBlack), expected);
+}
+
+Mesh ScreenQuad(const Canvas& c, float x0, float y0, float x1, float y1, float z, std::uint32_t color) {
+    Mesh m;
+    m.Quad(c.AtPixel(x0, y0, z), c.AtPixel(x1, y0, z), c.AtPixel(x1, y1, z), c.AtPixel(x0, y1, z), color);
+    return m;
+}
+
+TEST(RasterizerDepth, NearerFaceWinsInEitherOrder) {
+    rm::Rasterizer r(1);
+    Canvas c(16, 16);
+    const Mesh nearRed = ScreenQuad(c, 2, 2, 10, 10, 3, kRed);
+    const Mesh farBlue = ScreenQuad(c, 6, 6, 14, 14, 5, kBlue);
+    for (const auto& order : {std::vector<const Mesh*>{&nearRed, &farBlue}, std::vector<const Mesh*>{&farBlue, &nearRed}}) {
+        Render(r, c, order);
+        EXPECT_EQ(c.At(8, 8), kRed);   // overlap
+        EXPECT_EQ(c.At(12, 12), kBlue);
+        EXPECT_EQ(c.At(3, 3), kRed);
+        EXPECT_EQ(c.At(0, 15), kBlack);
+        // Depth is z/w: 0 at the front plane, 1 at the back plane.
+        EXPECT_NEAR(c.DepthAt(8, 8), (3.0 - 1.0) / 3.0 * 100.0 / 99.0, 1e-5);
+        EXPECT_NEAR(c.DepthAt(12, 12), (5.0 - 1.0) / 5.0 * 100.0 / 99.0, 1e-5);
+        EXPECT_EQ(c.DepthAt(0, 15), 1.0f);
+    }
+}
+
+TEST(RasterizerClipping, FaceCrossingTheFrontPlaneDrawsOnlyThePartInFront) {
+    rm::Rasterizer r(1);
+    Canvas c(64, 64);  // s = 64, centre (32, 32)
+    Mesh m;
+    // Two corners at z = 4, the third behind the eye; the front plane z = 1 cuts the sides at y = 0,
+    // x = -0.5 and 0.5: a trapezoid between rows 32 (x 0..64) and 48 (x 16..48).
+    m.Triangle(m.Add({-1, -1, 4}), m.Add({1, -1, 4}), m.Add({0, 1, -2}));
+    Render(r, c, {&m});
+    const auto covered = Covered(c, kBlack);
+    ASSERT_FALSE(covered.empty());
+    for (auto [x, y] : covered) {
+        EXPECT_GE(y, 32);
+        EXPECT_LT(y, 48);
+        const float d = c.DepthAt(x, y);
+        EXPECT_GE(d, 0.0f);
+        EXPECT_LT(d, 1.0f);
+    }
+    EXPECT_NE(c.At(3, 32), kBlack);   // the wide top, right behind the front plane
+    EXPECT_NE(c.At(60, 32), kBlack);
+    EXPECT_NE(c.At(32, 46), kBlack);
+    EXPECT_EQ(c.At(10, 46), kBlack);  // outside the narrowing sides
+
+    // Wholly behind the eye, or beyond the back plane: nothing.
+    Mesh behind, beyond;
+    behind.Triangle(behind.Add({-1, -1, -4}), behind.Add({1, -1, -4}), behind.Add({0, 1, -2}));
+    beyond.Triangle(beyond.Add({-1, -1, 150}), beyond.Add({1, -1, 150}), beyond.Add({0, 1, 120}));
+    Render(r, c, {&behind, &beyond});
+    EXPECT_TRUE(Covered(c, kBlack).empty());
+
+    // Crossing the back plane: the near part only, and no depth beyond 1.
+    Mesh across;
+    across.Triangle(across.Add({-50, -10, 50}), across.Add({50, -10, 50}), across.Add({0, 30, 150}));
+    Render(r, c, {&across});
+    // The sides reach z = 100 at y = 10 (row 25.6); unclipped, the apex would show at row 19.2.
+    int topRow = c.H();
+    for (auto [x, y] : Covered(c, kBlack)) {
+        EXPECT_LT(c.DepthAt(x, y), 1.0f);
+        topRow = std::min(topRow, y);
+    }
+    EXPECT_EQ(topRow, 26);
+}
+
+// A texture of w x h texels given row by row.
+struct Texture {
+    std::vector<std::uint32_t> texels;
+    rm::RasterTexture t;
+    Texture(int w, int h, std::vector<std::uint32_t> data) : texels(std::move(data)) {
+        t = {texels.data(), w, h};
+    }
+};
+
+// A quad over pixels [x0, x1) x [y0, y1) at depth z with texture coordinates (u0,v0) .. (u1,v1).
+Mesh TexturedQuad(const Canvas& c, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                  const rm::RasterTexture* tex, float zLeft = 2, float zRight = 2) {
+    Mesh m;
+    const auto a = m.Add(c.AtPixel(x0, y0, zLeft), kWhite, {0, 0, -1}, u0, v0);
+    const auto b = m.Add(c.AtPixel(x1, y0, zRight), kWhite, {0, 0, -1}, u1, v0);
+    const auto d = m.Add(c.AtPixel(x1, y1, zRight), kWhite, {0, 0, -1}, u1, v1);
+    const auto e = m.Add(c.AtPixel(x0, y1, zLeft), kWhite, {0, 0, -1}, u0, v1);
+    m.Triangle(a, b, d);
+    m.Triangle(a, d, e);
+    m.texture = tex;
+    return m;
+}
+
+TEST(RasterizerTexture, NearestTakesTheTexelUnderThePixelTopRowFirstAndWraps) {
+    const Texture tex(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
+    rm::Rasterizer r(1);
+    Canvas c(8, 8);
+    const Mesh once = TexturedQuad(c, 0, 0, 4, 4, 0, 0, 1, 1, &tex.t);
+    Render(r, c, {&once});
+    EXPECT_EQ(c.At(0, 0), 0xFFFF0000u);  // tv = 0 is the top row
+    EXPECT_EQ(c.At(3, 1), 0xFF00FF00u);
+    EXPECT_EQ(c.At(1, 3), 0xFF0000FFu);
+    EXPECT_EQ(c.At(2, 2), 0xFFFFFFFFu);
+    // u and v running 0..2 and -1..0: the texture repeats.
+    const Mesh twice = TexturedQuad(c, 0, 0, 8, 8, 0, -1, 2, 0, &tex.t);
+    Render(r, c, {&twice});
+    for (int x : {0, 4}) {  // two pixels per texel across, four down
+        EXPECT_EQ(c.At(x, 0), 0xFFFF0000u) << x;
+        EXPECT_EQ(c.At(x + 3, 0), 0xFF00FF00u) << x;
+        EXPECT_EQ(c.At(x, 7), 0xFF0000FFu) << x;
+        EXPECT_EQ(c.At(x + 3, 7), 0xFFFFFFFFu) << x;
+    }
+}
+
+TEST(RasterizerTexture, BilinearBlendsTheFourNearestTexelsWithWrap) {
+    const Texture tex(2, 1, {0xFF000000, 0xFFFFFFFF});
+    rm::Rasterizer r(1);
+    Canvas c(4, 4);
+    c.device.textureQuality = D3DRMTEXTURE_LINEAR;
+    const Mesh m = TexturedQuad(c, 0, 0, 4, 4, 0, 0, 1, 1, &tex.t);
+    Render(r, c, {&m});
+    // Pixel centres at u = 1/8, 3/8, 5/8, 7/8 fall a quarter texel from a texel centre; the outer ones
+    // reach across the wrap to the opposite texel.
+    const int expected[4] = {64, 64, 191, 191};
+    for (int x = 0; x < 4; ++x) EXPECT_NEAR(Red(c.At(x, 1)), expected[x], 1) << x;
+    c.device.textureQuality = D3DRMTEXTURE_NEAREST;
+    Render(r, c, {&m});
+    const int nearest[4] = {0, 0, 255, 255};
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(Red(c.At(x, 1)), nearest[x]) << x;
+}
+
+TEST(RasterizerTexture, SlantedQuadIsMappedWithPerspective) {
+    // Black left half, white right half. The quad runs from z = 2 on the left to z = 6 on the right, so
+    // u = 1/2 (x = 0, z = 4) lands on the screen centre, not on the middle of the quad's screen span.
+    const Texture tex(2, 1, {0xFF000000, 0xFFFFFFFF});
+    rm::Rasterizer r(1);
+    Canvas c(120, 120);  // s = 120, centre 60
+    Mesh m;
+    const auto a = m.Add({-1, 0.5f, 2}, kWhite, {0, 0, -1}, 0, 0), b = m.Add({1, 0.5f, 6}, kWhite, {0, 0, -1}, 1, 0),
+               d = m.Add({1, -0.5f, 6}, kWhite, {0, 0, -1}, 1, 1), e = m.Add({-1, -0.5f, 2}, kWhite, {0, 0, -1}, 0, 1);
+    m.Triangle(a, b, d);
+    m.Triangle(a, d, e);
+    m.texture = &tex.t;
+    Render(r, c, {&m});
+    // Screen span: x from 0 (60 - 120/2) to 80 (60 + 120/6); the affine middle would be x = 40.
+    EXPECT_EQ(c.At(58, 60), 0xFF000000u);
+    EXPECT_EQ(c.At(61, 60), 0xFFFFFFFFu);
+    EXPECT_EQ(c.At(45, 60), 0xFF000000u);
+    EXPECT_EQ(c.At(78, 60), 0xFFFFFFFFu);
+}
+
+rm::RasterLight Directional(Vector3 dir) {
+    rm::RasterLight l;
+    l.type = D3DRMLIGHT_DIRECTIONAL;
+    l.direction = rm::Normalize(dir);
+    return l;
+}
+
+// A small lit quad facing -z at (x, y, z) with normal n; returns the red level at its centre.
+int LitLevel(Canvas& c, const std::vector<rm::RasterLight>& lights, Vector3 centre, Vector3 n,
+             std::uint32_t quality = D3DRMRENDER_GOURAUD) {
+    rm::Rasterizer r(1);
+    c.lights = lights;
+    Mesh m;
+    const float h = 0.05f * centre.z;
+    m.Quad({centre.x - h, centre.y + h, centre.z}, {centre.x + h, centre.y + h, centre.z},
+           {centre.x + h, centre.y - h, centre.z}, {centre.x - h, centre.y - h, centre.z}, kWhite, n);
+    m.quality = quality;
+    Render(r, c, {&m});
+    const float s = float(std::min(c.W(), c.H()));
+    const int px = int(float(c.W()) / 2 + s * centre.x / centre.z), py = int(float(c.H()) / 2 - s * centre.y / centre.z);
+    return Red(c.At(px, py));
+}
+
+TEST(RasterizerLighting, FaceTowardsTheLightIsBrighterThanOneTurnedAway) {
+    Canvas c(64, 64);
+    c.ambient = 0.1f;
+    const std::vector<rm::RasterLight> light = {Directional({0, 0, 1})};  // shining into the screen
+    const float s60 = std::sqrt(3.0f) / 2;
+    struct Case {
+        Vector3 normal;
+        int level;
+    };
+    for (const Case& k : {Case{{0, 0, -1}, 255}, Case{{0, -s60, -0.5f}, 153}, Case{{0, 0, 1}, 26}, Case{{1, 0, 0}, 26}})
+        EXPECT_NEAR(LitLevel(c, light, {0, 0, 4}, k.normal), k.level, 1) << k.normal.y << " " << k.normal.z;
+    // Lighting off: the plain colour whatever the lights.
+    EXPECT_EQ(LitLevel(c, light, {0, 0, 4}, {0, 0, 1}, D3DRMRENDER_UNLITFLAT), 255);
+    // Parallel point: shines along the line from its position to the item's origin (here the camera origin).
+    rm::RasterLight pp;
+    pp.type = D3DRMLIGHT_PARALLELPOINT;
+    pp.position = {0, 0, -10};
+    EXPECT_NEAR(LitLevel(c, {pp}, {0, 0, 4}, {0, 0, -1}), 255, 1);
+    EXPECT_NEAR(LitLevel(c, {pp}, {0, 0, 4}, {0, 0, 1}), 26, 1);
+}
+
+TEST(RasterizerLighting, PointAndSpotLightsFallOff) {
+    Canvas c(64, 64);
+    c.ambient = 0.1f;
+    rm::RasterLight point;
+    point.type = D3DRMLIGHT_POINT;
+    point.position = {0, 0, 0};
+    point.constant = 1;
+    point.linear = 1;
+    // 0.1 + 1 / (1 + d).
+    EXPECT_NEAR(LitLevel(c, {point}, {0, 0, 2}, {0, 0, -1}), 110, 1);
+    EXPECT_NEAR(LitLevel(c, {point}, {0, 0, 4}, {0, 0, -1}), 77, 1);
+    point.range = 3;  // cut beyond the range
+    EXPECT_NEAR(LitLevel(c, {point}, {0, 0, 2}, {0, 0, -1}), 110, 1);
+    EXPECT_NEAR(LitLevel(c, {point}, {0, 0, 4}, {0, 0, -1}), 26, 1);
+
+    rm::RasterLight spot;
+    spot.type = D3DRMLIGHT_SPOT;
+    spot.position = {0, 0, 0};
+    spot.direction = {0, 0, 1};
+    spot.umbra = 0.4f;      // full cone: lit fully within 0.2 rad of the axis
+    spot.penumbra = 0.5f;   // dark beyond 0.25 rad
+    auto at = [&](float angle) {
+        return LitLevel(c, {spot}, {4 * std::tan(angle), 0, 4}, rm::Normalize({-std::tan(angle), 0, -1}));
+    };
+    EXPECT_NEAR(at(0.0f), 255, 1);
+    EXPECT_NEAR(at(0.15f), 255, 1);
+    const int mid = at(0.225f);
+    EXPECT_GT(mid, 40);
+    EXPECT_LT(mid, 240);
+    EXPECT_NEAR(at(0.3f), 26, 1);
+}
+
+// A big quad 2 units in front of a point light close to its centre: its corners see the light at a
+// grazing angle, its centre head on.
+struct ShadeModes : ::testing::Test {
+    Canvas c{64, 64};
+    Mesh quad;
+    void SetUp() override {
+        rm::RasterLight point;
+        point.type = D3DRMLIGHT_POINT;
+        point.position = {0, 0, 1.8f};
+        c.lights = {point};
+        // Corner normals lean outwards, as on a curved surface; their mean faces the eye.
+        const float k = 0.3f;
+        quad.Quad({-1, 1, 2}, {1, 1, 2}, {1, -1, 2}, {-1, -1, 2}, kWhite);
+        const Vector3 n[4] = {{-k, k, -1}, {k, k, -1}, {k, -k, -1}, {-k, -k, -1}};
+        for (int i = 0; i < 4; ++i) quad.vertices[std::size_t(i)].normal = rm::Normalize(n[i]);
+    }
+    std::vector<std::uint32_t> RenderWith(std::uint32_t quality) {
+        rm::Rasterizer r(1);
+        quad.quality = quality;
+        Render(r, c, {&quad});
+        return c.color;
+    }
+};
+
+TEST_F(ShadeModes, FlatIsOneLevelGouraudInterpolatesPhongLightsEachPixel) {
+    const auto flat = RenderWith(D3DRMRENDER_FLAT);
+    std::set<std::uint32_t> flatLevels(flat.begin(), flat.end());
+    ASSERT_EQ(flatLevels.size(), 1u);  // the quad fills the canvas; both faces see the light alike
+    EXPECT_GT(Red(flat[0]), 20);
+    EXPECT_LT(Red(flat[0]), 235);
+
+    const auto gouraud = RenderWith(D3DRMRENDER_GOURAUD);
+    const auto phong = RenderWith(D3DRMRENDER_PHONG);
+    const std::size_t centre = 32 * 64 + 32, corner = 1 * 64 + 1;
+    EXPECT_LT(Red(gouraud[centre]), 15);  // the corners see no light, nor does what lies between them
+    EXPECT_GT(Red(phong[centre]), 245);   // the light is right in front of the centre
+    EXPECT_LT(Red(phong[corner]), 15);
+}
+
+TEST(RasterizerColorModel, MonoLightsInGreyAndShadesQuantise) {
+    rm::RasterLight pink = Directional({0, 0, 1});
+    pink.green = pink.blue = 0.2f;
+    struct Case {
+        std::uint32_t model;
+        int shades;
+        int red, green, blue;
+    };
+    // Luminance of (1, 0.2, 0.2) is 0.439; on 5 levels (steps of 1/4) 0.5 and, per channel, 1 and 0.25.
+    const Case cases[] = {{D3DCOLOR_MONO, 256, 112, 112, 112}, {D3DCOLOR_RGB, 256, 255, 51, 51},
+                          {D3DCOLOR_MONO, 5, 128, 128, 128},  {D3DCOLOR_RGB, 5, 255, 64, 64}};
+    for (const Case& k : cases) {
+        Canvas c(16, 16);
+        c.device.colorModel = k.model;
+        c.device.shades = k.shades;
+        c.lights = {pink};
+        rm::Rasterizer r(1);
+        Mesh m = ScreenQuad(c, 0, 0, 16, 16, 2, kWhite);
+        m.quality = D3DRMRENDER_GOURAUD;
+        Render(r, c, {&m});
+        const std::uint32_t p = c.At(8, 8);
+        EXPECT_NEAR(Red(p), k.red, 1) << k.model << " " << k.shades;
+        EXPECT_NEAR(Green(p), k.green, 1) << k.model << " " << k.shades;
+        EXPECT_NEAR(Blue(p), k.blue, 1) << k.model << " " << k.shades;
+    }
+}
+
+TEST(RasterizerColorModel, DitherMovesEachPixelAtMostOneLevel) {
+    // Lighting runs from 0 on the left (normals across the light) to 1 on the right, on 4 levels.
+    Canvas c(64, 8);
+    c.device.shades = 4;
+    c.lights = {Directional({0, 0, 1})};
+    Mesh m;
+    const Vector3 away{1, 0, 0}, facing{0, 0, -1};
+    const auto a = m.Add(c.AtPixel(0, 0, 2), kWhite, away), b = m.Add(c.AtPixel(64, 0, 2), kWhite, facing),
+               d = m.Add(c.AtPixel(64, 8, 2), kWhite, facing), e = m.Add(c.AtPixel(0, 8, 2), kWhite, away);
+    m.Triangle(a, b, d);
+    m.Triangle(a, d, e);
+    m.quality = D3DRMRENDER_GOURAUD;
+    rm::Rasterizer r(1);
+    Render(r, c, {&m});
+    const auto plain = c.color;
+    c.device.dither = true;
+    Render(r, c, {&m});
+    int changed = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        for (int level : {Red(plain[i]), Red(c.color[i])}) EXPECT_EQ(level % 85, 0) << level;
+        EXPECT_LE(std::abs(Red(plain[i]) - Red(c.color[i])), 85) << i;
+        changed += plain[i] != c.color[i];
+    }
+    EXPECT_GT(changed, 0);
+}
+
+TEST(RasterizerTransparency, BlendsAfterOpaqueFacesBackToFront) {
+    Canvas c(16, 16);
+    const Mesh red = ScreenQuad(c, 0, 0, 16, 16, 5, kRed);
+    const Mesh green = ScreenQuad(c, 0, 0, 12, 16, 4, 0x8000FF00);
+    const Mesh blue = ScreenQuad(c, 4, 0, 16, 16, 3, 0x800000FF);
+    const Mesh hidden = ScreenQuad(c, 0, 0, 16, 16, 6, 0x80FFFFFF);  // behind the opaque face
+    rm::Rasterizer r(1);
+    for (const auto& order : {std::vector<const Mesh*>{&red, &green, &blue, &hidden},
+                              std::vector<const Mesh*>{&blue, &hidden, &green, &red}}) {
+        Render(r, c, order);
+        const std::uint32_t onlyGreen = c.At(2, 8), both = c.At(8, 8), onlyBlue = c.At(14, 8);
+        EXPECT_NEAR(Red(onlyGreen), 127, 1);
+        EXPECT_NEAR(Green(onlyGreen), 128, 1);
+        EXPECT_NEAR(Red(onlyBlue), 127, 1);
+        EXPECT_NEAR(Blue(onlyBlue), 128, 1);
+        // Blue over (green over red), not the other way round.
+        EXPECT_NEAR(Red(both), 63, 1);
+        EXPECT_NEAR(Green(both), 64, 1);
+        EXPECT_NEAR(Blue(both), 128, 1);
+        // Blended faces leave the depth of what is behind them.
+        EXPECT_NEAR(c.DepthAt(8, 8), (5.0 - 1.0) / 5.0 * 100.0 / 99.0, 1e-5);
+    }
+}
+
+double DistanceToSegment(double px, double py, P2 a, P2 b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::clamp(((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(px - a.x - t * dx, py - a.y - t * dy);
+}
+
+TEST(RasterizerFill, WireframeAndPointsTouchOnlyEdgeAndVertexPixels) {
+    const P2 t[3] = {{3.2, 2.6}, {28.7, 9.1}, {8.4, 21.3}};
+    rm::Rasterizer r(1);
+    Canvas c(32, 24);
+    Mesh m = TriangleAtPixels(c, t[0], t[1], t[2]);
+    m.quality = D3DRMRENDER_WIREFRAME;
+    Render(r, c, {&m});
+    const auto lines = Covered(c, kBlack);
+    for (auto [x, y] : lines) {
+        double d = 1e9;
+        for (int k = 0; k < 3; ++k) d = std::min(d, DistanceToSegment(x + 0.5, y + 0.5, t[k], t[(k + 1) % 3]));
+        EXPECT_LE(d, 0.75) << x << "," << y;
+    }
+    for (int k = 0; k < 3; ++k) {  // every edge is there along its length
+        for (double f : {0.25, 0.5, 0.75}) {
+            const double x = t[k].x + (t[(k + 1) % 3].x - t[k].x) * f, y = t[k].y + (t[(k + 1) % 3].y - t[k].y) * f;
+            bool near = false;
+            for (auto [px, py] : lines) near |= std::hypot(px + 0.5 - x, py + 0.5 - y) <= 1.0;
+            EXPECT_TRUE(near) << "edge " << k << " at " << f;
+        }
+    }
+    EXPECT_EQ(c.At(13, 11), kBlack);  // inside
+
+    m.quality = D3DRMSHADE_FLAT | D3DRMLIGHT_OFF | D3DRMFILL_POINTS;
+    Render(r, c, {&m});
+    const std::set<std::pair<int, int>> corners = {{3, 2}, {28, 9}, {8, 21}};
+    EXPECT_EQ(Covered(c, kBlack), corners);
+}
+
+TEST(RasterizerFill, WireframeIsDepthTested) {
+    rm::Rasterizer r(1);
+    Canvas c(32, 32);
+    const Mesh wall = ScreenQuad(c, 0, 0, 32, 16, 2, kRed);  // covers the top half, in front
+    Mesh lines = TriangleAtPixels(c, {4.3, 2.2}, {28.1, 3.4}, {15.6, 29.8}, 4);
+    lines.quality = D3DRMRENDER_WIREFRAME;
+    Render(r, c, {&lines, &wall});
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) EXPECT_EQ(c.At(x, y), kRed);
+    int below = 0;
+    for (int y = 16; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) below += c.At(x, y) == kWhite;
+    EXPECT_GT(below, 10);
+}
+
+TEST(RasterizerCulling, OneSidedItemsSkipFacesTurnedAway) {
+    rm::Rasterizer r(1);
+    Canvas c(32, 32);
+    // Seen from the eye this runs clockwise: (b - a) x (c - a) points back at the eye, a front face.
+    const Vector3 a{-1, -1, 2}, b{0, 1, 2}, d{1, -1, 2};
+    struct Case {
+        bool reversed, twoSided, drawn;
+    };
+    for (const Case& k : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}, Case{false, true, true}}) {
+        Mesh m;
+        const auto i = m.Add(a), j = m.Add(b), l = m.Add(d);
+        if (k.reversed) m.Triangle(i, l, j);
+        else m.Triangle(i, j, l);
+        m.twoSided = k.twoSided;
+        Render(r, c, {&m});
+        EXPECT_EQ(c.At(16, 18) == kWhite, k.drawn) << k.reversed << k.twoSided;
+    }
+}
+
+// A textured, lit sphere, a blended quad across it and a wireframe ring: every stage has work.
+struct BusyScene {
+    Texture tex{4, 4, {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0xFFC0A080, 0xFF806040, 0xFF402010,
+                       0xFF123456, 0xFF654321, 0xFFABCDEF, 0xFFFEDCBA, 0xFF00FF00, 0xFFFF00FF, 0xFF00FFFF,
+                       0xFF777777, 0xFF999999}};
+    Mesh sphere, glass, ring;
+    explicit BusyScene(const Canvas& c) {
+        const int rings = 24, segments = 40;
+        for (int i = 0; i <= rings; ++i) {
+            for (int j = 0; j <= segments; ++j) {
+                const float th = 3.14159265f * float(i) / rings, ph = 6.2831853f * float(j) / segments;
+                const Vector3 n{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
+                sphere.Add(Vector3{0, 0, 4} + n * 1.5f, 0xFFFFFFFF - std::uint32_t(i * 0x050301), n, float(j) / 10,
+                           float(i) / 6);
+            }
+        }
+        for (int i = 0; i < rings; ++i)
+            for (int j = 0; j < segments; ++j) {
+                const auto a = std::uint32_t(i * (segments + 1) + j), b = a + 1, d = a + segments + 1, e = d + 1;
+                sphere.Triangle(a, b, e);
+                sphere.Triangle(a, e, d);
+            }
+        sphere.texture = &tex.t;
+        sphere.quality = D3DRMRENDER_GOURAUD;
+        glass = ScreenQuad(c, 10, 5, 80, 40, 3, 0x6090A0FF);
+        ring = TriangleAtPixels(c, {2.5, 50.2}, {90.3, 45.7}, {40.1, 3.3}, 3.5);
+        ring.quality = D3DRMRENDER_WIREFRAME;
+    }
+};
+
+TEST(RasterizerThreads, PictureDoesNotDependOnTheThreadCount) {
+    Canvas c(97, 61);
+    c.ambient = 0.2f;
+    c.lights = {Directional({-1, -1, 1})};
+    c.device.textureQuality = D3DRMTEXTURE_LINEAR;
+    const BusyScene scene(c);
+    rm::Rasterizer one(1);
+    Render(one, c, {&scene.sphere, &scene.glass, &scene.ring});
+    const auto color = c.color;
+    const auto depth = c.depth;
+    EXPECT_GT(Covered(c, kBlack).size(), 2000u);
+    for (unsigned threads : {2u, 5u, 16u}) {
+        rm::Rasterizer many(threads);
+        Render(many, c, {&scene.sphere, &scene.glass, &scene.ring});
+        EXPECT_EQ(c.color, color) << threads;
+        EXPECT_EQ(c.depth, depth) << threads;
+    }
+}
+
+TEST(RasterizerClear, StretchesTheImageOverTheViewportOnly) {
+    const Texture image(2, 2, {0xFF110000, 0xFF002200, 0xFF000033, 0xFF444444});
+    Canvas c(8, 6);
+    c.viewport = {2, 1, 4, 4, 0.5f, 1, 100};
+    rm::Rasterizer r(3);
+    struct Case {
+        std::uint32_t flags;
+        bool color, depth;
+    };
+    for (const Case& k : {Case{D3DRMCLEAR_TARGET | D3DRMCLEAR_ZBUFFER, true, true}, Case{D3DRMCLEAR_ZBUFFER, false, true},
+                          Case{D3DRMCLEAR_TARGET, true, false}}) {
+        std::fill(c.color.begin(), c.color.end(), 0xFFABCDEFu);
+        std::fill(c.depth.begin(), c.depth.end(), 0.25f);
+        r.Clear(c.target, c.viewport, k.flags, 0xFF000000, &image.t);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const bool inside = x >= 2 && x < 6 && y >= 1 && y < 5;
+                const std::uint32_t want =
+                    inside && k.color ? image.texels[std::size_t((y - 1) / 2 * 2 + (x - 2) / 2)] : 0xFFABCDEFu;
+                EXPECT_EQ(c.At(x, y), want) << x << "," << y;
+                EXPECT_EQ(c.DepthAt(x, y), inside && k.depth ? 1.0f : 0.25f) << x << "," << y;
+            }
+        }
+    }
+    r.Clear(c.target, c.viewport, D3DRMCLEAR_TARGET, 0xFF123456, nullptr);
+    EXPECT_EQ(c.At(3, 3), 0xFF123456u);
+    EXPECT_EQ(c.At(0, 0), 0xFFABCDEFu);
+}
+
+}  // namespace
