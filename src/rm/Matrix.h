@@ -41,4 +41,20 @@ inline Vector3 TransformDirection(Vector3 p, const Matrix& a) {
             p.x * a.m[0][2] + p.y * a.m[1][2] + p.z * a.m[2][2]};
 }
 
+inline Matrix Transpose(const Matrix& a) {
+    Matrix r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) r.m[i][j] = a.m[j][i];
+    return r;
+}
+
+// The inverse by cofactors; a singular matrix gives the identity and false in *ok.
+Matrix Inverse(const Matrix& a, bool* ok = nullptr);
+
+// The turn frames use: theta radians about axis (made unit), left-handed, so that a positive angle about
+// +y takes +x towards -z, about +x takes +y towards +z, about +z takes +x towards +y. It is the transpose
+// of MatrixFromQuaternion(QuaternionFromRotation(axis, theta)) (rm/Quaternion.h). A zero axis gives the
+// identity.
+Matrix RotationMatrix(Vector3 axis, float theta);
+
 }  // namespace rm

@@ -4,6 +4,7 @@
 // are cleared before anything leaves the scene.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace rm {
@@ -25,11 +26,12 @@ inline constexpr int kColorModelMono = 1;
 inline constexpr int kColorModelRGB = 2;
 
 struct AppState {
-    rm::Frame* scene = nullptr;
-    rm::Frame* pivot = nullptr;
-    rm::Frame* camera = nullptr;
-    rm::Device* device = nullptr;
-    rm::Viewport* viewport = nullptr;
+    // Each holds one reference; the scene graph holds pivot and camera too.
+    std::shared_ptr<rm::Frame> scene;
+    std::shared_ptr<rm::Frame> pivot;
+    std::shared_ptr<rm::Frame> camera;
+    std::shared_ptr<rm::Device> device;
+    std::shared_ptr<rm::Viewport> viewport;
     std::int32_t colorModel = kColorModelRGB;
     std::int32_t minimized = 0;
     WindowHandle viewWindow = nullptr;
@@ -38,7 +40,7 @@ struct AppState {
 struct Globals {
     AppState* App = nullptr;
     AppState* CurrentApp = nullptr;
-    rm::Root* D3DRM = nullptr;
+    std::shared_ptr<rm::Root> D3DRM;
     void* Clipper = nullptr;
     void* AppInstance = nullptr;
     WindowHandle MainWindow = nullptr;

@@ -1,0 +1,34 @@
+#include "rm/Light.h"
+
+namespace rm {
+
+std::shared_ptr<Light> Light::Create(D3DRMLIGHTTYPE type, Color color) {
+    return std::make_shared<Light>(Key{}, type, color);
+}
+
+std::shared_ptr<Light> Light::CreateRGB(D3DRMLIGHTTYPE type, float r, float g, float b) {
+    return Create(type, CreateColorRGB(r, g, b));
+}
+
+Result Light::SetType(D3DRMLIGHTTYPE type) {
+    if (std::uint32_t(type) > std::uint32_t(D3DRMLIGHT_PARALLELPOINT)) return D3DRMERR_BADVALUE;
+    type_ = type;
+    return D3DRM_OK;
+}
+
+namespace {
+Result SetNonNegative(float v, float& field) {
+    if (!(v >= 0)) return D3DRMERR_BADVALUE;
+    field = v;
+    return D3DRM_OK;
+}
+}  // namespace
+
+Result Light::SetRange(float range) { return SetNonNegative(range, range_); }
+Result Light::SetConstantAttenuation(float v) { return SetNonNegative(v, constant_); }
+Result Light::SetLinearAttenuation(float v) { return SetNonNegative(v, linear_); }
+Result Light::SetQuadraticAttenuation(float v) { return SetNonNegative(v, quadratic_); }
+Result Light::SetUmbra(float radians) { return SetNonNegative(radians, umbra_); }
+Result Light::SetPenumbra(float radians) { return SetNonNegative(radians, penumbra_); }
+
+}  // namespace rm

@@ -1,0 +1,93 @@
+#pragma once
+// A mesh builder: a visual made of faces (polygons of three or more corners), each corner a position and
+// a normal, each face with its own colour. It is not a mesh: AsMesh() is null, so commands meant for
+// skins leave builders (light markers, boxes) alone. CreateMesh() turns it into a mesh.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rm/RenderQuality.h"
+#include "rm/Visual.h"
+
+namespace rm {
+
+class MeshBuilder final : public Visual {
+    struct Key {};
+
+public:
+    static std::shared_ptr<MeshBuilder> Create();
+    explicit MeshBuilder(Key) {}
+    ~MeshBuilder() override;
+
+    MeshBuilder* AsMeshBuilder() override { return this; }
+
+    // Replaces the contents with the model of a text or binary .x file (a bare name is looked for through
+    // rm::SearchPath). Coordinates and face winding come back as the file writes them (left-handed).
+    // Frames in the file are flattened; each mesh's faces take the colour of its material (white without).
+    // D3DRMERR_FILENOTFOUND when no such file exists, D3DRMERR_BADFILE when it cannot be read as a model;
+    // the builder is unchanged then.
+    Result Load(const std::string& nameOrPath);
+
+    // Adds faces over the given positions and normals (appended to the builder's own). faceData is a
+    // list of faces, each its corner count n (at least 3) followed by n corners, ended by a 0. A corner is
+    // a (vertex, normal) index pair when normalCount > 0, else a vertex index alone; a face without normals
+    // is drawn with its plane's normal. D3DRMERR_BADVALUE for an index out of range, a corner count below 3
+    // or missing data; nothing is added then. New faces are white.
+    Result AddFaces(std::uint32_t vertexCount, const Vector3* vertices, std::uint32_t normalCount,
+                    const Vector3* normals, const std::uint32_t* faceData);
+
+    std::uint32_t GetFaceCount() const { return std::uint32_t(faces_.size()); }
+    std::uint32_t GetVertexCount() const { return std::uint32_t(positions_.size()); }
+    // Opaque black for an index out of range.
+    Color GetFaceColor(std::uint32_t face) const;
+    Result SetFaceColor(std::uint32_t face, Color color);
+    // Every face.
+    Result SetColor(Color color);
+    Result SetColorRGB(float r, float g, float b) { return SetColor(CreateColorRGB(r, g, b)); }
+
+    // D3DRMRENDER_* bits; starts at D3DRMRENDER_GOURAUD.
+    Result SetQuality(std::uint32_t quality);
+    std::uint32_t GetQuality() const { return quality_; }
+
+    // Scales every position about the builder's origin; normals follow (inverse scale, renormalised).
+    // D3DRMERR_BADVALUE for a zero factor.
+    Result Scale(float sx, float sy, float sz);
+
+    Result GetBox(Box* box) const override;
+    void GetBatches(std::vector<VisualBatch>& out) const override;
+
+    // One group of all faces (fanned into triangles), a vertex per corner coloured by its face, the
+    // builder's quality. Null only when memory runs out.
+    std::shared_ptr<Mesh> CreateMesh() const;
+
+    struct Corner {
+        std::uint32_t vertex;
+        std::uint32_t normal;  // kNoNormal: the face's plane normal
+    };
+    static constexpr std::uint32_t kNoNormal = 0xFFFFFFFFu;
+    // Corners of a face in the order given (empty for an index out of range).
+    std::vector<Corner> GetFaceCorners(std::uint32_t face) const;
+    Vector3 GetVertex(std::uint32_t i) const { return i < positions_.size() ? positions_[i] : Vector3{}; }
+    Vector3 GetNormal(std::uint32_t i) const { return i < normals_.size() ? normals_[i] : Vector3{}; }
+
+private:
+    struct Face {
+        std::uint32_t firstCorner;
+        std::uint32_t cornerCount;
+        Color color;
+    };
+    void Invalidate() { drawValid_ = false; }
+    void BuildDrawData() const;
+
+    std::vector<Vector3> positions_;
+    std::vector<Vector3> normals_;
+    std::vector<Corner> corners_;
+    std::vector<Face> faces_;
+    std::uint32_t quality_ = D3DRMRENDER_GOURAUD;
+
+    mutable bool drawValid_ = false;
+    mutable std::vector<D3DRMVERTEX> drawVertices_;
+    mutable std::vector<std::uint32_t> drawTriangles_;
+};
+
+}  // namespace rm

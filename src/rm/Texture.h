@@ -1,0 +1,45 @@
+#pragma once
+// A texture read from a Windows bitmap (every variant QImage reads: 1/4/8/16/24/32 bits, RLE). Texels
+// are opaque 0xFFRRGGBB, row 0 the top row of the picture (tv = 0). Shared: meshes, skin records and
+// scenes hold references.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rm/Rasterizer.h"
+#include "rm/Result.h"
+
+class QImage;
+
+namespace rm {
+
+class Texture {
+    struct Key {};
+
+public:
+    // A bare name is looked for through rm::SearchPath, a path is taken as it stands. Results:
+    // D3DRM_OK with *out set; D3DRMERR_FILENOTFOUND when no such file exists; D3DRMERR_BADFILE when it is
+    // not a bitmap that can be read; D3DRMERR_BADVALUE for a null out. *out is untouched on failure.
+    static Result Load(const std::string& nameOrPath, std::shared_ptr<Texture>* out);
+    // From a picture in memory (tests, generated images). A null picture gives D3DRMERR_BADVALUE.
+    static Result FromImage(const QImage& image, std::shared_ptr<Texture>* out);
+
+    Texture(Key, int width, int height, std::vector<std::uint32_t> texels, std::string path);
+
+    int GetWidth() const { return raster_.width; }
+    int GetHeight() const { return raster_.height; }
+    // Where it was read from (empty when made from a picture).
+    const std::string& GetPath() const { return path_; }
+    std::uint32_t Texel(int x, int y) const { return texels_[std::size_t(y) * std::size_t(raster_.width) + x]; }
+
+    // The rasterizer's view of the texels; valid while the texture lives.
+    const RasterTexture& Raster() const { return raster_; }
+
+private:
+    std::vector<std::uint32_t> texels_;
+    RasterTexture raster_;
+    std::string path_;
+};
+
+}  // namespace rm

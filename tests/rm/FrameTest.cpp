@@ -1,0 +1,256 @@
+#include "rm/Frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "rm/Light.h"
+#include "rm/Mesh.h"
+
+namespace {
+
+using rm::Frame;
+using rm::Vector3;
+constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
+
+#define EXPECT_VEC_NEAR(a, b)                      \
+    do {                                           \
+        const Vector3 va_ = (a), vb_ = (b);        \
+        EXPECT_NEAR(va_.x, vb_.x, 1e-5f) << #a;    \
+        EXPECT_NEAR(va_.y, vb_.y, 1e-5f) << #a;    \
+        EXPECT_NEAR(va_.z, vb_.z, 1e-5f) << #a;    \
+    } while (0)
+
+// A scene with frame a at (1, 2, 3) turned a quarter about y, so a's +x is the world's -z and its +z the
+// world's +x; c sits at (5, 5, 5) unturned.
+struct Scene {
+    std::shared_ptr<Frame> root = Frame::Create();
+    std::shared_ptr<Frame> a = Frame::Create(root.get());
+    std::shared_ptr<Frame> c = Frame::Create(root.get());
+    Scene() {
+        a->SetPosition(root.get(), {1, 2, 3});
+        a->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, kHalfPi);
+        c->SetPosition(root.get(), {5, 5, 5});
+    }
+};
+
+TEST(Frame, PositionsReadInAnyReferenceFrame) {
+    Scene s;
+    auto b = Frame::Create(s.a.get());
+    ASSERT_EQ(b->SetPosition(s.a.get(), {1, 0, 0}), D3DRM_OK);
+    EXPECT_VEC_NEAR(b->GetPosition(s.root.get()), (Vector3{1, 2, 2}));
+    EXPECT_VEC_NEAR(b->GetPosition(nullptr), (Vector3{1, 0, 0}));  // null: the parent
+    EXPECT_VEC_NEAR(b->GetPosition(s.c.get()), (Vector3{-4, -3, -3}));
+    EXPECT_VEC_NEAR(b->GetPosition(b.get()), (Vector3{0, 0, 0}));
+
+    ASSERT_EQ(b->SetPosition(s.c.get(), {0, 0, 0}), D3DRM_OK);
+    EXPECT_VEC_NEAR(b->GetPosition(s.root.get()), (Vector3{5, 5, 5}));
+    // (4, 3, 2) from a's origin in world axes is (-2, 3, 4) along a's turned axes.
+    EXPECT_VEC_NEAR(b->GetPosition(s.a.get()), (Vector3{-2, 3, 4}));
+    // Relative to itself: a step along its own axes, which are a's.
+    ASSERT_EQ(b->SetPosition(b.get(), {0, 0, 1}), D3DRM_OK);
+    EXPECT_VEC_NEAR(b->GetPosition(s.root.get()), (Vector3{6, 5, 5}));
+}
+
+// The turning sense every caller relies on (left drags, orbiting, light markers).
+TEST(Frame, PositiveTurnsAreLeftHanded) {
+    struct Case {
+        Vector3 axis;
+        Vector3 point, expected;
+    } cases[] = {
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {{0, 0, -2}, {1, 0, 0}, {0, -1, 0}},  // the axis need not be unit
+    };
+    for (const auto& c : cases) {
+        auto f = Frame::Create();
+        ASSERT_EQ(f->AddRotation(D3DRMCOMBINE_REPLACE, c.axis.x, c.axis.y, c.axis.z, kHalfPi), D3DRM_OK);
+        EXPECT_VEC_NEAR(rm::TransformPoint(c.point, f->GetTransform()), c.expected);
+    }
+}
+
+TEST(Frame, CombineTypes) {
+    struct Case {
+        const char* what;
+        D3DRMCOMBINETYPE combine;
+        Vector3 expected;  // where the local point (1, 0, 0) lands in the parent, the frame first at (1, 0, 0)
+    } cases[] = {
+        {"scale", D3DRMCOMBINE_REPLACE, {2, 0, 0}},     {"scale", D3DRMCOMBINE_BEFORE, {3, 0, 0}},
+        {"scale", D3DRMCOMBINE_AFTER, {4, 0, 0}},       {"rotate", D3DRMCOMBINE_REPLACE, {0, 1, 0}},
+        {"rotate", D3DRMCOMBINE_BEFORE, {1, 1, 0}},     {"rotate", D3DRMCOMBINE_AFTER, {0, 2, 0}},
+        {"translate", D3DRMCOMBINE_REPLACE, {1, 5, 0}}, {"translate", D3DRMCOMBINE_BEFORE, {2, 5, 0}},
+        {"translate", D3DRMCOMBINE_AFTER, {2, 5, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << " " << c.combine);
+        auto root = Frame::Create();
+        auto f = Frame::Create(root.get());
+        f->SetPosition(root.get(), {1, 0, 0});
+        const std::string what = c.what;
+        rm::Result r = E_FAIL;
+        if (what == "scale") r = f->AddScale(c.combine, 2, 2, 2);
+        if (what == "rotate") r = f->AddRotation(c.combine, 0, 0, 1, kHalfPi);
+        if (what == "translate") r = f->AddTranslation(c.combine, 0, 5, 0);
+        ASSERT_EQ(r, D3DRM_OK);
+        EXPECT_VEC_NEAR(rm::TransformPoint({1, 0, 0}, f->GetTransform()), c.expected);
+    }
+    auto f = Frame::Create();
+    EXPECT_EQ(f->AddRotation(D3DRMCOMBINE_BEFORE, 0, 0, 0, 1), D3DRMERR_BADVALUE);
+    EXPECT_EQ(f->AddScale(D3DRMCOMBINETYPE(7), 2, 2, 2), D3DRMERR_BADVALUE);
+    EXPECT_VEC_NEAR(rm::TransformPoint({1, 1, 1}, f->GetTransform()), (Vector3{1, 1, 1}));
+}
+
+TEST(Frame, OrientationSetAndRead) {
+    Scene s;
+    auto light = Frame::Create(s.root.get());
+    ASSERT_EQ(light->SetOrientation(s.root.get(), {-1, -1, 1}, {0, 1, 0}), D3DRM_OK);
+    Vector3 dir, up;
+    light->GetOrientation(s.root.get(), &dir, &up);
+    const float k = 1 / std::sqrt(3.0f);
+    EXPECT_VEC_NEAR(dir, (Vector3{-k, -k, k}));
+    EXPECT_NEAR(rm::Dot(dir, up), 0, 1e-6f);
+    EXPECT_NEAR(rm::Modulus(up), 1, 1e-6f);
+    EXPECT_GT(up.y, 0);
+    EXPECT_NEAR(rm::Dot(rm::Cross(dir, up), Vector3{0, 1, 0}), 0, 1e-6f);  // up stays in the plane of dir and y
+
+    // Given relative to a (turned a quarter about y): a's +z is the world's +x.
+    ASSERT_EQ(light->SetOrientation(s.a.get(), {0, 0, 1}, {0, 1, 0}), D3DRM_OK);
+    light->GetOrientation(s.root.get(), &dir, &up);
+    EXPECT_VEC_NEAR(dir, (Vector3{1, 0, 0}));
+    EXPECT_VEC_NEAR(up, (Vector3{0, 1, 0}));
+    light->GetOrientation(s.a.get(), &dir, &up);
+    EXPECT_VEC_NEAR(dir, (Vector3{0, 0, 1}));
+
+    // Position and scale survive; a bad pair changes nothing.
+    auto f = Frame::Create(s.root.get());
+    f->SetPosition(s.root.get(), {3, 4, 5});
+    f->AddScale(D3DRMCOMBINE_BEFORE, 2, 2, 2);
+    ASSERT_EQ(f->SetOrientation(s.root.get(), {1, 0, 0}, {0, 1, 0}), D3DRM_OK);
+    EXPECT_VEC_NEAR(rm::TransformPoint({0, 0, 1}, f->GetTransform()), (Vector3{5, 4, 5}));
+    const rm::Matrix before = f->GetTransform();
+    EXPECT_EQ(f->SetOrientation(s.root.get(), {0, 0, 0}, {0, 1, 0}), D3DRMERR_BADVALUE);
+    EXPECT_EQ(f->SetOrientation(s.root.get(), {0, 2, 0}, {0, 1, 0}), D3DRMERR_BADVALUE);
+    EXPECT_EQ(std::memcmp(&before, &f->GetTransform(), sizeof before), 0);
+}
+
+TEST(Frame, MoveAppliesVelocityRelativeToItsReference) {
+    Scene s;
+    auto f = Frame::Create(s.root.get());
+    auto child = Frame::Create(f.get());
+    child->SetPosition(f.get(), {0, 1, 0});
+    // a's +x is the world's -z.
+    ASSERT_EQ(f->SetVelocity(s.a.get(), {1, 0, 0}), D3DRM_OK);
+    EXPECT_VEC_NEAR(f->GetVelocity(s.root.get()), (Vector3{0, 0, -1}));
+    EXPECT_VEC_NEAR(f->GetVelocity(s.a.get()), (Vector3{1, 0, 0}));
+    s.root->Move(2);
+    EXPECT_VEC_NEAR(f->GetPosition(s.root.get()), (Vector3{0, 0, -2}));
+    s.root->Move(0.5f);
+    EXPECT_VEC_NEAR(f->GetPosition(s.root.get()), (Vector3{0, 0, -2.5f}));
+    // The child rides along and keeps its place on the parent.
+    EXPECT_VEC_NEAR(child->GetPosition(s.root.get()), (Vector3{0, 1, -2.5f}));
+    EXPECT_VEC_NEAR(child->GetPosition(f.get()), (Vector3{0, 1, 0}));
+    // Moving a subtree leaves the rest alone.
+    f->SetVelocity(s.root.get(), {});
+    child->SetVelocity(s.root.get(), {1, 0, 0});
+    s.c->SetVelocity(s.root.get(), {0, 1, 0});
+    f->Move(1);
+    EXPECT_VEC_NEAR(child->GetPosition(s.root.get()), (Vector3{1, 1, -2.5f}));
+    EXPECT_VEC_NEAR(s.c->GetPosition(s.root.get()), (Vector3{5, 5, 5}));
+}
+
+TEST(Frame, MoveAppliesRotationAboutTheFramesOrigin) {
+    Scene s;
+    auto f = Frame::Create(s.root.get());
+    f->SetPosition(s.root.get(), {0, 0, 4});
+    ASSERT_EQ(f->SetRotation(s.root.get(), {0, 1, 0}, kHalfPi / 2), D3DRM_OK);
+    s.root->Move(1);
+    s.root->Move(1);
+    Vector3 dir, up;
+    f->GetOrientation(s.root.get(), &dir, &up);
+    EXPECT_VEC_NEAR(dir, (Vector3{1, 0, 0}));  // +z turned a quarter about +y
+    EXPECT_VEC_NEAR(f->GetPosition(s.root.get()), (Vector3{0, 0, 4}));
+
+    // An axis given in a turned frame: a's x is the world's -z, so the turn is about the world's z.
+    auto g = Frame::Create(s.root.get());
+    ASSERT_EQ(g->SetRotation(s.a.get(), {-1, 0, 0}, kHalfPi), D3DRM_OK);
+    Vector3 axis;
+    float theta = 0;
+    g->GetRotation(s.root.get(), &axis, &theta);
+    EXPECT_VEC_NEAR(axis, (Vector3{0, 0, 1}));
+    EXPECT_FLOAT_EQ(theta, kHalfPi);
+    g->Move(1);
+    g->GetOrientation(s.root.get(), &dir, &up);
+    EXPECT_VEC_NEAR(up, (Vector3{-1, 0, 0}));  // +y turned a quarter about +z goes to -x
+    // Angle 0 stops it.
+    g->SetRotation(s.root.get(), {0, 1, 0}, 0);
+    g->Move(1);
+    g->GetOrientation(s.root.get(), &dir, &up);
+    EXPECT_VEC_NEAR(up, (Vector3{-1, 0, 0}));
+}
+
+void CountDestroy(rm::Visual*, void* arg) { ++*static_cast<int*>(arg); }
+
+TEST(Frame, DeletingAFrameReleasesItsVisualsLightsAndChildren) {
+    auto root = Frame::Create();
+    int destroyed = 0;
+    std::weak_ptr<rm::Light> light;
+    std::weak_ptr<Frame> grandchild;
+    Frame* child = nullptr;
+    {
+        auto f = Frame::Create(root.get());
+        child = f.get();
+        auto mesh = rm::Mesh::Create();
+        mesh->AddDestroyCallback(CountDestroy, &destroyed);
+        f->AddVisual(mesh);
+        f->AddVisual(mesh);  // once only
+        EXPECT_EQ(f->GetVisuals().size(), 1u);
+        auto l = rm::Light::CreateRGB(D3DRMLIGHT_POINT, 1, 1, 1);
+        f->AddLight(l);
+        light = l;
+        grandchild = Frame::Create(f.get());
+    }
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_FALSE(light.expired());
+    ASSERT_EQ(root->DeleteChild(child), D3DRM_OK);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(light.expired());
+    EXPECT_TRUE(grandchild.expired());
+    EXPECT_TRUE(root->GetChildren().empty());
+    EXPECT_EQ(root->DeleteChild(child), D3DRMERR_NOTFOUND);
+}
+
+TEST(Frame, ChildrenMoveBetweenParentsAndSurviveTheirParent) {
+    auto root = Frame::Create();
+    auto p = Frame::Create(root.get());
+    auto q = Frame::Create(root.get());
+    q->SetPosition(root.get(), {10, 0, 0});
+    auto f = Frame::Create(p.get());
+    f->SetPosition(p.get(), {1, 0, 0});
+    ASSERT_EQ(q->AddChild(f), D3DRM_OK);
+    EXPECT_EQ(f->GetParent(), q.get());
+    EXPECT_TRUE(p->GetChildren().empty());
+    EXPECT_VEC_NEAR(f->GetPosition(root.get()), (Vector3{11, 0, 0}));  // local place kept
+    EXPECT_EQ(f->AddChild(q), D3DRMERR_BADVALUE);                         // no cycles
+    EXPECT_EQ(f->AddChild(f), D3DRMERR_BADVALUE);
+    EXPECT_EQ(f->GetScene(), root.get());
+
+    root->DeleteChild(q.get());
+    EXPECT_EQ(q->GetParent(), nullptr);
+    q.reset();  // f is still held here
+    EXPECT_EQ(f->GetParent(), nullptr);
+    EXPECT_EQ(f->GetScene(), f.get());
+}
+
+TEST(Frame, SceneBackground) {
+    auto root = Frame::Create();
+    EXPECT_EQ(root->GetSceneBackground(), 0xFF000000u);
+    root->SetSceneBackgroundRGB(1, 0.5f, 0);
+    EXPECT_EQ(root->GetSceneBackground(), 0xFFFF8000u);
+    EXPECT_EQ(root->GetSceneBackgroundImage(), nullptr);
+}
+
+}  // namespace

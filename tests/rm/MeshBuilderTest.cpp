@@ -1,0 +1,175 @@
+#include "rm/MeshBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+#include "rm/Mesh.h"
+#include "rm/SearchPath.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rm::MeshBuilder;
+using rm::Vector3;
+
+// Two faces wound as written, with a material and per-face normals, under a frame that moves them by
+// (0, 0, 1).
+constexpr const char* kModel = R"(xof 0303txt 0032
+Frame Root {
+ FrameTransformMatrix {
+  1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,0.0,1.0,1.0;;
+ }
+ Mesh marker {
+  4;
+  0.0;0.0;0.0;,
+  1.0;0.0;0.0;,
+  0.0;1.0;0.0;,
+  0.0;0.0;2.0;;
+  2;
+  3;0,1,2;,
+  3;0,2,3;;
+  MeshMaterialList {
+   1; 2; 0, 0;;
+   Material { 1.0;0.5;0.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }
+  }
+  MeshNormals {
+   2;
+   0.0;0.0;-1.0;,
+   -1.0;0.0;0.0;;
+   2;
+   3;0,0,0;,
+   3;1,1,1;;
+  }
+ }
+}
+)";
+
+class MeshBuilderFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("plindra_builder_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        rm::SearchPath::Reset();
+        rm::SearchPath::SetStartDirectory(dir_);
+    }
+    void TearDown() override {
+        rm::SearchPath::Reset();
+        fs::remove_all(dir_);
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+    fs::path dir_;
+};
+
+TEST_F(MeshBuilderFiles, LoadKeepsTheFilesCoordinatesAndWinding) {
+    Write("marker.x", kModel);
+    auto b = MeshBuilder::Create();
+    ASSERT_EQ(b->Load("marker.x"), D3DRM_OK);  // bare name, through the search path
+    ASSERT_EQ(b->GetFaceCount(), 2u);
+    const std::vector<std::vector<Vector3>> expected = {{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}},
+                                                        {{0, 0, 1}, {0, 1, 1}, {0, 0, 3}}};
+    const Vector3 normals[] = {{0, 0, -1}, {-1, 0, 0}};
+    for (std::uint32_t f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f);
+        auto corners = b->GetFaceCorners(f);
+        ASSERT_EQ(corners.size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(b->GetVertex(corners[k].vertex), expected[f][k]);
+            EXPECT_EQ(b->GetNormal(corners[k].normal), normals[f]);
+        }
+        EXPECT_EQ(b->GetFaceColor(f), 0xFFFF8000u);
+    }
+    rm::Box box;
+    ASSERT_EQ(b->GetBox(&box), D3DRM_OK);
+    EXPECT_EQ(box.min, (Vector3{0, 0, 1}));
+    EXPECT_EQ(box.max, (Vector3{1, 1, 3}));
+}
+
+TEST_F(MeshBuilderFiles, LoadFailuresLeaveTheBuilderAsItWas) {
+    Write("broken.x", std::string(kModel).substr(0, 120));
+    Write("notamodel.x", "hello, this is not a model\n");
+    auto b = MeshBuilder::Create();
+    const std::uint32_t tri[] = {3, 0, 1, 2, 0};
+    const Vector3 v[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    ASSERT_EQ(b->AddFaces(3, v, 0, nullptr, tri), D3DRM_OK);
+    struct Case {
+        const char* name;
+        rm::Result expected;
+    } cases[] = {{"missing.x", D3DRMERR_FILENOTFOUND}, {"broken.x", D3DRMERR_BADFILE},
+                 {"notamodel.x", D3DRMERR_BADFILE},    {"", D3DRMERR_FILENOTFOUND}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(b->Load(c.name), c.expected);
+        EXPECT_EQ(b->GetFaceCount(), 1u);
+    }
+}
+
+// A four-sided prism end cap and one side, in the (vertex, normal) pair form with counts and a closing 0.
+TEST(MeshBuilder, AddFacesWithNormalPairs) {
+    const Vector3 v[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
+    const Vector3 n[] = {{0, 0, -2}, {0, -1, 0}};
+    const std::uint32_t faces[] = {4, 3, 0, 2, 0, 1, 0, 0, 0, 3, 0, 1, 1, 1, 4, 1, 0};
+    auto b = MeshBuilder::Create();
+    ASSERT_EQ(b->AddFaces(5, v, 2, n, faces), D3DRM_OK);
+    ASSERT_EQ(b->GetFaceCount(), 2u);
+    auto cap = b->GetFaceCorners(0);
+    ASSERT_EQ(cap.size(), 4u);
+    EXPECT_EQ(b->GetVertex(cap[0].vertex), (Vector3{0, 1, 0}));
+    EXPECT_EQ(b->GetNormal(cap[0].normal), (Vector3{0, 0, -1}));  // normals are made unit
+    EXPECT_EQ(b->GetFaceColor(1), 0xFFFFFFFFu);
+
+    // A second call appends; its indices count from its own arrays.
+    const std::uint32_t again[] = {3, 0, 1, 1, 1, 2, 1, 0};
+    ASSERT_EQ(b->AddFaces(5, v, 2, n, again), D3DRM_OK);
+    auto last = b->GetFaceCorners(2);
+    EXPECT_EQ(last[0].vertex, 5u);
+    EXPECT_EQ(last[0].normal, 3u);
+
+    struct Bad {
+        const char* what;
+        std::vector<std::uint32_t> list;
+    } bad[] = {{"vertex out of range", {3, 0, 0, 1, 0, 5, 0, 0}},
+               {"normal out of range", {3, 0, 0, 1, 0, 2, 2, 0}},
+               {"two corners", {2, 0, 0, 1, 0, 0}}};
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(b->AddFaces(5, v, 2, n, c.list.data()), D3DRMERR_BADVALUE);
+        EXPECT_EQ(b->GetFaceCount(), 3u);
+        EXPECT_EQ(b->GetVertexCount(), 10u);
+    }
+}
+
+TEST(MeshBuilder, ColourScaleQualityAndConversionToAMesh) {
+    const Vector3 v[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 4}};
+    const std::uint32_t faces[] = {4, 0, 1, 2, 3, 3, 0, 4, 1, 0};
+    auto b = MeshBuilder::Create();
+    ASSERT_EQ(b->AddFaces(5, v, 0, nullptr, faces), D3DRM_OK);
+    b->SetFaceColor(0, 0xFF0000FFu);
+    ASSERT_EQ(b->SetColorRGB(1, 0, 0), D3DRM_OK);
+    EXPECT_EQ(b->GetFaceColor(0), 0xFFFF0000u);
+    EXPECT_EQ(b->GetFaceColor(1), 0xFFFF0000u);
+    EXPECT_EQ(b->GetFaceColor(2), 0xFF000000u);  // no such face
+
+    ASSERT_EQ(b->Scale(0.5f, 0.5f, 0.25f), D3DRM_OK);
+    EXPECT_EQ(b->Scale(0, 1, 1), D3DRMERR_BADVALUE);
+    rm::Box box;
+    b->GetBox(&box);
+    EXPECT_EQ(box.max, (Vector3{1, 1, 1}));
+    ASSERT_EQ(b->SetQuality(D3DRMRENDER_FLAT), D3DRM_OK);
+
+    auto mesh = b->CreateMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetGroupCount(), 1u);
+    EXPECT_EQ(mesh->GetGroupFaceCount(0), 3u);  // the quad as two triangles, and the triangle
+    EXPECT_EQ(mesh->GetGroupQuality(0), D3DRMRENDER_FLAT);
+    std::vector<D3DRMVERTEX> vs(mesh->GetGroupVertexCount(0));
+    ASSERT_EQ(vs.size(), 7u);
+    mesh->GetVertices(0, 0, 7, vs.data());
+    for (const auto& x : vs) EXPECT_EQ(x.color, 0xFFFF0000u);
+    // Faces without normals take their plane's, (b - a) x (c - a) of the corners as listed.
+    EXPECT_EQ(vs[0].normal, (Vector3{0, 0, 1}));
+    EXPECT_EQ(vs[4].normal, (Vector3{0, 1, 0}));
+}
+
+}  // namespace
