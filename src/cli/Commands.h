@@ -1,0 +1,22 @@
+#pragma once
+// The commands of plindra-cli. Each registers itself as a subcommand; a command that fails after its
+// arguments were accepted throws CLI::RuntimeError with exit status 1, its reason already on stderr.
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "skin/SkinRecord.h"
+
+namespace cli {
+
+void AddInfoCommand(CLI::App& app);
+void AddVerticesCommand(CLI::App& app);
+
+// Reads a skin file; a refused file ends the command with status 1 (the reader's message is already out).
+std::unique_ptr<skin::SkinRecord> ReadSkinOrFail(const std::string& path);
+
+// Every caller of the vertex transform places bones exactly when the skin has more than one.
+inline bool ApplyTranslations(const skin::SkinRecord& record) { return record.boneCount > 1; }
+
+}  // namespace cli

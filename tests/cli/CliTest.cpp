@@ -1,0 +1,172 @@
+// Runs the built plindra-cli on the fixtures and checks its output, its messages and its exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "skin/SknReader.h"
+#include "skin/VertexSkinning.h"
+#include "ui/ErrorBox.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Outcome Cli(const std::string& args) {
+    // Tests may run side by side: every run gets files of its own.
+    static int serial = 0;
+    const std::string stem = testing::TempDir() + "/cli-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    const std::string out = stem + ".out", err = stem + ".err";
+    const std::string command = std::string("'") + PLINDRA_CLI + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    Outcome r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return r;
+}
+
+std::string Data(const char* name) { return std::string("'") + PLINDRA_TEST_DATA_DIR + "/" + name + "'"; }
+std::string DataPath(const char* name) { return std::string(PLINDRA_TEST_DATA_DIR) + "/" + name; }
+
+TEST(CliInfo, JsonHasEveryKeyInBindingOrder) {
+    Outcome r = Cli("info " + Data("arms.skn") + " --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["skinName"], "arms");
+    EXPECT_EQ(j["textureName"], "xskin-arms.bmp");
+    EXPECT_EQ(j["boneCount"], 4);
+    EXPECT_EQ(j["faceCount"], 1);
+    EXPECT_EQ(j["uvCount"], 3);
+    EXPECT_EQ(j["blendCount"], 0);
+    EXPECT_EQ(j["vertexCount"], 3);
+    ASSERT_EQ(j["bones"].size(), 4u);
+    struct Expected {
+        const char* name;
+        nlohmann::json standard, index, counterpart;
+        int firstVertex, vertexCount;
+    };
+    const Expected expected[] = {
+        {"R_ARM", "R_ARM", 24, "L_ARM", 0, 1},
+        {"TAIL", nullptr, nullptr, nullptr, 1, 1},
+        {"L_ARM", "L_ARM", 19, "R_ARM", 2, 1},
+        {"L_HAND", "L_HAND", 22, nullptr, 3, 0},
+    };
+    for (std::size_t k = 0; k < 4; ++k) {
+        const auto& b = j["bones"][k];
+        const Expected& e = expected[k];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(b["name"], e.name);
+        EXPECT_EQ(b["standardBone"], e.standard);
+        EXPECT_EQ(b["boneIndex"], e.index);
+        EXPECT_EQ(b["counterpart"], e.counterpart);
+        EXPECT_EQ(b["firstVertex"], e.firstVertex);
+        EXPECT_EQ(b["vertexCount"], e.vertexCount);
+        EXPECT_EQ(b["firstBlend"], -1);  // as written, not as its pattern
+        EXPECT_EQ(b["blendCount"], 0);
+    }
+}
+
+TEST(CliInfo, TextShowsOneBoneALine) {
+    Outcome r = Cli("info " + Data("arms.skn"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("arms"), std::string::npos);
+    std::istringstream lines(r.out);
+    std::string line;
+    int boneLines = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("1   TAIL", 0) == 0) {
+            EXPECT_NE(line.find("none"), std::string::npos) << line;
+            ++boneLines;
+        }
+        if (line.rfind("2   L_ARM", 0) == 0) {
+            EXPECT_NE(line.find("L_ARM (19)"), std::string::npos) << line;
+            EXPECT_NE(line.find("R_ARM"), std::string::npos) << line;
+            EXPECT_NE(line.find("-1"), std::string::npos) << line;
+            ++boneLines;
+        }
+    }
+    EXPECT_EQ(boneLines, 2) << r.out;
+}
+
+TEST(CliVertices, PrintsTheTransformedVertices) {
+    struct Case {
+        const char* file;
+        const char* flags;
+        bool child;
+    };
+    const Case cases[] = {{"three-bones.skn", "", false}, {"three-bones.skn", "--child", true}, {"arms.skn", "--pose", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.flags);
+        Outcome r = Cli(std::string("vertices ") + Data(c.file) + " " + c.flags);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto record = skin::ParseSkin(DataPath(c.file));
+        ASSERT_TRUE(record);
+        if (c.child) record->skeleton = &skel::ChildSkeleton;
+        skin::SkinVertices(*record, record->boneCount > 1);
+        std::string expected;
+        char line[256];
+        for (const D3DRMVERTEX& v : record->vertices) {
+            std::snprintf(line, sizeof line, "%.9g %.9g %.9g %.9g %.9g %.9g\n", v.position.x, v.position.y,
+                          v.position.z, v.normal.x, v.normal.y, v.normal.z);
+            expected += line;
+        }
+        EXPECT_EQ(r.out, expected);
+    }
+    // The child skeleton really places differently.
+    EXPECT_NE(Cli("vertices " + Data("three-bones.skn")).out, Cli("vertices " + Data("three-bones.skn") + " --child").out);
+}
+
+TEST(CliErrors, RefusedFilesAndBadArguments) {
+    struct Case {
+        std::string args;
+        int status;
+        const char* err;  // expected part of stderr
+    };
+    const Case cases[] = {
+        {"info " + Data("too-many-bones.skn"), 1, "Invalid Bone Count: 30\n"},
+        {"vertices " + Data("too-many-bones.skn"), 1, "Invalid Bone Count: 30\n"},
+        {"info /nonexistent.skn --json", 1, "Failed to open Skin File\n"},
+        {"", 2, "Usage:"},
+        {"frobnicate", 2, "Usage:"},
+        {"info", 2, "Usage: plindra-cli info"},
+        {"vertices " + Data("arms.skn") + " --adult", 2, "Usage: plindra-cli vertices"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = Cli(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\r'), std::string::npos);
+        if (c.status == 1) {
+            EXPECT_TRUE(r.out.empty()) << r.out;
+        }
+    }
+}
+
+TEST(CliHelp, EveryCommandHasHelp) {
+    for (const char* command : {"", "info ", "vertices "}) {
+        Outcome r = Cli(std::string(command) + "--help");
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_NE(r.out.find("Usage:"), std::string::npos) << command;
+    }
+}
+
+}  // namespace
