@@ -1,0 +1,276 @@
+#include "rm/Viewport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "rm/Device.h"
+#include "rm/Frame.h"
+#include "rm/Light.h"
+#include "rm/Texture.h"
+#include "rm/Visual.h"
+
+namespace rm {
+
+Result Viewport::Create(std::shared_ptr<Device> device, std::shared_ptr<Frame> camera, int x, int y, int width,
+                        int height, std::shared_ptr<Viewport>* out) {
+    if (!out) return D3DRMERR_BADVALUE;
+    if (!device || !camera) return D3DRMERR_BADOBJECT;
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || std::int64_t(x) + width > device->GetWidth() ||
+        std::int64_t(y) + height > device->GetHeight())
+        return D3DRMERR_BADVALUE;
+    *out = std::make_shared<Viewport>(Key{}, std::move(device), std::move(camera), x, y, width, height);
+    return D3DRM_OK;
+}
+
+Viewport::Viewport(Key, std::shared_ptr<Device> device, std::shared_ptr<Frame> camera, int x, int y, int width,
+                   int height)
+    : device_(std::move(device)), camera_(std::move(camera)) {
+    view_.x = x;
+    view_.y = y;
+    view_.width = width;
+    view_.height = height;
+}
+
+Result Viewport::SetCamera(std::shared_ptr<Frame> camera) {
+    if (!camera) return D3DRMERR_BADOBJECT;
+    camera_ = std::move(camera);
+    return D3DRM_OK;
+}
+
+Result Viewport::SetFront(float front) {
+    if (!(front > 0) || !(front < view_.back)) return D3DRMERR_BADVALUE;
+    view_.front = front;
+    return D3DRM_OK;
+}
+
+Result Viewport::SetBack(float back) {
+    if (!(back > view_.front) || !std::isfinite(back)) return D3DRMERR_BADVALUE;
+    view_.back = back;
+    return D3DRM_OK;
+}
+
+Result Viewport::SetField(float field) {
+    if (!(field > 0) || !std::isfinite(field)) return D3DRMERR_BADVALUE;
+    view_.field = field;
+    return D3DRM_OK;
+}
+
+Result Viewport::Clear(std::uint32_t flags) {
+    Color background = 0xFF000000u;
+    const RasterTexture* image = nullptr;
+    if (camera_) {
+        const Frame* scene = camera_->GetScene();
+        background = scene->GetSceneBackground();
+        if (scene->GetSceneBackgroundImage()) image = &scene->GetSceneBackgroundImage()->Raster();
+    }
+    device_->GetRasterizer().Clear(device_->Target(), view_, flags, background, image);
+    return D3DRM_OK;
+}
+
+namespace {
+
+// The 3x3 part of the inverse transpose, for normals.
+Matrix NormalMatrix(const Matrix& m) {
+    Matrix linear = m;
+    linear.m[3][0] = linear.m[3][1] = linear.m[3][2] = 0;
+    Matrix n = Transpose(Inverse(linear));
+    n.m[0][3] = n.m[1][3] = n.m[2][3] = 0;
+    n.m[3][0] = n.m[3][1] = n.m[3][2] = 0;
+    n.m[3][3] = 1;
+    return n;
+}
+
+float Channel(Color c, int shift) { return float((c >> shift) & 0xFF) / 255.0f; }
+
+struct Walker {
+    Matrix worldToCamera;
+    float ambient[3] = {0, 0, 0};
+    std::vector<RasterLight> lights;
+    std::vector<DrawItem> items;
+    std::vector<VisualBatch> batches;
+
+    void Visit(const Frame& frame, const Matrix& parentWorld) {
+        const Matrix world = frame.GetTransform() * parentWorld;
+        const Matrix toCamera = world * worldToCamera;
+        for (const auto& light : frame.GetLights()) {
+            const Color c = light->GetColor();
+            const float r = Channel(c, 16), g = Channel(c, 8), b = Channel(c, 0);
+            if (light->GetType() == D3DRMLIGHT_AMBIENT) {
+                ambient[0] += r;
+                ambient[1] += g;
+                ambient[2] += b;
+                continue;
+            }
+            RasterLight l;
+            l.type = light->GetType();
+            l.red = r;
+            l.green = g;
+            l.blue = b;
+            l.position = TransformPoint({0, 0, 0}, toCamera);
+            l.direction = Normalize(TransformDirection({0, 0, 1}, toCamera));
+            l.range = light->GetRange();
+            l.constant = light->GetConstantAttenuation();
+            l.linear = light->GetLinearAttenuation();
+            l.quadratic = light->GetQuadraticAttenuation();
+            l.umbra = light->GetUmbra();
+            l.penumbra = light->GetPenumbra();
+            lights.push_back(l);
+        }
+        if (!frame.GetVisuals().empty()) {
+            const Matrix normals = NormalMatrix(toCamera);
+            const Vector3 origin = TransformPoint({0, 0, 0}, toCamera);
+            for (const auto& visual : frame.GetVisuals()) {
+                batches.clear();
+                visual->GetBatches(batches);
+                for (const auto& b : batches) {
+                    DrawItem d;
+                    d.vertices = b.vertices;
+                    d.vertexCount = b.vertexCount;
+                    d.indices = b.indices;
+                    d.triangleCount = b.triangleCount;
+                    d.modelToCamera = toCamera;
+                    d.normalToCamera = normals;
+                    d.originCamera = origin;
+                    d.quality = b.quality;
+                    d.texture = b.texture ? &b.texture->Raster() : nullptr;
+                    d.tint = b.tint;
+                    d.twoSided = true;  // skins wind a few faces the wrong way
+                    items.push_back(d);
+                }
+            }
+        }
+        for (const auto& child : frame.GetChildren()) Visit(*child, world);
+    }
+};
+
+}  // namespace
+
+Result Viewport::Render(Frame* scene) {
+    if (!scene || !camera_) return D3DRMERR_BADOBJECT;
+    Walker w;
+    w.worldToCamera = Inverse(camera_->GetWorldTransform());
+    const Frame* parent = scene->GetParent();
+    w.Visit(*scene, parent ? parent->GetWorldTransform() : Matrix{});
+
+    RasterFrame frame;
+    frame.target = device_->Target();
+    frame.viewport = view_;
+    frame.device = device_->State();
+    frame.ambientRed = w.ambient[0];
+    frame.ambientGreen = w.ambient[1];
+    frame.ambientBlue = w.ambient[2];
+    frame.lights = w.lights;
+    Rasterizer& r = device_->GetRasterizer();
+    r.Begin(frame);
+    for (const auto& item : w.items) r.Draw(item);
+    r.Finish();
+    return D3DRM_OK;
+}
+
+Vector4 Viewport::Transform(Vector3 world) const {
+    if (!camera_) return {};
+    const Vector3 p = TransformPoint(world, Inverse(camera_->GetWorldTransform()));
+    return ProjectToScreen(view_, p);
+}
+
+Vector3 Viewport::InverseTransform(Vector4 q) const {
+    if (!camera_) return {};
+    const float s = (float(std::min(view_.width, view_.height)) * 0.5f) / view_.field;
+    const float cx = float(view_.x) + float(view_.width) * 0.5f;
+    const float cy = float(view_.y) + float(view_.height) * 0.5f;
+    float z = q.w;
+    if (z == 0) z = q.z / (view_.back / (view_.back - view_.front)) + view_.front;
+    Vector3 p;
+    if (q.w != 0) {
+        p = {(q.x - cx * q.w) / s, -(q.y - cy * q.w) / s, z};
+    } else {
+        p = {0, 0, z};
+    }
+    return TransformPoint(p, camera_->GetWorldTransform());
+}
+
+namespace {
+
+// Möller-Trumbore from the eye (origin) along dir; both sides count. t along dir, or a negative number.
+float RayTriangle(Vector3 dir, Vector3 a, Vector3 b, Vector3 c) {
+    const Vector3 e1 = b - a, e2 = c - a;
+    const Vector3 p = Cross(dir, e2);
+    const float det = Dot(e1, p);
+    if (std::fabs(det) < 1e-12f) return -1;
+    const float inv = 1 / det;
+    const Vector3 t0 = Vector3{0, 0, 0} - a;
+    const float u = Dot(t0, p) * inv;
+    if (u < 0 || u > 1) return -1;
+    const Vector3 q = Cross(t0, e1);
+    const float v = Dot(dir, q) * inv;
+    if (v < 0 || u + v > 1) return -1;
+    return Dot(e2, q) * inv;
+}
+
+struct Picker {
+    Matrix worldToCamera;
+    Vector3 dir;
+    float front, back;
+    std::vector<std::shared_ptr<Frame>> path;
+    std::vector<PickedItem> hits;
+    std::vector<VisualBatch> batches;
+    std::vector<Vector3> camera;
+
+    void Visit(const std::shared_ptr<Frame>& frame, const Matrix& parentWorld) {
+        const Matrix world = frame->GetTransform() * parentWorld;
+        const Matrix toCamera = world * worldToCamera;
+        path.push_back(frame);
+        for (const auto& visual : frame->GetVisuals()) {
+            batches.clear();
+            visual->GetBatches(batches);
+            float best = std::numeric_limits<float>::infinity();
+            PickedItem hit;
+            for (const auto& b : batches) {
+                camera.resize(b.vertexCount);
+                for (std::uint32_t i = 0; i < b.vertexCount; ++i)
+                    camera[i] = TransformPoint(b.vertices[i].position, toCamera);
+                for (std::uint32_t t = 0; t < b.triangleCount; ++t) {
+                    const std::uint32_t* idx = b.indices + std::size_t(t) * 3;
+                    if (idx[0] >= b.vertexCount || idx[1] >= b.vertexCount || idx[2] >= b.vertexCount) continue;
+                    const float d = RayTriangle(dir, camera[idx[0]], camera[idx[1]], camera[idx[2]]);
+                    // dir has z = 1, so t is the camera z of the hit.
+                    if (d < front || d > back || d >= best) continue;
+                    best = d;
+                    hit.group = b.group;
+                    hit.face = t;
+                }
+            }
+            if (best == std::numeric_limits<float>::infinity()) continue;
+            hit.visual = visual;
+            hit.framePath = path;
+            hit.distance = best;
+            hit.position = TransformPoint(dir * best, Inverse(worldToCamera));
+            hits.push_back(std::move(hit));
+        }
+        for (const auto& child : frame->GetChildren()) Visit(child, world);
+        path.pop_back();
+    }
+};
+
+}  // namespace
+
+std::vector<PickedItem> Viewport::Pick(int x, int y) const {
+    if (!camera_ || x < view_.x || y < view_.y || x >= view_.x + view_.width || y >= view_.y + view_.height)
+        return {};
+    const float s = (float(std::min(view_.width, view_.height)) * 0.5f) / view_.field;
+    const float cx = float(view_.x) + float(view_.width) * 0.5f;
+    const float cy = float(view_.y) + float(view_.height) * 0.5f;
+    Picker p;
+    p.worldToCamera = Inverse(camera_->GetWorldTransform());
+    p.dir = {(float(x) + 0.5f - cx) / s, -(float(y) + 0.5f - cy) / s, 1};
+    p.front = view_.front;
+    p.back = view_.back;
+    Frame* root = camera_->GetScene();
+    p.Visit(root->shared_from_this(), Matrix{});
+    std::stable_sort(p.hits.begin(), p.hits.end(),
+                     [](const PickedItem& a, const PickedItem& b) { return a.distance < b.distance; });
+    return std::move(p.hits);
+}
+
+}  // namespace rm

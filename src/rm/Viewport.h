@@ -1,0 +1,81 @@
+#pragma once
+// A viewport: a rectangle of a device seen through a camera frame. The camera looks along its +z with +y
+// up; field is the half-extent of the view at distance 1 along the smaller side of the rectangle (0.5
+// unless set); front and back clipping planes are camera distances (1 and 100 unless set).
+//
+// Screen coordinates (Transform) are homogeneous: x/w and y/w are device pixels, z/w the depth 0..1
+// between the planes, w the distance in front of the camera; they are those of rm::ProjectToScreen.
+#include <memory>
+#include <vector>
+
+#include "rm/Rasterizer.h"
+#include "rm/Result.h"
+#include "rm/Vector.h"
+
+namespace rm {
+
+class Device;
+class Frame;
+class Visual;
+
+// One visual under a picked pixel.
+struct PickedItem {
+    std::shared_ptr<Visual> visual;
+    // From the scene root down to the frame that holds the visual (that frame last).
+    std::vector<std::shared_ptr<Frame>> framePath;
+    Vector3 position;       // the hit in world coordinates
+    float distance = 0;     // camera z of the hit
+    std::uint32_t group = 0;
+    std::uint32_t face = 0;  // triangle index within the group's batch
+};
+
+class Viewport {
+    struct Key {};
+
+public:
+    // D3DRMERR_BADOBJECT without a device or camera; D3DRMERR_BADVALUE for an empty rectangle or one that
+    // leaves the device.
+    static Result Create(std::shared_ptr<Device> device, std::shared_ptr<Frame> camera, int x, int y, int width,
+                         int height, std::shared_ptr<Viewport>* out);
+    Viewport(Key, std::shared_ptr<Device> device, std::shared_ptr<Frame> camera, int x, int y, int width,
+             int height);
+
+    Result SetCamera(std::shared_ptr<Frame> camera);
+    const std::shared_ptr<Frame>& GetCamera() const { return camera_; }
+    const std::shared_ptr<Device>& GetDevice() const { return device_; }
+
+    // D3DRMERR_BADVALUE unless 0 < front < back; a field must be above 0.
+    Result SetFront(float front);
+    Result SetBack(float back);
+    Result SetField(float field);
+    float GetFront() const { return view_.front; }
+    float GetBack() const { return view_.back; }
+    float GetField() const { return view_.field; }
+    int GetX() const { return view_.x; }
+    int GetY() const { return view_.y; }
+    int GetWidth() const { return view_.width; }
+    int GetHeight() const { return view_.height; }
+    const RasterViewport& Raster() const { return view_; }
+
+    // D3DRMCLEAR_TARGET: the rectangle to the camera's scene background image stretched over it, else to
+    // its background colour; D3DRMCLEAR_ZBUFFER: depth to the back plane.
+    Result Clear(std::uint32_t flags);
+    // Draws every visual of the tree under scene, lit by the tree's lights, into the device.
+    // D3DRMERR_BADOBJECT without a scene or camera.
+    Result Render(Frame* scene);
+
+    // Every visual whose triangles the ray through the centre of pixel (x, y) meets between the planes,
+    // nearest first, each once (at its nearest hit). Empty outside the rectangle or without a camera.
+    std::vector<PickedItem> Pick(int x, int y) const;
+
+    Vector4 Transform(Vector3 world) const;
+    // Undoes Transform; w gives the distance (z/w is used when w is 0).
+    Vector3 InverseTransform(Vector4 screen) const;
+
+private:
+    std::shared_ptr<Device> device_;
+    std::shared_ptr<Frame> camera_;
+    RasterViewport view_;
+};
+
+}  // namespace rm

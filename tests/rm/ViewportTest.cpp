@@ -1,0 +1,235 @@
+#include "rm/Viewport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <numbers>
+
+#include "rm/Device.h"
+#include "rm/Frame.h"
+#include "rm/Light.h"
+#include "rm/Mesh.h"
+#include "rm/MeshBuilder.h"
+#include "rm/Texture.h"
+
+namespace {
+
+using rm::Frame;
+using rm::Vector3;
+using rm::Vector4;
+
+// A square of side 2 at the frame's origin in its xy plane, normal -z, coloured.
+std::shared_ptr<rm::Mesh> Square(std::uint32_t color, float half = 1) {
+    auto mesh = rm::Mesh::Create();
+    const std::uint32_t faces[] = {0, 1, 2, 0, 2, 3};
+    rm::GroupIndex id = 0;
+    mesh->AddGroup(4, 2, 3, faces, &id);
+    D3DRMVERTEX v[4];
+    const float xy[4][2] = {{-half, -half}, {-half, half}, {half, half}, {half, -half}};
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = {xy[i][0], xy[i][1], 0};
+        v[i].normal = {0, 0, -1};
+        v[i].color = color;
+    }
+    mesh->SetVertices(id, 0, 4, v);
+    mesh->SetGroupQuality(id, D3DRMRENDER_UNLITFLAT);
+    return mesh;
+}
+
+// The program's rig: scene, pivot at the origin, camera 7 in front of it looking along +z.
+struct Rig {
+    std::shared_ptr<Frame> scene = Frame::Create();
+    std::shared_ptr<Frame> pivot = Frame::Create(scene.get());
+    std::shared_ptr<Frame> camera = Frame::Create(pivot.get());
+    std::shared_ptr<rm::Device> device;
+    std::shared_ptr<rm::Viewport> viewport;
+    explicit Rig(int w = 80, int h = 60) {
+        camera->SetPosition(pivot.get(), {0, 0, -7});
+        EXPECT_EQ(rm::Device::Create(w, h, D3DCOLOR_RGB, &device, 2), D3DRM_OK);
+        EXPECT_EQ(rm::Viewport::Create(device, camera, 0, 0, w, h, &viewport), D3DRM_OK);
+    }
+    std::shared_ptr<Frame> Place(Vector3 at, std::shared_ptr<rm::Visual> visual) {
+        auto f = Frame::Create(scene.get());
+        f->SetPosition(scene.get(), at);
+        f->AddVisual(std::move(visual));
+        return f;
+    }
+    std::uint32_t Pixel(int x, int y) const { return device->Pixels()[y * device->GetWidth() + x]; }
+};
+
+TEST(Viewport, DefaultsAndRefusals) {
+    Rig rig;
+    EXPECT_EQ(rig.viewport->GetFront(), 1.0f);
+    EXPECT_EQ(rig.viewport->GetBack(), 100.0f);
+    EXPECT_EQ(rig.viewport->GetField(), 0.5f);
+    EXPECT_EQ(rig.viewport->GetWidth(), 80);
+    EXPECT_EQ(rig.viewport->SetBack(0.5f), D3DRMERR_BADVALUE);
+    EXPECT_EQ(rig.viewport->SetFront(0), D3DRMERR_BADVALUE);
+    EXPECT_EQ(rig.viewport->SetField(0), D3DRMERR_BADVALUE);
+    EXPECT_EQ(rig.viewport->SetBack(5000), D3DRM_OK);
+    EXPECT_EQ(rig.viewport->GetBack(), 5000.0f);
+
+    std::shared_ptr<rm::Viewport> vp;
+    struct Case {
+        int x, y, w, h;
+    } bad[] = {{0, 0, 0, 60}, {0, 0, 80, -1}, {1, 0, 80, 60}, {0, 30, 80, 31}, {-1, 0, 10, 10}};
+    for (const auto& c : bad) EXPECT_EQ(rm::Viewport::Create(rig.device, rig.camera, c.x, c.y, c.w, c.h, &vp), D3DRMERR_BADVALUE);
+    EXPECT_EQ(rm::Viewport::Create(nullptr, rig.camera, 0, 0, 8, 8, &vp), D3DRMERR_BADOBJECT);
+    EXPECT_EQ(rm::Viewport::Create(rig.device, nullptr, 0, 0, 8, 8, &vp), D3DRMERR_BADOBJECT);
+    EXPECT_EQ(vp, nullptr);
+}
+
+TEST(Viewport, TransformLandsOnPixelsAndInverseTransformUndoesIt) {
+    Rig rig;
+    // The origin is 7 in front of the camera, at the centre; one unit right is 60 / 7 pixels further
+    // (the smaller side, 60, spans a field of 0.5 each way at distance 1).
+    Vector4 q = rig.viewport->Transform({0, 0, 0});
+    EXPECT_FLOAT_EQ(q.x / q.w, 40);
+    EXPECT_FLOAT_EQ(q.y / q.w, 30);
+    EXPECT_FLOAT_EQ(q.w, 7);
+    q = rig.viewport->Transform({1, 1, 0});
+    EXPECT_NEAR(q.x / q.w, 40 + 60.0f / 7, 1e-4f);
+    EXPECT_NEAR(q.y / q.w, 30 - 60.0f / 7, 1e-4f);  // up is towards row 0
+
+    // With the view orbited and panned, every point comes back.
+    rig.pivot->AddRotation(D3DRMCOMBINE_BEFORE, 0.3f, 1, 0, 0.8f);
+    rig.pivot->SetPosition(rig.scene.get(), {0.5f, -1, 2});
+    const Vector3 points[] = {{0, 0, 0}, {1, 2, 3}, {-4, 0.5f, 9}, {0.01f, -0.02f, -3}};
+    for (const Vector3& p : points) {
+        const Vector3 back = rig.viewport->InverseTransform(rig.viewport->Transform(p));
+        EXPECT_NEAR(back.x, p.x, 1e-4f);
+        EXPECT_NEAR(back.y, p.y, 1e-4f);
+        EXPECT_NEAR(back.z, p.z, 1e-4f);
+    }
+    // What a right drag does: move the screen point by pixels at its own depth.
+    const Vector3 p{1, 2, 3};
+    q = rig.viewport->Transform(p);
+    const Vector4 before = q;
+    q.x += 5 * q.w;
+    q.y -= 3 * q.w;
+    const Vector4 moved = rig.viewport->Transform(rig.viewport->InverseTransform(q));
+    EXPECT_NEAR(moved.x / moved.w, before.x / before.w + 5, 1e-3f);
+    EXPECT_NEAR(moved.y / moved.w, before.y / before.w - 3, 1e-3f);
+    EXPECT_NEAR(moved.w, before.w, 1e-4f);
+}
+
+TEST(Viewport, PickReturnsEveryVisualUnderThePixelNearestFirst) {
+    Rig rig;
+    auto far = rig.Place({0, 0, 3}, Square(0xFF0000FFu));
+    auto nearFrame = Frame::Create(rig.scene.get());
+    nearFrame->SetPosition(rig.scene.get(), {0, 0, -1});
+    auto nearChild = Frame::Create(nearFrame.get());
+    auto nearMesh = Square(0xFFFF0000u, 0.5f);
+    nearChild->AddVisual(nearMesh);
+    auto marker = rm::MeshBuilder::Create();
+    const Vector3 tri[] = {{-0.2f, -0.2f, 0}, {0, 0.2f, 0}, {0.2f, -0.2f, 0}};
+    const std::uint32_t face[] = {3, 0, 1, 2, 0};
+    marker->AddFaces(3, tri, 0, nullptr, face);
+    rig.Place({3, 0, 0}, marker);
+    // Behind the camera: never picked.
+    rig.Place({0, 0, -9}, Square(0xFF00FF00u));
+
+    auto hits = rig.viewport->Pick(40, 30);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].visual, nearMesh);
+    EXPECT_NEAR(hits[0].distance, 6, 1e-4f);
+    ASSERT_EQ(hits[0].framePath.size(), 3u);
+    EXPECT_EQ(hits[0].framePath[0], rig.scene);
+    EXPECT_EQ(hits[0].framePath[1], nearFrame);
+    EXPECT_EQ(hits[0].framePath[2], nearChild);
+    EXPECT_EQ(hits[1].visual.get(), far->GetVisuals()[0].get());
+    EXPECT_NEAR(hits[1].position.z, 3, 1e-4f);
+
+    // The builder 3 units right, 7 + 0 deep: 40 + 60 * 3 / 7 = 65.7.
+    hits = rig.viewport->Pick(65, 30);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NE(hits[0].visual->AsMeshBuilder(), nullptr);
+
+    // Inside the far square only (its half side 1 at distance 10: 6 pixels) but outside the near one.
+    hits = rig.viewport->Pick(40 + 5, 30);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].visual.get(), far->GetVisuals()[0].get());
+
+    EXPECT_TRUE(rig.viewport->Pick(2, 2).empty());   // empty space
+    EXPECT_TRUE(rig.viewport->Pick(80, 30).empty());  // outside the rectangle
+    EXPECT_TRUE(rig.viewport->Pick(-1, 30).empty());
+    // A deleted frame's visual is gone from the scene.
+    rig.scene->DeleteChild(nearFrame.get());
+    hits = rig.viewport->Pick(40, 30);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].visual.get(), far->GetVisuals()[0].get());
+}
+
+TEST(Viewport, ClearFillsWithTheScenesBackgroundColourOrImage) {
+    Rig rig(8, 6);
+    rig.scene->SetSceneBackground(0xFF123456u);
+    ASSERT_EQ(rig.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
+    for (int i = 0; i < 48; ++i) ASSERT_EQ(rig.device->Pixels()[i] & 0xFFFFFFu, 0x123456u);
+    EXPECT_EQ(rig.device->Depth()[0], 1.0f);
+
+    QImage img(2, 2, QImage::Format_RGB32);
+    img.setPixel(0, 0, qRgb(255, 0, 0));
+    img.setPixel(1, 0, qRgb(0, 255, 0));
+    img.setPixel(0, 1, qRgb(0, 0, 255));
+    img.setPixel(1, 1, qRgb(255, 255, 255));
+    std::shared_ptr<rm::Texture> backdrop;
+    ASSERT_EQ(rm::Texture::FromImage(img, &backdrop), D3DRM_OK);
+    rig.scene->SetSceneBackgroundImage(backdrop);
+    ASSERT_EQ(rig.viewport->Clear(D3DRMCLEAR_TARGET), D3DRM_OK);
+    EXPECT_EQ(rig.Pixel(0, 0) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(rig.Pixel(7, 0) & 0xFFFFFFu, 0x00FF00u);
+    EXPECT_EQ(rig.Pixel(0, 5) & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_EQ(rig.Pixel(7, 5) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+TEST(Viewport, RenderDrawsTheTreeNearestInFront) {
+    Rig rig;
+    rig.scene->SetSceneBackground(0xFF000000u);
+    rig.Place({0, 0, 3}, Square(0xFF0000FFu));
+    auto parent = Frame::Create(rig.scene.get());
+    parent->SetPosition(rig.scene.get(), {0, 0, -1});
+    auto child = Frame::Create(parent.get());
+    child->AddVisual(Square(0xFFFF0000u, 0.5f));
+    ASSERT_EQ(rig.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
+    ASSERT_EQ(rig.viewport->Render(rig.scene.get()), D3DRM_OK);
+    EXPECT_EQ(rig.Pixel(40, 30) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(rig.Pixel(45, 30) & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_EQ(rig.Pixel(2, 2) & 0xFFFFFFu, 0x000000u);
+    EXPECT_EQ(rig.device->Image().pixel(40, 30) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(rig.viewport->Render(nullptr), D3DRMERR_BADOBJECT);
+}
+
+// Lights reach the rasterizer in camera space: with the view orbited half a turn, a light shining at the
+// square's face lights it, one shining along its back does not.
+TEST(Viewport, LightsFollowTheirFramesIntoCameraSpace) {
+    struct Case {
+        Vector3 lightDirection;
+        bool lit;
+    } cases[] = {{{0, 0, -1}, true}, {{0, 0, 1}, false}};
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.pivot->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, std::numbers::pi_v<float>);  // camera at +7, looking -z
+        auto square = Square(0xFFFFFFFFu);
+        square->SetGroupQuality(0, D3DRMRENDER_FLAT);
+        D3DRMVERTEX v[4];
+        square->GetVertices(0, 0, 4, v);
+        for (auto& x : v) x.normal = {0, 0, 1};  // facing the camera
+        square->SetVertices(0, 0, 4, v);
+        rig.Place({0, 0, 0}, square);
+        auto light = Frame::Create(rig.scene.get());
+        light->SetPosition(rig.scene.get(), {0, 0, 5});
+        light->SetOrientation(rig.scene.get(), c.lightDirection, {0, 1, 0});
+        light->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1));
+        rig.scene->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_AMBIENT, 0.2f, 0.2f, 0.2f));
+        rig.viewport->Clear(D3DRMCLEAR_ALL);
+        ASSERT_EQ(rig.viewport->Render(rig.scene.get()), D3DRM_OK);
+        const std::uint32_t red = (rig.Pixel(40, 30) >> 16) & 0xFF;
+        if (c.lit)
+            EXPECT_GT(red, 240u);
+        else
+            EXPECT_NEAR(double(red), 0.2 * 255, 3);
+    }
+}
+
+}  // namespace
