@@ -45,47 +45,40 @@ void SkinVertices(SkinRecord& r, bool applyTranslations) {
         w += r.bones[k].blendCount;
     }
 
-    // 1. Warp in bone space.
+    // Per vertex the order is warp, place, turn the normal; vertices do not depend on each other until
+    // the blends, so each bone's vertices go through in one sweep and the blends follow once all are placed.
+    skel::Matrix4 placed[kMaxBones];
     for (std::uint32_t k = 0; k < boneCount; ++k) {
-        const SkinBone& b = r.bones[k];
+        SkinBone& b = r.bones[k];
         skel::Matrix4 warp;
         warp.rotate(b.warpRotation.x, b.warpRotation.y, b.warpRotation.z);
-        for (std::size_t i = regular[k].first, e = i + regular[k].count; i < e; ++i)
-            Warp(warp, b, r.positions[i], r.normals[i], r.vertices[i]);
-        for (std::size_t j = blended[k].first, e = j + blended[k].count; j < e; ++j)
-            Warp(warp, b, r.blendPositions[j], r.blendNormals[j], r.blendVertices[j]);
+        const int row = static_cast<int>(b.boneIndex);
+        skel::BoneWorldMatrix(skeleton, row, pose, applyTranslations, placed[k]);
+        // What the bone keeps afterwards: the pure rotation of its chain.
+        skel::BoneWorldMatrix(skeleton, row, pose, false, b.matrix);
+        for (std::size_t i = regular[k].first, e = i + regular[k].count; i < e; ++i) {
+            D3DRMVERTEX& out = r.vertices[i];
+            Warp(warp, b, r.positions[i], r.normals[i], out);
+            placed[k].transformPoint(out.position);
+            b.matrix.transformPoint(out.normal);
+            skel::NormalizeVector(out.normal);
+        }
+        // Blended normals are turned but never mixed into their targets.
+        for (std::size_t j = blended[k].first, e = j + blended[k].count; j < e; ++j) {
+            D3DRMVERTEX& out = r.blendVertices[j];
+            Warp(warp, b, r.blendPositions[j], r.blendNormals[j], out);
+            b.matrix.transformPoint(out.normal);
+            skel::NormalizeVector(out.normal);
+        }
     }
 
-    // 2. Place the regular vertices.
+    // Blends pull only once every target is placed, each pull starting where the one before left it.
     for (std::uint32_t k = 0; k < boneCount; ++k) {
-        SkinBone& b = r.bones[k];
-        skel::BoneWorldMatrix(skeleton, static_cast<int>(b.boneIndex), pose, applyTranslations, b.matrix);
-        for (std::size_t i = regular[k].first, e = i + regular[k].count; i < e; ++i)
-            b.matrix.transformPoint(r.vertices[i].position);
-    }
-
-    // 3. Blends: only once every target is placed, each pull starting where the one before left it.
-    for (std::uint32_t k = 0; k < boneCount; ++k) {
-        const SkinBone& b = r.bones[k];
         for (std::size_t j = blended[k].first, e = j + blended[k].count; j < e; ++j) {
             rm::Vector3& p = r.blendVertices[j].position;
-            b.matrix.transformPoint(p);
+            placed[k].transformPoint(p);
             const std::uint32_t t = r.blendTargets[j];
             if (t < nv) skel::LerpVector(r.vertices[t].position, p, r.blendWeights[j]);
-        }
-    }
-
-    // 4 and 5. Normals through the pure rotation of the chain; blended normals are not mixed in.
-    for (std::uint32_t k = 0; k < boneCount; ++k) {
-        SkinBone& b = r.bones[k];
-        skel::BoneWorldMatrix(skeleton, static_cast<int>(b.boneIndex), pose, false, b.matrix);
-        for (std::size_t i = regular[k].first, e = i + regular[k].count; i < e; ++i) {
-            b.matrix.transformPoint(r.vertices[i].normal);
-            skel::NormalizeVector(r.vertices[i].normal);
-        }
-        for (std::size_t j = blended[k].first, e = j + blended[k].count; j < e; ++j) {
-            b.matrix.transformPoint(r.blendVertices[j].normal);
-            skel::NormalizeVector(r.blendVertices[j].normal);
         }
     }
 }

@@ -1,0 +1,115 @@
+// Reading and placing a large skin. Targets: ParseSkin >= 100 MB/s, SkinVertices >= 20 million
+// vertices per second, both on one core. The skin is generated: 29 bones of 3500 vertices each (101,500
+// regular vertices), 300 blends per bone below the root, two faces per vertex, numbers written the way
+// skin files write them ("%f" texture coordinates, "%g" vertices).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "skeleton/StandardSkeletons.h"
+#include "skin/SknReader.h"
+#include "skin/VertexSkinning.h"
+#include "ui/ErrorBox.h"
+
+namespace {
+
+constexpr int kVerticesPerBone = 3500;
+constexpr int kBlendsPerBone = 300;
+
+void Append(std::string& s, const char* format, auto... args) {
+    char line[256];
+    const int n = std::snprintf(line, sizeof line, format, args...);
+    s.append(line, static_cast<std::size_t>(n));
+}
+
+std::string MakeSkinText() {
+    const int bones = skel::kStandardBoneCount;
+    const int vertices = bones * kVerticesPerBone;
+    const int blends = (bones - 1) * kBlendsPerBone;
+    std::string s;
+    s.reserve(16u << 20);
+    s += "bench-body\r\nxskin-bench-body\r\n";
+    Append(s, "%d\r\n", bones);
+    for (int k = 0; k < bones; ++k) Append(s, "%s\r\n", skel::AdultBoneDefs[k].name);
+    const int faces = 2 * vertices;
+    Append(s, "%d\r\n", faces);
+    for (int f = 0; f < faces; ++f) {
+        const int a = (f / 2) % (vertices - 2);
+        Append(s, "%d %d %d\r\n", a, a + 1 + (f & 1), a + 2 - (f & 1));
+    }
+    Append(s, "%d\r\n", bones);
+    for (int k = 0; k < bones; ++k)
+        Append(s, "%d %d %d %d %d\r\n", k, k * kVerticesPerBone, kVerticesPerBone, k == 0 ? -1 : (k - 1) * kBlendsPerBone,
+               k == 0 ? 0 : kBlendsPerBone);
+    Append(s, "%d\r\n", vertices);
+    for (int i = 0; i < vertices; ++i) Append(s, "%f %f\r\n", (i % 512) / 511.0, (i % 389) / 388.0);
+    Append(s, "%d\r\n", blends);
+    for (int j = 0; j < blends; ++j) Append(s, "%d %d\r\n", (j * 7919) % vertices, 4096 + (j * 97) % 28672);
+    Append(s, "%d\r\n", vertices + blends);
+    for (int i = 0; i < vertices + blends; ++i) {
+        const double t = i * 0.001;
+        Append(s, "%g %g %g %g %g %g\r\n", 0.1 + 0.05 * std::sin(t), -0.123456 * std::cos(t * 3), 0.0123 * (i % 97),
+               std::sin(t), std::cos(t), 0.25);
+    }
+    return s;
+}
+
+// The generated skin as a file, written once per run.
+const std::string& SkinFile() {
+    static const std::string path = [] {
+        const std::string p = (std::filesystem::temp_directory_path() / "plindra-bench-skin.skn").string();
+        const std::string text = MakeSkinText();
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        if (f) {
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        }
+        return p;
+    }();
+    return path;
+}
+
+void BM_ParseSkin(benchmark::State& state) {
+    const std::string& path = SkinFile();
+    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    ui::ErrorRecorder errors;
+    for (auto _ : state) {
+        auto record = skin::ParseSkin(path);
+        if (!record) {
+            state.SkipWithError(errors.last().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(record.get());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ParseSkin)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SkinVertices(benchmark::State& state) {
+    ui::ErrorRecorder errors;
+    auto record = skin::ParseSkin(SkinFile());
+    if (!record) {
+        state.SkipWithError(errors.last().c_str());
+        return;
+    }
+    const bool warped = state.range(0) != 0;
+    if (warped)
+        for (std::uint32_t k = 0; k < record->boneCount; ++k) {
+            record->bones[k].warpRotation = {5, -10, 15};
+            record->bones[k].warpScale = {1.1f, 0.9f, 1};
+            record->bones[k].warpOffset = {0.01f, 0, -0.02f};
+        }
+    for (auto _ : state) {
+        skin::SkinVertices(*record, true);
+        benchmark::DoNotOptimize(record->vertices.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * record->vertexCount);
+}
+BENCHMARK(BM_SkinVertices)->Arg(0)->Arg(1)->ArgName("warped")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
