@@ -1,0 +1,38 @@
+#include "Generate.h"
+
+#include "Backdrops.h"
+#include "Bake.h"
+#include "Figures.h"
+#include "Markers.h"
+#include "skeleton/StandardSkeletons.h"
+
+namespace samplegen {
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+void AddSkin(std::vector<GeneratedFile>& out, const std::string& name, const SampleSkin& skin,
+             const skel::Skeleton& skeleton) {
+    out.push_back({"samples/" + name + ".skn", Bytes(WriteSknText(BakeSkin(skin.model, skeleton)))});
+    out.push_back({"samples/" + name + ".bmp", EncodeBmp8(skin.texture)});
+}
+
+}  // namespace
+
+std::vector<GeneratedFile> GenerateAll() {
+    skel::buildSkeletons();
+    const skel::Skeleton& adult = skel::AdultSkeleton;
+    const skel::Skeleton& child = skel::ChildSkeleton;
+    std::vector<GeneratedFile> out;
+    out.push_back({"resources/camera.x", Bytes(WriteXFile(MakeCameraMarker(), "CameraMarker"))});
+    out.push_back({"resources/sphere2.x", Bytes(WriteXFile(MakeSphereMarker(12, 18), "SphereMarker"))});
+    out.push_back({"resources/talvex.bmp", EncodeBmp24(MakeBackdrop(256, 256))});
+    out.push_back({"resources/skinblank.bmp", EncodeBmp24(MakeBlankTexture(128, 128))});
+    AddSkin(out, "adult-body", MakeAdultBody(adult), adult);
+    AddSkin(out, "child-body", MakeChildBody(child, adult), child);
+    AddSkin(out, "head", MakeHead(adult), adult);
+    AddSkin(out, "hands", MakeHands(adult), adult);
+    return out;
+}
+
+}  // namespace samplegen

@@ -1,0 +1,123 @@
+#include "Plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <QPainter>
+
+namespace samplegen {
+namespace {
+
+QColor BoneColor(int bone) {
+    // Golden-angle hues keep neighbouring bones apart.
+    const int hue = (bone * 137) % 360;
+    return QColor::fromHsv(hue, 200, 255);
+}
+
+struct View {
+    float (*screenX)(rm::Vector3);
+    float (*depth)(rm::Vector3);  // larger is farther
+    rm::Vector3 towardsViewer;
+};
+
+}  // namespace
+
+QImage PlotPoints(const std::vector<PlotPoint>& points, const std::vector<rm::Vector3>& marks, int height,
+                  const std::vector<std::array<int, 3>>& faces) {
+    const View views[2] = {
+        {[](rm::Vector3 p) { return p.x; }, [](rm::Vector3 p) { return p.z; }, {0, 0, -1}},
+        {[](rm::Vector3 p) { return -p.z; }, [](rm::Vector3 p) { return -p.x; }, {1, 0, 0}},
+    };
+    float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    float hi[2] = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    float yLo = std::numeric_limits<float>::max(), yHi = std::numeric_limits<float>::lowest();
+    for (const auto& p : points) {
+        for (int v = 0; v < 2; ++v) {
+            lo[v] = std::min(lo[v], views[v].screenX(p.position));
+            hi[v] = std::max(hi[v], views[v].screenX(p.position));
+        }
+        yLo = std::min(yLo, p.position.y);
+        yHi = std::max(yHi, p.position.y);
+    }
+    if (points.empty()) lo[0] = lo[1] = yLo = -1, hi[0] = hi[1] = yHi = 1;
+    const int margin = 20;
+    const float scale = static_cast<float>(height - 2 * margin) / std::max(1e-3f, yHi - yLo);
+    int panelWidth[2];
+    for (int v = 0; v < 2; ++v) panelWidth[v] = static_cast<int>((hi[v] - lo[v]) * scale) + 2 * margin;
+    QImage image(panelWidth[0] + panelWidth[1], height, QImage::Format_RGB32);
+    image.fill(QColor(24, 26, 32));
+    QPainter painter(&image);
+
+    int left = 0;
+    for (int v = 0; v < 2; ++v) {
+        const View& view = views[v];
+        auto toScreen = [&](rm::Vector3 p) {
+            return QPointF(left + margin + (view.screenX(p) - lo[v]) * scale, margin + (yHi - p.y) * scale);
+        };
+        // Axes through the model origin.
+        painter.setPen(QColor(70, 70, 80));
+        const QPointF o = toScreen({0, 0, 0});
+        painter.drawLine(QPointF(left, o.y()), QPointF(left + panelWidth[v], o.y()));
+        painter.drawLine(QPointF(o.x(), 0), QPointF(o.x(), height));
+
+        if (!faces.empty()) {
+            std::vector<std::pair<float, const std::array<int, 3>*>> order;
+            for (const auto& f : faces) {
+                bool inside = true;
+                for (int i : f) inside = inside && i >= 0 && static_cast<std::size_t>(i) < points.size();
+                if (!inside) continue;
+                const float depth = view.depth(points[f[0]].position) + view.depth(points[f[1]].position) +
+                                    view.depth(points[f[2]].position);
+                order.push_back({depth, &f});
+            }
+            std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (const auto& [depth, f] : order) {
+                const rm::Vector3 a = points[(*f)[0]].position, b = points[(*f)[1]].position, c = points[(*f)[2]].position;
+                const rm::Vector3 n = rm::Normalize(rm::Cross(b - a, c - a));
+                const float facing = rm::Dot(n, view.towardsViewer);
+                QColor color;
+                if (facing < 0) {
+                    color = QColor(200, 30, 30);
+                } else {
+                    const QColor base = BoneColor(points[(*f)[0]].bone);
+                    const float k = 0.3f + 0.7f * facing;
+                    color = QColor(static_cast<int>(base.red() * k), static_cast<int>(base.green() * k),
+                                   static_cast<int>(base.blue() * k));
+                }
+                painter.setPen(QPen(color, 0.5));
+                painter.setBrush(color);
+                const QPointF corners[3] = {toScreen(a), toScreen(b), toScreen(c)};
+                painter.drawPolygon(corners, 3);
+            }
+        }
+        std::vector<const PlotPoint*> order;
+        if (faces.empty())
+            for (const auto& p : points) order.push_back(&p);
+        std::stable_sort(order.begin(), order.end(), [&](const PlotPoint* a, const PlotPoint* b) {
+            return view.depth(a->position) > view.depth(b->position);
+        });
+        painter.setPen(Qt::NoPen);
+        for (const PlotPoint* p : order) {
+            const float facing = rm::Dot(rm::Normalize(p->normal), view.towardsViewer);
+            const QColor base = BoneColor(p->bone);
+            const float k = facing > 0 ? 0.35f + 0.65f * facing : 0.18f;
+            painter.setBrush(QColor(static_cast<int>(base.red() * k), static_cast<int>(base.green() * k),
+                                    static_cast<int>(base.blue() * k)));
+            const double r = facing > 0 ? 1.6 : 1.0;
+            painter.drawEllipse(toScreen(p->position), r, r);
+        }
+        painter.setPen(QPen(Qt::white, 1));
+        for (const auto& m : marks) {
+            const QPointF c = toScreen(m);
+            painter.drawLine(c - QPointF(3, 0), c + QPointF(3, 0));
+            painter.drawLine(c - QPointF(0, 3), c + QPointF(0, 3));
+        }
+        left += panelWidth[v];
+        painter.setPen(QColor(90, 90, 100));
+        painter.drawLine(QPointF(left - 0.5, 0), QPointF(left - 0.5, height));
+    }
+    return image;
+}
+
+}  // namespace samplegen

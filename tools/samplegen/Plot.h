@@ -1,0 +1,24 @@
+#pragma once
+// Plots of a placed skin: front view (from -z, the figure's left on the right) and side view (from +x,
+// the figure's front on the right). Vertices are dots coloured by bone and lit by how much their normal
+// faces the viewer; with faces, the triangles are drawn back to front instead, and a triangle whose
+// winding turns away from the viewer shows red wherever it is not hidden, so inside-out parts stand out.
+#include <array>
+#include <vector>
+
+#include <QImage>
+
+#include "rm/Vector.h"
+
+namespace samplegen {
+
+struct PlotPoint {
+    rm::Vector3 position, normal;
+    int bone = 0;  // standard bone index, picks the colour
+};
+
+// `marks` (bone origins, for example) are drawn as small white crosses. Height of the image in pixels.
+QImage PlotPoints(const std::vector<PlotPoint>& points, const std::vector<rm::Vector3>& marks, int height,
+                  const std::vector<std::array<int, 3>>& faces = {});
+
+}  // namespace samplegen
