@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "SkinText.h"
+#include "skin/VertexSkinning.h"
 #include "ui/ErrorBox.h"
 
 namespace skin {
@@ -222,23 +223,86 @@ TEST(SknReader, RefusesBadInputWithOneClearMessage) {
     }
 }
 
+// The invariants every caller relies on: arrays as long as their counts, every index inside.
+void ExpectSound(const SkinRecord& r) {
+    ASSERT_GE(r.boneCount, 1u);
+    ASSERT_LE(r.boneCount, 29u);
+    std::uint64_t vertices = 0, blends = 0;
+    for (std::uint32_t k = 0; k < r.boneCount; ++k) {
+        vertices += r.bones[k].vertexCount;
+        blends += r.bones[k].blendCount;
+        EXPECT_LT(r.bones[k].boneIndex, 29u);
+    }
+    EXPECT_EQ(vertices, r.vertexCount);
+    EXPECT_EQ(blends, r.blendCount);
+    EXPECT_EQ(r.faces.size(), r.faceCount);
+    EXPECT_EQ(r.texU.size(), r.uvCount);
+    EXPECT_EQ(r.texV.size(), r.uvCount);
+    EXPECT_GE(r.uvCount, r.vertexCount);
+    EXPECT_EQ(r.positions.size(), r.vertexCount);
+    EXPECT_EQ(r.normals.size(), r.vertexCount);
+    EXPECT_EQ(r.vertices.size(), r.vertexCount);
+    EXPECT_EQ(r.blendTargets.size(), r.blendCount);
+    EXPECT_EQ(r.blendWeights.size(), r.blendCount);
+    EXPECT_EQ(r.blendPositions.size(), r.blendCount);
+    EXPECT_EQ(r.blendNormals.size(), r.blendCount);
+    EXPECT_EQ(r.blendVertices.size(), r.blendCount);
+    for (const Face& f : r.faces)
+        for (std::int32_t v : f) EXPECT_TRUE(v >= 0 && static_cast<std::uint32_t>(v) < r.vertexCount);
+    for (std::uint32_t t : r.blendTargets) EXPECT_LT(t, r.vertexCount);
+}
+
 TEST(SknReader, EveryTruncatedPrefixIsRefusedOrReadWhole) {
-    const std::string full = ReadFixture("three-bones.skn");
-    ASSERT_FALSE(full.empty());
-    // Up to the start of the last number, a prefix lacks a token and must be refused; past it, the
-    // last number is merely shorter and the file reads.
-    const std::size_t lastToken = full.find_last_not_of(" \r\n\t");
-    std::size_t lastStart = full.find_last_of(" \r\n\t", lastToken) + 1;
-    for (std::size_t n = 0; n < full.size(); ++n) {
-        ui::ErrorRecorder errors;
-        auto r = ParseExact(full.substr(0, n));
-        if (n <= lastStart) {
-            EXPECT_FALSE(r) << "prefix of " << n;
-            EXPECT_EQ(errors.messages().size(), 1u) << "prefix of " << n;
-        } else {
-            EXPECT_TRUE(r) << "prefix of " << n << ": " << errors.last();
+    for (const char* fixture : {"three-bones.skn", "arms.skn"}) {
+        SCOPED_TRACE(fixture);
+        const std::string full = ReadFixture(fixture);
+        ASSERT_FALSE(full.empty());
+        // Up to the start of the last number, a prefix lacks a token and must be refused; past it, the
+        // last number is merely shorter and the file reads.
+        const std::size_t lastToken = full.find_last_not_of(" \r\n\t");
+        const std::size_t lastStart = full.find_last_of(" \r\n\t", lastToken) + 1;
+        for (std::size_t n = 0; n < full.size(); ++n) {
+            ui::ErrorRecorder errors;
+            auto r = ParseExact(full.substr(0, n));
+            if (n <= lastStart) {
+                EXPECT_FALSE(r) << "prefix of " << n;
+                EXPECT_EQ(errors.messages().size(), 1u) << "prefix of " << n;
+            } else {
+                ASSERT_TRUE(r) << "prefix of " << n << ": " << errors.last();
+                ExpectSound(*r);
+            }
         }
     }
+}
+
+// Every token of a valid file replaced in turn by hostile values: each result is either one refusal or
+// a record that keeps the invariants and survives the vertex transform (the sanitizers watch both).
+TEST(SknReader, HostileTokensAreRefusedOrKeptSound) {
+    const std::string full = ReadFixture("three-bones.skn");
+    std::vector<std::pair<std::size_t, std::size_t>> tokens;
+    for (std::size_t i = 0; i < full.size();) {
+        const std::size_t start = full.find_first_not_of(" \r\n\t", i);
+        if (start == std::string::npos) break;
+        const std::size_t end = std::min(full.find_first_of(" \r\n\t", start), full.size());
+        tokens.emplace_back(start, end - start);
+        i = end;
+    }
+    const char* hostile[] = {"-1", "0", "29", "30", "4294967295", "-2147483648", "1e38", "x", "Character"};
+    for (const auto& [start, length] : tokens)
+        for (const char* value : hostile) {
+            std::string text = full;
+            text.replace(start, length, value);
+            SCOPED_TRACE(testing::Message() << "token at " << start << " = " << value);
+            ui::ErrorRecorder errors;
+            auto r = ParseExact(text);
+            if (!r) {
+                EXPECT_EQ(errors.messages().size(), 1u);
+                continue;
+            }
+            EXPECT_TRUE(errors.messages().empty());
+            ExpectSound(*r);
+            SkinVertices(*r, r->boneCount > 1);
+        }
 }
 
 TEST(SknReader, UnreadableFilesAreRefused) {
