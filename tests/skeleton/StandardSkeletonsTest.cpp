@@ -35,21 +35,31 @@ TEST(StandardSkeletons, TablesKeepTheirInvariants) {
 
 TEST(StandardSkeletons, RunTimeRowsCarryTheTables) {
     buildSkeletons();
-    for (int i = 0; i < kStandardBoneCount; ++i) {
-        const BoneDef& d = AdultBoneDefs[i];
-        const SkeletonBone& b = AdultSkeleton[i];
-        EXPECT_EQ(b.mask, 1u << i);
-        EXPECT_EQ(b.parent, d.parent);
-        EXPECT_EQ(b.translation.x, d.translation.x);
-        EXPECT_EQ(ChildSkeleton[i].translation.y, ChildBoneDefs[i].translation.y);
-        EXPECT_EQ(b.color.x, BoneColors[i].x);
-        Matrix4 q = MatrixFromQuaternion(d.rotation.s, d.rotation.x, d.rotation.y, d.rotation.z);
-        if (i == 0) q.rotate(0, 180, 0);
-        EXPECT_TRUE(b.rotation == q) << b.name;
+    struct Case {
+        const std::array<BoneDef, kStandardBoneCount>* defs;
+        const Skeleton* skeleton;
+    };
+    for (const Case& c : {Case{&AdultBoneDefs, &AdultSkeleton}, Case{&ChildBoneDefs, &ChildSkeleton}}) {
+        for (int i = 0; i < kStandardBoneCount; ++i) {
+            const BoneDef& d = (*c.defs)[i];
+            const SkeletonBone& b = (*c.skeleton)[i];
+            SCOPED_TRACE(b.name);
+            EXPECT_STREQ(b.name, d.name);
+            EXPECT_EQ(b.mask, 1u << i);
+            EXPECT_EQ(b.parent, d.parent);
+            EXPECT_EQ(b.translation.x, d.translation.x);
+            EXPECT_EQ(b.translation.y, d.translation.y);
+            EXPECT_EQ(b.translation.z, d.translation.z);
+            EXPECT_EQ(b.color.x, BoneColors[i].x);
+            EXPECT_EQ(b.color.z, BoneColors[i].z);
+            Matrix4 q = MatrixFromQuaternion(d.rotation.s, d.rotation.x, d.rotation.y, d.rotation.z);
+            if (i == 0) q.rotate(0, 180, 0);
+            EXPECT_TRUE(b.rotation == q);
+        }
+        // ROOT's half turn is really there: it differs from the bare quaternion.
+        const Quaternion& r = (*c.defs)[0].rotation;
+        EXPECT_FALSE((*c.skeleton)[0].rotation == MatrixFromQuaternion(r.s, r.x, r.y, r.z));
     }
-    // ROOT's half turn is really there: it differs from the bare quaternion.
-    const Quaternion& r = AdultBoneDefs[0].rotation;
-    EXPECT_FALSE(AdultSkeleton[0].rotation == MatrixFromQuaternion(r.s, r.x, r.y, r.z));
 }
 
 TEST(StandardSkeletons, BoneOriginsFormAnUprightFigure) {
