@@ -1,6 +1,6 @@
-// Writes a plot (front and side views) of a skin as the program places it, its triangles shaded or,
-// with --dots, its vertices as dots:
-//   plot_skin FILE.skn OUT.png [--child] [--dots] [--height PIXELS]
+// Writes a plot (front and side views) of a skin as the program places it: its triangles shaded by
+// bone, textured with --texture, or its vertices as dots with --dots:
+//   plot_skin FILE.skn OUT.png [--child] [--dots | --texture BMP] [--height PIXELS]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,7 +11,7 @@
 #include "skin/VertexSkinning.h"
 
 int main(int argc, char** argv) {
-    std::string in, out;
+    std::string in, out, texture;
     bool child = false, dots = false;
     int height = 700;
     for (int i = 1; i < argc; ++i) {
@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
             child = true;
         else if (std::strcmp(argv[i], "--dots") == 0)
             dots = true;
+        else if (std::strcmp(argv[i], "--texture") == 0 && i + 1 < argc)
+            texture = argv[++i];
         else if (std::strcmp(argv[i], "--height") == 0 && i + 1 < argc)
             height = std::atoi(argv[++i]);
         else if (in.empty())
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
             in.clear(), out.clear(), i = argc;
     }
     if (in.empty() || out.empty() || height < 100) {
-        std::fprintf(stderr, "usage: plot_skin FILE.skn OUT.png [--child] [--dots] [--height PIXELS]\n");
+        std::fprintf(stderr, "usage: plot_skin FILE.skn OUT.png [--child] [--dots | --texture BMP] [--height PIXELS]\n");
         return 2;
     }
     auto record = skin::ParseSkin(in);
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
         const skin::SkinBone& bone = record->bones[k];
         for (std::uint32_t i = 0; i < bone.vertexCount && v < record->vertexCount; ++i, ++v) {
             const D3DRMVERTEX& d = record->vertices[v];
-            points.push_back({d.position, d.normal, static_cast<int>(bone.boneIndex)});
+            points.push_back({d.position, d.normal, static_cast<int>(bone.boneIndex), d.tu, d.tv});
         }
         const skel::Matrix4 m =
             skel::BoneWorldMatrix(*record->skeleton, static_cast<int>(bone.boneIndex), nullptr, translations);
@@ -57,7 +59,19 @@ int main(int argc, char** argv) {
     std::vector<std::array<int, 3>> faces;
     if (!dots)
         for (const auto& f : record->faces) faces.push_back({f[0], f[1], f[2]});
-    const QImage image = samplegen::PlotPoints(points, marks, height, faces);
+    QImage image;
+    if (!texture.empty()) {
+        const QImage bitmap(QString::fromStdString(texture));
+        if (bitmap.isNull()) {
+            std::fprintf(stderr, "plot_skin: cannot read %s\n", texture.c_str());
+            return 1;
+        }
+        if (faces.empty())
+            for (const auto& f : record->faces) faces.push_back({f[0], f[1], f[2]});
+        image = samplegen::PlotTextured(points, faces, bitmap, height);
+    } else {
+        image = samplegen::PlotPoints(points, marks, height, faces);
+    }
     if (!image.save(QString::fromStdString(out))) {
         std::fprintf(stderr, "plot_skin: cannot write %s\n", out.c_str());
         return 1;

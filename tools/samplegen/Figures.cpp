@@ -193,8 +193,8 @@ struct BodyBuilder {
         const Row rows[] = {{-0.28f, 0.34f, 0.21f, 0.02f}, {-0.12f, 0.39f, 0.235f, 0.02f}, {0.05f, 0.41f, 0.24f, 0.02f},
                             {0.22f, 0.37f, 0.22f, 0.03f},  {0.40f, 0.335f, 0.205f, 0.04f}, {0.58f, 0.34f, 0.21f, 0.045f},
                             {0.78f, 0.355f, 0.225f, 0.05f}, {0.98f, 0.37f, 0.24f, 0.055f}, {1.18f, 0.39f, 0.245f, 0.05f},
-                            {1.34f, 0.42f, 0.235f, 0.04f}, {1.46f, 0.45f, 0.215f, 0.03f}, {1.56f, 0.42f, 0.18f, 0.02f},
-                            {1.64f, 0.26f, 0.14f, 0.02f},  {1.72f, 0.125f, 0.115f, 0.01f}, {1.82f, 0.105f, 0.105f, 0.0f},
+                            {1.34f, 0.42f, 0.235f, 0.04f}, {1.46f, 0.47f, 0.215f, 0.03f}, {1.56f, 0.47f, 0.18f, 0.02f},
+                            {1.64f, 0.36f, 0.14f, 0.02f},  {1.72f, 0.125f, 0.115f, 0.01f}, {1.82f, 0.105f, 0.105f, 0.0f},
                             {1.92f, 0.1f, 0.1f, 0.0f},     {1.99f, 0.098f, 0.098f, 0.0f}};
         TubeSpec spec;
         for (const Row& r : rows) {
@@ -313,13 +313,13 @@ struct BodyBuilder {
         const int hand = Bone(figure, side.sign > 0 ? "L_HAND" : "R_HAND");
         const Chain chain = MakeChain({side.arm1, side.arm2, hand});
         struct Row { float y, r; };
-        const Row rows[] = {{1.62f, 0.115f}, {1.50f, 0.12f}, {1.30f, 0.11f},  {1.08f, 0.1f},   {0.86f, 0.09f},
+        const Row rows[] = {{1.57f, 0.115f}, {1.47f, 0.12f}, {1.30f, 0.11f},  {1.08f, 0.1f},   {0.86f, 0.09f},
                             {0.676f, 0.085f}, {0.50f, 0.09f}, {0.25f, 0.085f}, {0.02f, 0.075f}, {-0.10f, 0.065f}};
         const int shoulderRing = 1, elbowRing = 5;
         TubeSpec spec;
         for (const Row& r : rows) spec.rings.push_back({chain.AtY(r.y), r.r * girth, r.r * 0.95f * girth});
         spec.across = {0, 0, 1};
-        spec.startCap = 0.07f * girth;
+        spec.startCap = 0.08f * girth;
         spec.endCap = 0.03f * girth;
         spec.segments = 12;
         spec.uv = uv;
@@ -374,7 +374,7 @@ SampleSkin MakeAdultBody(const skel::Skeleton& adult) {
 }
 
 SampleSkin MakeChildBody(const skel::Skeleton& child, const skel::Skeleton& adult) {
-    const Outfit outfit{kShirt2, kStripe2, kShorts, kIris, kStripe, 1.3f, 2.4f, 5.2f, 11.2f};
+    const Outfit outfit{kShirt2, kStripe2, kShorts, kIris, kStripe, 1.3f, 2.4f, 3.5f, 11.2f};
     // Real skins list their bones in no fixed order; this one starts with a leg.
     return MakeBody(child, adult, 0.8f, outfit, "child-body",
                     BoneList(child, {"R_LEG", "R_LEG1", "R_FOOT", "R_TOE0", "R_TOE01", "L_LEG", "L_LEG1", "L_FOOT",
@@ -410,9 +410,17 @@ SampleSkin MakeHead(const skel::Skeleton& adult) {
     };
     TubeResult tube = AddTube(model, spec, [head](int, rm::Vector3) { return head; }, displace);
     std::vector<PaintPart> paint{{tube, [](float s, float ring) {
+        // The hair line: high over the forehead, down over the temples, low at the nape.
         const float front = RoundDistance(s, 0.5f);
-        const bool back = front > 0.3f;
-        if (ring > 6.6f || (back && ring > 3.2f) || (front > 0.21f && ring > 5.6f)) return Texel{kHair, 9 + (static_cast<int>(ring * 7) % 2)};
+        const float lineAt[][2] = {{0.0f, 6.7f}, {0.16f, 6.3f}, {0.22f, 5.6f}, {0.28f, 5.4f}, {0.34f, 3.4f}, {0.5f, 3.0f}};
+        float hairLine = 3.0f;
+        for (int k = 0; k + 1 < 6; ++k)
+            if (front <= lineAt[k + 1][0]) {
+                const float t = (front - lineAt[k][0]) / (lineAt[k + 1][0] - lineAt[k][0]);
+                hairLine = lineAt[k][1] + (lineAt[k + 1][1] - lineAt[k][1]) * t;
+                break;
+            }
+        if (ring > hairLine) return Texel{kHair, 9 + (static_cast<int>(ring * 7) % 2)};
         // Eyes: white with an iris, under brows.
         for (float side : {-1.0f, 1.0f}) {
             const float ds = (s - (0.5f + side * 0.055f)) / 0.028f, dr = (ring - 5.2f) / 0.3f;

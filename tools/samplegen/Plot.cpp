@@ -120,4 +120,78 @@ QImage PlotPoints(const std::vector<PlotPoint>& points, const std::vector<rm::Ve
     return image;
 }
 
+QImage PlotTextured(const std::vector<PlotPoint>& points, const std::vector<std::array<int, 3>>& faces,
+                    const QImage& texture, int height) {
+    const QImage tex = texture.convertToFormat(QImage::Format_RGB32);
+    const View views[2] = {
+        {[](rm::Vector3 p) { return p.x; }, [](rm::Vector3 p) { return p.z; }, {0, 0, -1}},
+        {[](rm::Vector3 p) { return -p.z; }, [](rm::Vector3 p) { return -p.x; }, {1, 0, 0}},
+    };
+    float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    float hi[2] = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    float yLo = std::numeric_limits<float>::max(), yHi = std::numeric_limits<float>::lowest();
+    for (const auto& p : points) {
+        for (int v = 0; v < 2; ++v) {
+            lo[v] = std::min(lo[v], views[v].screenX(p.position));
+            hi[v] = std::max(hi[v], views[v].screenX(p.position));
+        }
+        yLo = std::min(yLo, p.position.y);
+        yHi = std::max(yHi, p.position.y);
+    }
+    if (points.empty() || tex.isNull()) return {};
+    const int margin = 20;
+    const float scale = static_cast<float>(height - 2 * margin) / std::max(1e-3f, yHi - yLo);
+    int widths[2];
+    for (int v = 0; v < 2; ++v) widths[v] = static_cast<int>((hi[v] - lo[v]) * scale) + 2 * margin;
+    QImage image(widths[0] + widths[1], height, QImage::Format_RGB32);
+    image.fill(QColor(24, 26, 32));
+    std::vector<float> depth(static_cast<std::size_t>(image.width()) * height, std::numeric_limits<float>::max());
+
+    int left = 0;
+    for (int v = 0; v < 2; ++v) {
+        const View& view = views[v];
+        for (const auto& f : faces) {
+            bool inside = true;
+            for (int i : f) inside = inside && i >= 0 && static_cast<std::size_t>(i) < points.size();
+            if (!inside) continue;
+            float sx[3], sy[3], sz[3];
+            for (int k = 0; k < 3; ++k) {
+                const rm::Vector3 p = points[f[k]].position;
+                sx[k] = left + margin + (view.screenX(p) - lo[v]) * scale;
+                sy[k] = margin + (yHi - p.y) * scale;
+                sz[k] = view.depth(p);
+            }
+            const float area = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
+            if (std::abs(area) < 1e-9f) continue;
+            const int x0 = std::max(left, static_cast<int>(std::floor(std::min({sx[0], sx[1], sx[2]}))));
+            const int x1 = std::min(left + widths[v] - 1, static_cast<int>(std::ceil(std::max({sx[0], sx[1], sx[2]}))));
+            const int y0 = std::max(0, static_cast<int>(std::floor(std::min({sy[0], sy[1], sy[2]}))));
+            const int y1 = std::min(height - 1, static_cast<int>(std::ceil(std::max({sy[0], sy[1], sy[2]}))));
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                    const float w0 = ((sx[1] - px) * (sy[2] - py) - (sx[2] - px) * (sy[1] - py)) / area;
+                    const float w1 = ((sx[2] - px) * (sy[0] - py) - (sx[0] - px) * (sy[2] - py)) / area;
+                    const float w2 = 1 - w0 - w1;
+                    if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                    const float z = w0 * sz[0] + w1 * sz[1] + w2 * sz[2];
+                    float& d = depth[static_cast<std::size_t>(y) * image.width() + x];
+                    if (z >= d) continue;
+                    d = z;
+                    const PlotPoint &a = points[f[0]], &b = points[f[1]], &c = points[f[2]];
+                    const float tu = w0 * a.tu + w1 * b.tu + w2 * c.tu, tv = w0 * a.tv + w1 * b.tv + w2 * c.tv;
+                    const rm::Vector3 n = rm::Normalize(a.normal * w0 + b.normal * w1 + c.normal * w2);
+                    const float light = 0.25f + 0.75f * std::max(0.0f, rm::Dot(n, view.towardsViewer));
+                    const int tx = std::clamp(static_cast<int>(tu * tex.width()), 0, tex.width() - 1);
+                    const int ty = std::clamp(static_cast<int>(tv * tex.height()), 0, tex.height() - 1);
+                    const QRgb t = tex.pixel(tx, ty);
+                    image.setPixel(x, y, qRgb(static_cast<int>(qRed(t) * light), static_cast<int>(qGreen(t) * light),
+                                              static_cast<int>(qBlue(t) * light)));
+                }
+        }
+        left += widths[v];
+    }
+    return image;
+}
+
 }  // namespace samplegen

@@ -15,10 +15,16 @@ namespace samplegen {
 struct PlotPoint {
     rm::Vector3 position, normal;
     int bone = 0;  // standard bone index, picks the colour
+    float tu = 0, tv = 0;  // display texture coordinates: tv 0 is the top row of the bitmap
 };
 
 // `marks` (bone origins, for example) are drawn as small white crosses. Height of the image in pixels.
 QImage PlotPoints(const std::vector<PlotPoint>& points, const std::vector<rm::Vector3>& marks, int height,
                   const std::vector<std::array<int, 3>>& faces = {});
+
+// The same two views with the triangles filled from `texture` (nearest texel, z-buffered, lit from the
+// viewer), to check that the texture lands where it was drawn for.
+QImage PlotTextured(const std::vector<PlotPoint>& points, const std::vector<std::array<int, 3>>& faces,
+                    const QImage& texture, int height);
 
 }  // namespace samplegen
