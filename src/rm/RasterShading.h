@@ -127,10 +127,21 @@ inline float Quantise(float v, float steps, float t) {
     return std::clamp(q, 0.0f, steps) / steps;
 }
 
+// floor for |f| < 2^31, without a library call.
+inline int FloorToInt(float f) {
+    const int i = int(f);
+    return i - (float(i) > f ? 1 : 0);
+}
+
+inline int Wrap(int i, int size) {
+    if ((size & (size - 1)) == 0) return i & (size - 1);
+    const int r = i % size;
+    return r < 0 ? r + size : r;
+}
+
 inline int WrapIndex(float f, int size) {
     if (!(f > -1e7f && f < 1e7f)) f = 0;  // NaN or absurd coordinates sample texel 0
-    int i = int(std::floor(f)) % size;
-    return i < 0 ? i + size : i;
+    return Wrap(FloorToInt(f), size);
 }
 
 inline void Unpack(std::uint32_t c, float out[4]) {
@@ -151,9 +162,9 @@ inline void SampleBilinear(const RasterTexture& t, float u, float v, float out[4
     float fu = u * float(t.width) - 0.5f, fv = v * float(t.height) - 0.5f;
     if (!(fu > -1e7f && fu < 1e7f)) fu = 0;
     if (!(fv > -1e7f && fv < 1e7f)) fv = 0;
-    const float bu = std::floor(fu), bv = std::floor(fv);
-    const float ax = fu - bu, ay = fv - bv;
-    const int x0 = WrapIndex(bu, t.width), y0 = WrapIndex(bv, t.height);
+    const int bu = FloorToInt(fu), bv = FloorToInt(fv);
+    const float ax = fu - float(bu), ay = fv - float(bv);
+    const int x0 = Wrap(bu, t.width), y0 = Wrap(bv, t.height);
     const int x1 = x0 + 1 == t.width ? 0 : x0 + 1, y1 = y0 + 1 == t.height ? 0 : y0 + 1;
     const std::size_t w = std::size_t(t.width);
     float c00[4], c10[4], c01[4], c11[4];

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <unordered_map>
+#include <map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "rm/RasterShading.h"
@@ -37,6 +39,7 @@ struct ClipVert {
 
 enum ClipBits : std::uint32_t {
     kClipFront = 1, kClipBack = 2, kClipLeft = 4, kClipRight = 8, kClipTop = 16, kClipBottom = 32,
+    kClipInvalid = 64,  // not a number, or too far out to compute with: the vertex's faces are dropped
 };
 constexpr int kClipPlanes = 6;
 
@@ -58,6 +61,8 @@ struct ItemInfo {
     bool textured = false;
     bool textureHasAlpha = false;
     bool product = false;  // lighting folded into the colour at the vertices (nothing to quantise)
+    bool plain = false;    // no per-pixel lighting: the fast fragment loops apply
+    int sampler = 0;       // 0 none, 1 nearest, 2 bilinear
     LightSet lights;
     int attrs[kAttrCount] = {};
     int attrCount = 0;
@@ -79,7 +84,7 @@ struct Edge {
 // value(i, j) = a + dx * (i - minX) + dy * (j - minY) at pixel centres.
 struct Plane {
     float a, dx, dy;
-    float At(float i, float j) const { return a + dx * i + dy * j; }
+    float At(float i, float j) const { return (a + dy * j) + dx * i; }  // the row part stays out of loops
 };
 
 struct TrianglePrim {
@@ -111,12 +116,14 @@ struct Chunk {
     // What to set up: a triangle range of one item, or a range of sorted blended faces.
     std::uint32_t item = 0, first = 0, count = 0;
     const SortedFace* faces = nullptr;
-    std::vector<std::uint64_t> arena;
+    // Primitive records, 8-byte words; kept from frame to frame and never zero-filled.
+    std::unique_ptr<std::uint64_t[]> arena;
+    std::size_t used = 0, capacity = 0;
     std::vector<std::vector<std::uint32_t>> bins;  // per band: word offsets into arena
     std::vector<SortedFace> deferred;               // blended faces left for the second pass
 
     void Reset(std::size_t bands) {
-        arena.clear();
+        used = 0;
         deferred.clear();
         if (bins.size() < bands) bins.resize(bands);
         for (auto& b : bins) b.clear();
@@ -125,9 +132,16 @@ struct Chunk {
     T* Allocate(std::size_t extraFloats, std::uint32_t& offset) {
         const std::size_t bytes = sizeof(T) + extraFloats * sizeof(float);
         const std::size_t words = (bytes + 7) / 8;
-        offset = std::uint32_t(arena.size());
-        arena.resize(arena.size() + words);
-        return new (arena.data() + offset) T;
+        if (used + words > capacity) {
+            const std::size_t grown = std::max<std::size_t>(4096, std::max(capacity * 2, used + words));
+            auto bigger = std::make_unique_for_overwrite<std::uint64_t[]>(grown);
+            if (used) std::memcpy(bigger.get(), arena.get(), used * sizeof(std::uint64_t));
+            arena = std::move(bigger);
+            capacity = grown;
+        }
+        offset = std::uint32_t(used);
+        used += words;
+        return new (arena.get() + offset) T;
     }
 };
 
@@ -145,7 +159,14 @@ Rect DrawableRect(const RasterTarget& t, const RasterViewport& v) {
     return r;
 }
 
-std::uint32_t PackColor(float r, float g, float b) {
+// Nearest integer, halves up; |v| stays far below 2^62 inside the guard band.
+std::int64_t RoundToInt64(double v) {
+    const double f = v + 0.5;
+    const auto i = std::int64_t(f);
+    return i - (double(i) > f ? 1 : 0);
+}
+
+[[gnu::always_inline]] inline std::uint32_t PackColor(float r, float g, float b) {
     return 0xFF000000u | (ChannelByte(r) << 16) | (ChannelByte(g) << 8) | ChannelByte(b);
 }
 
@@ -190,6 +211,8 @@ struct Rasterizer::Impl {
     void RasterBand(unsigned band);
     void DrawPrims(const Chunk& c, unsigned band, int y0, int y1, bool blend);
     void DrawTriangle(const TrianglePrim& p, int y0, int y1, bool blend);
+    template <int kSampler>
+    void DrawPlainTriangle(const TrianglePrim& p, int y0, int y1);
     void DrawLine(const LinePrim& p, int y0, int y1, bool blend);
     void DrawPoint(const PointPrim& p, int y0, int y1, bool blend);
     void Fragment(const ItemInfo& it, const float* packed, float depth, int x, int y, bool blend);
@@ -346,7 +369,7 @@ void Rasterizer::Impl::Finish() {
 void Rasterizer::Impl::PrepareItems() {
     infos.clear();
     infos.reserve(items.size());
-    std::unordered_map<const std::uint32_t*, bool> alphaOfTexture;
+    std::map<std::tuple<const std::uint32_t*, int, int>, bool> alphaOfTexture;
     std::uint32_t base = 0;
     for (const DrawItem& d : items) {
         ItemInfo it;
@@ -363,7 +386,7 @@ void Rasterizer::Impl::PrepareItems() {
         const RasterTexture* tex = d.texture;
         it.textured = tex && tex->texels && tex->width > 0 && tex->height > 0;
         if (it.textured) {
-            auto [pos, fresh] = alphaOfTexture.try_emplace(tex->texels, false);
+            auto [pos, fresh] = alphaOfTexture.try_emplace({tex->texels, tex->width, tex->height}, false);
             if (fresh) {
                 std::uint32_t all = 0xFFFFFFFFu;
                 const std::size_t n = std::size_t(tex->width) * std::size_t(tex->height);
@@ -373,6 +396,8 @@ void Rasterizer::Impl::PrepareItems() {
             it.textureHasAlpha = pos->second;
         }
         it.product = it.lit && it.shade != Shade::kPhong && !quantise;
+        it.plain = !it.lit || it.product;
+        it.sampler = !it.textured ? 0 : bilinear ? 2 : 1;
         if (it.lit) it.lights = ResolveLights(frame.ambientRed, frame.ambientGreen, frame.ambientBlue, lights, d.originCamera);
         int n = 0;
         if (it.textured) {
@@ -412,6 +437,8 @@ float Rasterizer::Impl::ClipDistance(int plane, const Vector3& p) const {
 
 std::uint32_t Rasterizer::Impl::ClipCode(const Vector3& p) const {
     std::uint32_t code = 0;
+    constexpr float kFar = 1e15f;
+    if (!(std::fabs(p.x) < kFar && std::fabs(p.y) < kFar && std::fabs(p.z) < kFar)) return kClipInvalid;
     for (int i = 0; i < kClipPlanes; ++i)
         if (ClipDistance(i, p) < 0) code |= 1u << i;
     return code;
@@ -421,7 +448,7 @@ void Rasterizer::Impl::VertexStage() {
     std::size_t total = 0;
     for (const ItemInfo& it : infos) total += it.d.vertexCount;
     vertices.resize(total);
-    constexpr std::uint32_t kVertexChunk = 2048;
+    constexpr std::uint32_t kVertexChunk = 512;
     struct Range {
         std::uint32_t item, first, count;
     };
@@ -460,7 +487,7 @@ void Rasterizer::Impl::VertexStage() {
             a[kPY] = p.y;
             a[kPZ] = p.z;
             o.clip = ClipCode(p);
-            if (p.z > 0) ToScreen(p, o.sx, o.sy, o.depth, o.invw);
+            if (o.clip == 0) ToScreen(p, o.sx, o.sy, o.depth, o.invw);
         }
     });
 }
@@ -474,6 +501,7 @@ void Rasterizer::Impl::SetupFace(const ItemInfo& it, std::uint32_t itemIndex, st
     const Vector3 a = v[0]->c.pos, b = v[1]->c.pos, c = v[2]->c.pos;
     if (!it.d.twoSided && Dot(Cross(b - a, c - a), a) >= 0) return;
     if ((v[0]->clip & v[1]->clip & v[2]->clip) != 0) return;  // wholly outside one plane
+    if ((v[0]->clip | v[1]->clip | v[2]->clip) & kClipInvalid) return;
     if (!blendPass && blended &&
         (it.textureHasAlpha || v[0]->c.a[kA] < 1.0f || v[1]->c.a[kA] < 1.0f || v[2]->c.a[kA] < 1.0f)) {
         out.deferred.push_back({(a.z + b.z + c.z) * (1.0f / 3.0f), itemIndex, tri});
@@ -575,8 +603,8 @@ void Rasterizer::Impl::EmitTriangle(const ItemInfo& it, std::uint32_t itemIndex,
                                     const float invw[3], Chunk& out) {
     std::int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        X[i] = std::llround(double(sx[i]) * double(kSub));
-        Y[i] = std::llround(double(sy[i]) * double(kSub));
+        X[i] = RoundToInt64(double(sx[i]) * double(kSub));
+        Y[i] = RoundToInt64(double(sy[i]) * double(kSub));
     }
     const std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
     if (area == 0) return;
@@ -613,11 +641,13 @@ void Rasterizer::Impl::EmitTriangle(const ItemInfo& it, std::uint32_t itemIndex,
         x[i] = double(X[i]) / double(kSub);
         y[i] = double(Y[i]) / double(kSub);
     }
-    const double det = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    const double inv = 1.0 / ((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
+    const double ax = (y[2] - y[0]) * inv, bx = (y[1] - y[0]) * inv;
+    const double ay = (x[1] - x[0]) * inv, by = (x[2] - x[0]) * inv;
     const double rx = double(minX) + 0.5 - x[0], ry = double(minY) + 0.5 - y[0];
     auto plane = [&](double f0, double f1, double f2) {
-        const double dfdx = ((f1 - f0) * (y[2] - y[0]) - (f2 - f0) * (y[1] - y[0])) / det;
-        const double dfdy = ((f2 - f0) * (x[1] - x[0]) - (f1 - f0) * (x[2] - x[0])) / det;
+        const double dfdx = (f1 - f0) * ax - (f2 - f0) * bx;
+        const double dfdy = (f2 - f0) * ay - (f1 - f0) * by;
         return Plane{float(f0 + dfdx * rx + dfdy * ry), float(dfdx), float(dfdy)};
     };
     p->depth = plane(depth[0], depth[1], depth[2]);
@@ -704,7 +734,7 @@ void Rasterizer::Impl::EmitPoint(const ItemInfo& it, std::uint32_t itemIndex, co
 void Rasterizer::Impl::DrawPrims(const Chunk& c, unsigned band, int y0, int y1, bool blend) {
     if (band >= c.bins.size()) return;
     for (const std::uint32_t offset : c.bins[band]) {
-        const void* at = c.arena.data() + offset;
+        const void* at = c.arena.get() + offset;
         switch (static_cast<const PrimHeader*>(at)->kind) {
             case PrimKind::kTriangle: DrawTriangle(*static_cast<const TrianglePrim*>(at), y0, y1, blend); break;
             case PrimKind::kLine: DrawLine(*static_cast<const LinePrim*>(at), y0, y1, blend); break;
@@ -713,41 +743,93 @@ void Rasterizer::Impl::DrawPrims(const Chunk& c, unsigned band, int y0, int y1, 
     }
 }
 
-void Rasterizer::Impl::DrawTriangle(const TrianglePrim& p, int y0, int y1, bool blend) {
-    const ItemInfo& it = infos[p.h.item];
-    const Plane* planes = reinterpret_cast<const Plane*>(&p + 1);
+// Calls f(i, x, y, r) for every covered pixel of rows [y0, y1): i = x - minX, r = y - minY.
+template <class F>
+[[gnu::always_inline]] inline void ForEachCovered(const TrianglePrim& p, int y0, int y1, F&& f) {
     const int rowFirst = std::max(y0, p.h.minY), rowLast = std::min(y1 - 1, p.h.maxY);
     const std::int64_t width = p.h.maxX - p.h.minX;
-    float values[kAttrCount];
     for (int y = rowFirst; y <= rowLast; ++y) {
         const std::int64_t r = y - p.h.minY;
+        std::int64_t e0 = p.e[0].e + p.e[0].stepY * r, e1 = p.e[1].e + p.e[1].stepY * r,
+                     e2 = p.e[2].e + p.e[2].stepY * r;
+        if (width < 8) {  // small: test each pixel, cheaper than finding the span
+            for (std::int64_t i = 0; i <= width; ++i) {
+                if ((e0 | e1 | e2) >= 0) f(i, p.h.minX + int(i), y, float(r));
+                e0 += p.e[0].stepX;
+                e1 += p.e[1].stepX;
+                e2 += p.e[2].stepX;
+            }
+            continue;
+        }
         // The span where all three edge functions are >= 0, found exactly.
         std::int64_t lo = 0, hi = width;
-        for (const Edge& e : p.e) {
-            const std::int64_t v = e.e + e.stepY * r;
-            if (e.stepX > 0) {
-                if (v < 0) lo = std::max(lo, (-v + e.stepX - 1) / e.stepX);
-            } else if (e.stepX < 0) {
-                if (v < 0) { hi = -1; break; }
-                hi = std::min(hi, v / -e.stepX);
+        const std::int64_t values[3] = {e0, e1, e2};
+        for (int k = 0; k < 3; ++k) {
+            const std::int64_t v = values[k], step = p.e[k].stepX;
+            if (step > 0) {
+                if (v < 0) lo = std::max(lo, (-v + step - 1) / step);
             } else if (v < 0) {
                 hi = -1;
                 break;
+            } else if (step < 0) {
+                hi = std::min(hi, v / -step);
             }
         }
-        if (lo > hi) continue;
-        const float fr = float(r);
-        for (std::int64_t i = lo; i <= hi; ++i) {
-            const float fi = float(i);
-            const int x = p.h.minX + int(i);
-            const float z = p.depth.At(fi, fr);
-            const std::size_t idx = std::size_t(y) * std::size_t(frame.target.width) + std::size_t(x);
-            if (!(z < frame.target.depth[idx])) continue;
-            const float w = 1.0f / p.invw.At(fi, fr);
-            for (int k = 0; k < it.attrCount; ++k) values[k] = planes[k].At(fi, fr) * w;
-            Fragment(it, values, z, x, y, blend);
+        for (std::int64_t i = lo; i <= hi; ++i) f(i, p.h.minX + int(i), y, float(r));
+    }
+}
+
+void Rasterizer::Impl::DrawTriangle(const TrianglePrim& p, int y0, int y1, bool blend) {
+    const ItemInfo& it = infos[p.h.item];
+    if (!blend && it.plain) {
+        switch (it.sampler) {
+            case 0: DrawPlainTriangle<0>(p, y0, y1); return;
+            case 1: DrawPlainTriangle<1>(p, y0, y1); return;
+            default: DrawPlainTriangle<2>(p, y0, y1); return;
         }
     }
+    const Plane* planes = reinterpret_cast<const Plane*>(&p + 1);
+    float values[kAttrCount];
+    ForEachCovered(p, y0, y1, [&](std::int64_t i, int x, int y, float fr) {
+        const float fi = float(i);
+        const float z = p.depth.At(fi, fr);
+        const std::size_t idx = std::size_t(y) * std::size_t(frame.target.width) + std::size_t(x);
+        if (!(z < frame.target.depth[idx])) return;
+        const float w = 1.0f / p.invw.At(fi, fr);
+        for (int k = 0; k < it.attrCount; ++k) values[k] = planes[k].At(fi, fr) * w;
+        Fragment(it, values, z, x, y, blend);
+    });
+}
+
+// Opaque faces whose colour needs no per-pixel lighting: (texture x) interpolated colour.
+template <int kSampler>
+void Rasterizer::Impl::DrawPlainTriangle(const TrianglePrim& p, int y0, int y1) {
+    const ItemInfo& it = infos[p.h.item];
+    const Plane* planes = reinterpret_cast<const Plane*>(&p + 1);
+    const Plane* col = planes + (kSampler ? 2 : 0);
+    const RasterTexture* tex = it.d.texture;
+    std::uint32_t* const color = frame.target.color;
+    float* const depth = frame.target.depth;
+    const std::size_t stride = std::size_t(frame.target.width);
+    ForEachCovered(p, y0, y1, [&](std::int64_t i, int x, int y, float fr) __attribute__((always_inline)) {
+        const float fi = float(i);
+        const float z = p.depth.At(fi, fr);
+        const std::size_t idx = std::size_t(y) * stride + std::size_t(x);
+        if (!(z < depth[idx])) return;
+        const float w = 1.0f / p.invw.At(fi, fr);
+        float r = col[0].At(fi, fr) * w, g = col[1].At(fi, fr) * w, b = col[2].At(fi, fr) * w;
+        if constexpr (kSampler != 0) {
+            float t[4];
+            const float u = planes[0].At(fi, fr) * w, v = planes[1].At(fi, fr) * w;
+            if constexpr (kSampler == 1) SampleNearest(*tex, u, v, t);
+            else SampleBilinear(*tex, u, v, t);
+            r *= t[0];
+            g *= t[1];
+            b *= t[2];
+        }
+        color[idx] = PackColor(r, g, b);
+        depth[idx] = z;
+    });
 }
 
 void Rasterizer::Impl::DrawLine(const LinePrim& p, int y0, int y1, bool blend) {
