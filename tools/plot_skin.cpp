@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
             in.clear(), out.clear(), i = argc;
     }
     if (in.empty() || out.empty() || height < 100) {
-        std::fprintf(stderr, "usage: plot_skin FILE.skn OUT.png [--child] [--dots | --texture BMP] [--height PIXELS]\n");
+        std::fprintf(stderr,
+                     "usage: plot_skin FILE.skn OUT.png [--child] [--dots | --texture BMP] [--height PIXELS]\n");
         return 2;
     }
     auto record = skin::ParseSkin(in);

@@ -1,11 +1,10 @@
 // The generator's writers, and that the checked-in samples and resources are what it writes.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <QImage>
 
 #include "samplegen/BmpFile.h"
 #include "samplegen/Generate.h"
@@ -31,9 +30,15 @@ TEST(Generator, RunsTheSameTwice) {
 
 TEST(TextNumbers, FormatsLikeTheProgramsFiles) {
     const std::pair<double, const char*> cases[] = {
-        {0.5, "0.5"},          {-1.25, "-1.25"},           {0, "0"},
-        {1e-5, "1e-005"},      {-2.5e-7, "-2.5e-007"},     {123456789, "1.23457e+008"},
-        {1e100, "1e+100"},     {0.000123456, "0.000123456"}, {3.14159265, "3.14159"},
+        {0.5, "0.5"},
+        {-1.25, "-1.25"},
+        {0, "0"},
+        {1e-5, "1e-005"},
+        {-2.5e-7, "-2.5e-007"},
+        {123456789, "1.23457e+008"},
+        {1e100, "1e+100"},
+        {0.000123456, "0.000123456"},
+        {3.14159265, "3.14159"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(samplegen::FormatG(value), text) << value;
     EXPECT_EQ(samplegen::FormatF(0.25), "0.250000");
@@ -45,7 +50,8 @@ TEST(BmpFile, PadsRowsAndStoresThemBottomUp) {
     indexed.width = 3;
     indexed.height = 2;
     indexed.pixels = {0, 1, 2, 3, 4, 5};  // bottom row 0 1 2, top row 3 4 5
-    for (int i = 0; i < 256; ++i) indexed.palette[i] = {static_cast<std::uint8_t>(i), 0, static_cast<std::uint8_t>(255 - i)};
+    for (int i = 0; i < 256; ++i)
+        indexed.palette[i] = {static_cast<std::uint8_t>(i), 0, static_cast<std::uint8_t>(255 - i)};
     const auto bytes8 = samplegen::EncodeBmp8(indexed);
     EXPECT_EQ(bytes8.size(), 1078u + 2 * 4);
     samplegen::RgbImage rgb;

@@ -1,18 +1,16 @@
 // The data files the program finds through its search path: marker models read back with the file's
 // own left-handed coordinates and winding, and bitmaps that Qt reads.
-#include <gtest/gtest.h>
-
 #include <assimp/cimport.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <QImage>
 
 #include "rm/Vector.h"
 
@@ -27,8 +25,8 @@ struct Triangle {
 
 // Every triangle of every mesh, as the program's loader asks assimp for them.
 std::vector<Triangle> LoadTriangles(const std::string& path) {
-    const aiScene* scene = aiImportFile(path.c_str(), aiProcess_MakeLeftHanded | aiProcess_FlipWindingOrder |
-                                                          aiProcess_Triangulate);
+    const aiScene* scene =
+        aiImportFile(path.c_str(), aiProcess_MakeLeftHanded | aiProcess_FlipWindingOrder | aiProcess_Triangulate);
     EXPECT_NE(scene, nullptr) << aiGetErrorString();
     std::vector<Triangle> out;
     if (!scene) return out;
@@ -130,14 +128,14 @@ TEST_P(Bitmaps, ReadAsWindowsBitmaps) {
     EXPECT_LE(mean, c.maxMean);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DataFiles, Bitmaps,
-    ::testing::Values(BitmapCase{Resource("talvex.bmp"), 256, 256, 24, 15, 70},      // quiet and dark
-                      BitmapCase{Resource("skinblank.bmp"), 128, 128, 24, 190, 235},  // plain and light
-                      BitmapCase{Sample("adult-body.bmp"), 256, 256, 8, 40, 200},
-                      BitmapCase{Sample("child-body.bmp"), 256, 256, 8, 40, 200},
-                      BitmapCase{Sample("head.bmp"), 256, 256, 8, 40, 200},
-                      BitmapCase{Sample("hands.bmp"), 256, 256, 8, 40, 200}));
+INSTANTIATE_TEST_SUITE_P(DataFiles, Bitmaps,
+                         ::testing::Values(BitmapCase{Resource("talvex.bmp"), 256, 256, 24, 15, 70},  // quiet and dark
+                                           BitmapCase{Resource("skinblank.bmp"), 128, 128, 24, 190,
+                                                      235},  // plain and light
+                                           BitmapCase{Sample("adult-body.bmp"), 256, 256, 8, 40, 200},
+                                           BitmapCase{Sample("child-body.bmp"), 256, 256, 8, 40, 200},
+                                           BitmapCase{Sample("head.bmp"), 256, 256, 8, 40, 200},
+                                           BitmapCase{Sample("hands.bmp"), 256, 256, 8, 40, 200}));
 
 // The backdrop stays quiet: no pixel strays far from its neighbours' level.
 TEST(Backdrop, HasNoHardEdges) {

@@ -21,17 +21,18 @@ namespace {
 struct SampleCase {
     const char* file;
     bool child;
-    std::vector<std::string> bones;                          // exactly these, in any order
+    std::vector<std::string> bones;                           // exactly these, in any order
     std::vector<std::pair<std::string, std::string>> joints;  // (bone that pulls, bone pulled) blends
-    float bottom, top;                                       // expected placed height range (+-0.15)
+    float bottom, top;                                        // expected placed height range (+-0.15)
     float reach;  // no vertex further than this from the segment from its bone's origin to its child's
 };
 
-const std::vector<std::string> kBodyBones = {
-    "PELVIS", "SPINE",  "SPINE1", "SPINE2", "NECK",   "L_ARM",   "L_ARM1", "L_ARM2", "R_ARM",  "R_ARM1", "R_ARM2",
-    "L_LEG",  "L_LEG1", "L_FOOT", "L_TOE0", "L_TOE01", "R_LEG",  "R_LEG1", "R_FOOT", "R_TOE0", "R_TOE01"};
+const std::vector<std::string> kBodyBones = {"PELVIS", "SPINE",  "SPINE1", "SPINE2",  "NECK",    "L_ARM",
+                                             "L_ARM1", "L_ARM2", "R_ARM",  "R_ARM1",  "R_ARM2",  "L_LEG",
+                                             "L_LEG1", "L_FOOT", "L_TOE0", "L_TOE01", "L_TOE02", "R_LEG",
+                                             "R_LEG1", "R_FOOT", "R_TOE0", "R_TOE01", "R_TOE02"};
 const std::vector<std::pair<std::string, std::string>> kBodyJoints = {
-    {"L_LEG", "PELVIS"}, {"R_LEG", "PELVIS"}, {"L_LEG1", "L_LEG"}, {"R_LEG1", "R_LEG"},
+    {"L_LEG", "PELVIS"}, {"R_LEG", "PELVIS"}, {"L_LEG1", "L_LEG"},  {"R_LEG1", "R_LEG"},
     {"L_ARM1", "L_ARM"}, {"R_ARM1", "R_ARM"}, {"L_ARM2", "L_ARM1"}, {"R_ARM2", "R_ARM1"}};
 
 const SampleCase kSamples[] = {
@@ -39,8 +40,13 @@ const SampleCase kSamples[] = {
     {"child-body.skn", true, kBodyBones, kBodyJoints, -2.31f, 1.55f, 0.48f},
     // One bone: shown without translations, about the origin.
     {"head.skn", false, {"HEAD"}, {}, -0.14f, 0.52f, 0.6f},
-    {"hands.skn", false, {"L_HAND", "L_FINGER0", "R_HAND", "R_FINGER0"}, {{"L_FINGER0", "L_HAND"}, {"R_FINGER0", "R_HAND"}},
-     -0.75f, -0.05f, 0.35f},
+    {"hands.skn",
+     false,
+     {"L_HAND", "L_FINGER0", "R_HAND", "R_FINGER0"},
+     {{"L_FINGER0", "L_HAND"}, {"R_FINGER0", "R_HAND"}},
+     -0.75f,
+     -0.05f,
+     0.35f},
 };
 
 void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.file; }
@@ -266,12 +272,53 @@ TEST_P(SampleSkins, FileIsWrittenAsTheProgramWritesIt) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SampleSkins, ::testing::ValuesIn(kSamples),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             name = name.substr(0, name.find('.'));
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Samples, SampleSkins, ::testing::ValuesIn(kSamples), [](const auto& info) {
+    std::string name = info.param.file;
+    name = name.substr(0, name.find('.'));
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
+
+}  // namespace
+
+namespace {
+
+// Loaded together the skins make one figure: hands at the ends of the body's forearms, and the head
+// (shown about the origin on its own) on the body's neck once its bone's translations apply.
+TEST(SampleFigure, HeadAndHandsMeetTheBody) {
+    ui::ErrorRecorder errors;
+    auto body = skin::ParseSkin(SamplePath("adult-body.skn"));
+    auto hands = skin::ParseSkin(SamplePath("hands.skn"));
+    auto head = skin::ParseSkin(SamplePath("head.skn"));
+    ASSERT_TRUE(body && hands && head) << errors.last();
+    skin::SkinVertices(*body, true);
+    skin::SkinVertices(*hands, true);
+    skin::SkinVertices(*head, true);
+
+    auto verticesOf = [](const skin::SkinRecord& r, const std::string& name) {
+        std::vector<rm::Vector3> out;
+        std::uint32_t v = 0;
+        for (std::uint32_t k = 0; k < r.boneCount; ++k)
+            for (std::uint32_t i = 0; i < r.bones[k].vertexCount; ++i, ++v)
+                if (r.bones[k].name == name) out.push_back(r.vertices[v].position);
+        return out;
+    };
+    auto gap = [](const std::vector<rm::Vector3>& a, const std::vector<rm::Vector3>& b) {
+        float nearest = std::numeric_limits<float>::max();
+        for (const auto& p : a)
+            for (const auto& q : b) nearest = std::min(nearest, rm::Modulus(p - q));
+        return nearest;
+    };
+    const std::pair<const skin::SkinRecord*, std::string> parts[][2] = {
+        {{hands.get(), "L_HAND"}, {body.get(), "L_ARM2"}},
+        {{hands.get(), "R_HAND"}, {body.get(), "R_ARM2"}},
+        {{head.get(), "HEAD"}, {body.get(), "NECK"}},
+    };
+    for (const auto& [part, base] : parts) {
+        const auto a = verticesOf(*part.first, part.second), b = verticesOf(*base.first, base.second);
+        ASSERT_FALSE(a.empty() || b.empty());
+        EXPECT_LT(gap(a, b), 0.08f) << part.second << " does not meet " << base.second;
+    }
+}
 
 }  // namespace

@@ -58,7 +58,7 @@ RgbImage MakeBackdrop(int width, int height) {
             b += 9 * edge;
             const float grain = (HashNoise(x, y, 7) - 0.5f) * 3;
             image.pixels[static_cast<std::size_t>(y) * width + x] = {Channel(r + grain), Channel(g + grain),
-                                                                   Channel(b + grain)};
+                                                                     Channel(b + grain)};
         }
     }
     return image;

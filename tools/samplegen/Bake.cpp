@@ -28,8 +28,7 @@ struct Inverse {
         r[2][0] = (d * h - e * g) / det;
         r[2][1] = (b * g - a * h) / det;
         r[2][2] = (a * e - b * d) / det;
-        for (int j = 0; j < 3; ++j)
-            t[j] = -(m.m[3][0] * r[0][j] + m.m[3][1] * r[1][j] + m.m[3][2] * r[2][j]);
+        for (int j = 0; j < 3; ++j) t[j] = -(m.m[3][0] * r[0][j] + m.m[3][1] * r[1][j] + m.m[3][2] * r[2][j]);
     }
 
     rm::Vector3 Point(rm::Vector3 p) const { return Apply(p, true); }

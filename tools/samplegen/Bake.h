@@ -1,8 +1,8 @@
 #pragma once
 // From a model-space design to a skin file: vertices grouped by bone in binding order and carried into
 // their bones' own spaces, so that placing them on the skeleton gives the design back.
-#include "SknText.h"
 #include "SkinModel.h"
+#include "SknText.h"
 #include "skeleton/StandardSkeletons.h"
 
 namespace samplegen {

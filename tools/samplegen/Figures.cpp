@@ -63,15 +63,29 @@ private:
 // ---- Palette: 16 ramps of 16 shades, darkest first. ----
 
 enum Ramp {
-    kSkin, kShirt, kStripe, kTrousers, kBelt, kShoe, kSole, kHair,
-    kEyeWhite, kIris, kLips, kShirt2, kStripe2, kShorts, kSock, kDark
+    kSkin,
+    kShirt,
+    kStripe,
+    kTrousers,
+    kBelt,
+    kShoe,
+    kSole,
+    kHair,
+    kEyeWhite,
+    kIris,
+    kLips,
+    kShirt2,
+    kStripe2,
+    kShorts,
+    kSock,
+    kDark
 };
 
 std::array<Rgb, 256> MakePalette() {
-    const Rgb bases[16] = {{224, 172, 138}, {58, 96, 168}, {226, 230, 238}, {150, 128, 94},
-                           {72, 46, 30},    {66, 42, 30},  {34, 32, 32},   {88, 56, 30},
-                           {242, 240, 234}, {56, 104, 146}, {184, 92, 88}, {196, 58, 48},
-                           {246, 204, 64},  {40, 52, 96},  {236, 236, 232}, {44, 32, 26}};
+    const Rgb bases[16] = {{224, 172, 138}, {58, 96, 168},  {226, 230, 238}, {150, 128, 94},
+                           {72, 46, 30},    {66, 42, 30},   {34, 32, 32},    {88, 56, 30},
+                           {242, 240, 234}, {56, 104, 146}, {184, 92, 88},   {196, 58, 48},
+                           {246, 204, 64},  {40, 52, 96},   {236, 236, 232}, {44, 32, 26}};
     std::array<Rgb, 256> palette{};
     for (int r = 0; r < 16; ++r)
         for (int s = 0; s < 16; ++s) {
@@ -147,22 +161,21 @@ float RoundDistance(float s, float c) {
 
 struct Outfit {
     int shirt, stripe, trousers, shoe, sole;
-    float stripeEvery;   // rings between stripes on the shirt
-    float sleeveEnd;     // arm ring where the sleeve ends
-    float trouserEnd;    // leg ring where the trousers end (past the last ring: full length)
-    float sockStart;     // leg ring where socks begin
+    float stripeEvery;  // rings between stripes on the shirt
+    float sleeveEnd;    // arm ring where the sleeve ends
+    float trouserEnd;   // leg ring where the trousers end (past the last ring: full length)
+    float sockStart;    // leg ring where socks begin
 };
 
 struct Side {
     float sign;  // +1 left (+x), -1 right
-    int leg, leg1, foot, toe0, toe01, arm, arm1, arm2;
+    int leg, leg1, foot, toe0, toe01, toe02, arm, arm1, arm2;
 };
 
 Side MakeSide(const skel::Skeleton& s, bool left) {
     const std::string p = left ? "L_" : "R_";
-    return {left ? 1.0f : -1.0f,   Bone(s, p + "LEG"),  Bone(s, p + "LEG1"), Bone(s, p + "FOOT"),
-            Bone(s, p + "TOE0"),    Bone(s, p + "TOE01"), Bone(s, p + "ARM"), Bone(s, p + "ARM1"),
-            Bone(s, p + "ARM2")};
+    return {left ? 1.0f : -1.0f,  Bone(s, p + "LEG"),   Bone(s, p + "LEG1"), Bone(s, p + "FOOT"), Bone(s, p + "TOE0"),
+            Bone(s, p + "TOE01"), Bone(s, p + "TOE02"), Bone(s, p + "ARM"),  Bone(s, p + "ARM1"), Bone(s, p + "ARM2")};
 }
 
 struct BodyBuilder {
@@ -189,13 +202,16 @@ struct BodyBuilder {
         const int lArm = Bone(figure, "L_ARM"), rArm = Bone(figure, "R_ARM");
         const Chain chain = MakeChain({pelvis, spine, spine1, spine2, neck, head});
         // adult y, half width, half depth, forward shift of the centre from the spine
-        struct Row { float y, width, depth, forward; };
-        const Row rows[] = {{-0.28f, 0.34f, 0.21f, 0.02f}, {-0.12f, 0.39f, 0.235f, 0.02f}, {0.05f, 0.41f, 0.24f, 0.02f},
-                            {0.22f, 0.37f, 0.22f, 0.03f},  {0.40f, 0.335f, 0.205f, 0.04f}, {0.58f, 0.34f, 0.21f, 0.045f},
-                            {0.78f, 0.355f, 0.225f, 0.05f}, {0.98f, 0.37f, 0.24f, 0.055f}, {1.18f, 0.39f, 0.245f, 0.05f},
-                            {1.34f, 0.42f, 0.235f, 0.04f}, {1.46f, 0.47f, 0.215f, 0.03f}, {1.56f, 0.47f, 0.18f, 0.02f},
-                            {1.64f, 0.36f, 0.14f, 0.02f},  {1.72f, 0.125f, 0.115f, 0.01f}, {1.82f, 0.105f, 0.105f, 0.0f},
-                            {1.92f, 0.1f, 0.1f, 0.0f},     {1.99f, 0.098f, 0.098f, 0.0f}};
+        struct Row {
+            float y, width, depth, forward;
+        };
+        const Row rows[] = {
+            {-0.28f, 0.34f, 0.21f, 0.02f},  {-0.12f, 0.39f, 0.235f, 0.02f}, {0.05f, 0.41f, 0.24f, 0.02f},
+            {0.22f, 0.37f, 0.22f, 0.03f},   {0.40f, 0.335f, 0.205f, 0.04f}, {0.58f, 0.34f, 0.21f, 0.045f},
+            {0.78f, 0.355f, 0.225f, 0.05f}, {0.98f, 0.37f, 0.24f, 0.055f},  {1.18f, 0.39f, 0.245f, 0.05f},
+            {1.34f, 0.42f, 0.235f, 0.04f},  {1.46f, 0.47f, 0.215f, 0.03f},  {1.56f, 0.47f, 0.18f, 0.02f},
+            {1.64f, 0.36f, 0.14f, 0.02f},   {1.72f, 0.125f, 0.115f, 0.01f}, {1.82f, 0.105f, 0.105f, 0.0f},
+            {1.92f, 0.1f, 0.1f, 0.0f},      {1.99f, 0.098f, 0.098f, 0.0f}};
         TubeSpec spec;
         for (const Row& r : rows) {
             rm::Vector3 c = chain.AtY(r.y);
@@ -212,8 +228,7 @@ struct BodyBuilder {
                     spine2Top = chain.AtY(1.50f).y, shoulderLow = chain.AtY(1.30f).y;
         const float shoulderOut = 0.26f * girth, shoulderTop = spine2Top + 0.2f * girth;
         auto boneOf = [=](int, rm::Vector3 p) {
-            if (p.y >= shoulderLow && p.y < shoulderTop && std::abs(p.x) > shoulderOut)
-                return p.x > 0 ? lArm : rArm;
+            if (p.y >= shoulderLow && p.y < shoulderTop && std::abs(p.x) > shoulderOut) return p.x > 0 ? lArm : rArm;
             if (p.y < pelvisTop) return pelvis;
             if (p.y < spineTop) return spine;
             if (p.y < spine1Top) return spine1;
@@ -238,10 +253,12 @@ struct BodyBuilder {
     void Leg(const Side& side, const Outfit& o, UvRect uv) {
         const int pelvis = Bone(figure, "PELVIS");
         const Chain chain = MakeChain({side.leg, side.leg1, side.foot});
-        struct Row { float y, r; };
-        const Row rows[] = {{0.06f, 0.18f},  {-0.10f, 0.2f},   {-0.30f, 0.195f}, {-0.55f, 0.18f}, {-0.85f, 0.16f},
-                            {-1.15f, 0.14f}, {-1.36f, 0.125f}, {-1.449f, 0.12f}, {-1.56f, 0.122f}, {-1.80f, 0.13f},
-                            {-2.10f, 0.115f}, {-2.40f, 0.09f}, {-2.60f, 0.078f}, {-2.72f, 0.072f}};
+        struct Row {
+            float y, r;
+        };
+        const Row rows[] = {{0.06f, 0.18f},   {-0.10f, 0.2f},   {-0.30f, 0.195f}, {-0.55f, 0.18f},  {-0.85f, 0.16f},
+                            {-1.15f, 0.14f},  {-1.36f, 0.125f}, {-1.449f, 0.12f}, {-1.56f, 0.122f}, {-1.80f, 0.13f},
+                            {-2.10f, 0.115f}, {-2.40f, 0.09f},  {-2.60f, 0.078f}, {-2.72f, 0.072f}};
         const int hipRing = 2, kneeRing = 7, ankleRing = 13;
         TubeSpec spec;
         for (const Row& r : rows) spec.rings.push_back({chain.AtY(r.y), r.r * girth, r.r * 0.94f * girth});
@@ -277,9 +294,12 @@ struct BodyBuilder {
         const rm::Vector3 ankle = FigureAt(side.foot), toe = FigureAt(side.toe0);
         const float scale = rm::Modulus(toe - ankle) / rm::Modulus(toeA - ankleA);
         // forward offset from the ankle (towards -z), half height, half width; the sole is flat.
-        struct Row { float forward, height, width; };
-        const Row rows[] = {{-0.10f, 0.14f, 0.085f}, {0.0f, 0.17f, 0.095f},   {0.12f, 0.13f, 0.1f}, {0.25f, 0.09f, 0.105f},
-                            {0.38f, 0.065f, 0.105f}, {0.52f, 0.055f, 0.1f},   {0.62f, 0.05f, 0.09f}};
+        struct Row {
+            float forward, height, width;
+        };
+        const Row rows[] = {{-0.10f, 0.14f, 0.085f}, {0.0f, 0.17f, 0.095f},   {0.12f, 0.13f, 0.1f},
+                            {0.25f, 0.09f, 0.105f},  {0.38f, 0.065f, 0.105f}, {0.52f, 0.055f, 0.1f},
+                            {0.62f, 0.05f, 0.09f}};
         const int toeBlendRing = 3;
         const float sole = -0.306f;  // below the ankle, adult units
         TubeSpec spec;
@@ -292,10 +312,12 @@ struct BodyBuilder {
         spec.endCap = 0.07f * scale;
         spec.segments = 12;
         spec.uv = uv;
+        const int tipRing = static_cast<int>(spec.rings.size());  // the rounded end
         auto boneOf = [=](int ring, rm::Vector3) {
             if (ring <= toeBlendRing) return side.foot;
             if (ring <= 5) return side.toe0;
-            return side.toe01;
+            if (ring < tipRing) return side.toe01;
+            return side.toe02;
         };
         TubeResult tube = AddTube(model, spec, boneOf);
         BlendRing(model, tube, toeBlendRing, side.toe0, 16384);
@@ -312,8 +334,10 @@ struct BodyBuilder {
     void Arm(const Side& side, const Outfit& o, UvRect uv) {
         const int hand = Bone(figure, side.sign > 0 ? "L_HAND" : "R_HAND");
         const Chain chain = MakeChain({side.arm1, side.arm2, hand});
-        struct Row { float y, r; };
-        const Row rows[] = {{1.57f, 0.115f}, {1.47f, 0.12f}, {1.30f, 0.11f},  {1.08f, 0.1f},   {0.86f, 0.09f},
+        struct Row {
+            float y, r;
+        };
+        const Row rows[] = {{1.57f, 0.115f},  {1.47f, 0.12f}, {1.30f, 0.11f},  {1.08f, 0.1f},   {0.86f, 0.09f},
                             {0.676f, 0.085f}, {0.50f, 0.09f}, {0.25f, 0.085f}, {0.02f, 0.075f}, {-0.10f, 0.065f}};
         const int shoulderRing = 1, elbowRing = 5;
         TubeSpec spec;
@@ -367,9 +391,9 @@ std::vector<int> BoneList(const skel::Skeleton& s, const std::vector<std::string
 SampleSkin MakeAdultBody(const skel::Skeleton& adult) {
     const Outfit outfit{kShirt, kStripe, kTrousers, kShoe, kSole, 0.9f, 2.6f, 99.0f, 99.0f};
     return MakeBody(adult, adult, 1.0f, outfit, "adult-body",
-                    BoneList(adult, {"PELVIS", "SPINE", "SPINE1", "SPINE2", "NECK", "L_ARM", "L_ARM1", "L_ARM2",
-                                     "R_ARM", "R_ARM1", "R_ARM2", "L_LEG", "L_LEG1", "L_FOOT", "L_TOE0", "L_TOE01",
-                                     "R_LEG", "R_LEG1", "R_FOOT", "R_TOE0", "R_TOE01"}),
+                    BoneList(adult, {"PELVIS",  "SPINE",  "SPINE1", "SPINE2", "NECK",   "L_ARM",   "L_ARM1", "L_ARM2",
+                                     "R_ARM",   "R_ARM1", "R_ARM2", "L_LEG",  "L_LEG1", "L_FOOT",  "L_TOE0", "L_TOE01",
+                                     "L_TOE02", "R_LEG",  "R_LEG1", "R_FOOT", "R_TOE0", "R_TOE01", "R_TOE02"}),
                     11);
 }
 
@@ -377,9 +401,9 @@ SampleSkin MakeChildBody(const skel::Skeleton& child, const skel::Skeleton& adul
     const Outfit outfit{kShirt2, kStripe2, kShorts, kIris, kStripe, 1.3f, 2.4f, 3.5f, 11.2f};
     // Real skins list their bones in no fixed order; this one starts with a leg.
     return MakeBody(child, adult, 0.8f, outfit, "child-body",
-                    BoneList(child, {"R_LEG", "R_LEG1", "R_FOOT", "R_TOE0", "R_TOE01", "L_LEG", "L_LEG1", "L_FOOT",
-                                     "L_TOE0", "L_TOE01", "PELVIS", "SPINE", "SPINE1", "SPINE2", "NECK", "R_ARM",
-                                     "R_ARM1", "R_ARM2", "L_ARM", "L_ARM1", "L_ARM2"}),
+                    BoneList(child, {"R_LEG",  "R_LEG1", "R_FOOT",  "R_TOE0",  "R_TOE01", "R_TOE02", "L_LEG",  "L_LEG1",
+                                     "L_FOOT", "L_TOE0", "L_TOE01", "L_TOE02", "PELVIS",  "SPINE",   "SPINE1", "SPINE2",
+                                     "NECK",   "R_ARM",  "R_ARM1",  "R_ARM2",  "L_ARM",   "L_ARM1",  "L_ARM2"}),
                     12);
 }
 
@@ -389,7 +413,9 @@ SampleSkin MakeHead(const skel::Skeleton& adult) {
     model.skinName = "head";
     model.textureName = "head";
     model.boneOrder = {head};
-    struct Row { float y, width, depth, z; };
+    struct Row {
+        float y, width, depth, z;
+    };
     const Row rows[] = {{1.90f, 0.095f, 0.095f, 0.06f}, {1.99f, 0.1f, 0.1f, 0.055f},    {2.05f, 0.12f, 0.13f, 0.04f},
                         {2.11f, 0.165f, 0.185f, 0.01f}, {2.19f, 0.195f, 0.215f, 0.0f},  {2.27f, 0.205f, 0.225f, 0.01f},
                         {2.35f, 0.205f, 0.225f, 0.02f}, {2.43f, 0.185f, 0.205f, 0.03f}, {2.49f, 0.15f, 0.17f, 0.04f}};
@@ -404,37 +430,40 @@ SampleSkin MakeHead(const skel::Skeleton& adult) {
     auto displace = [](rm::Vector3 p, rm::Vector3 radial, int, float angle) {
         auto bump = [](float d, float w) { return std::exp(-(d * d) / (w * w)); };
         const float nose = 0.045f * bump(angle - kPi, 0.3f) * bump(p.y - 2.23f, 0.05f);
-        const float ears = 0.02f * (bump(angle - 0.5f * kPi, 0.3f) + bump(angle - 1.5f * kPi, 0.3f)) *
-                           bump(p.y - 2.26f, 0.06f);
+        const float ears =
+            0.02f * (bump(angle - 0.5f * kPi, 0.3f) + bump(angle - 1.5f * kPi, 0.3f)) * bump(p.y - 2.26f, 0.06f);
         return p + radial * (nose + ears);
     };
-    TubeResult tube = AddTube(model, spec, [head](int, rm::Vector3) { return head; }, displace);
-    std::vector<PaintPart> paint{{tube, [](float s, float ring) {
-        // The hair line: high over the forehead, down over the temples, low at the nape.
-        const float front = RoundDistance(s, 0.5f);
-        const float lineAt[][2] = {{0.0f, 6.7f}, {0.16f, 6.3f}, {0.22f, 5.6f}, {0.28f, 5.4f}, {0.34f, 3.4f}, {0.5f, 3.0f}};
-        float hairLine = 3.0f;
-        for (int k = 0; k + 1 < 6; ++k)
-            if (front <= lineAt[k + 1][0]) {
-                const float t = (front - lineAt[k][0]) / (lineAt[k + 1][0] - lineAt[k][0]);
-                hairLine = lineAt[k][1] + (lineAt[k + 1][1] - lineAt[k][1]) * t;
-                break;
-            }
-        if (ring > hairLine) return Texel{kHair, 9 + (static_cast<int>(ring * 7) % 2)};
-        // Eyes: white with an iris, under brows.
-        for (float side : {-1.0f, 1.0f}) {
-            const float ds = (s - (0.5f + side * 0.055f)) / 0.028f, dr = (ring - 5.2f) / 0.3f;
-            const float e = ds * ds + dr * dr;
-            if (e < 0.25f) return Texel{kIris, 8};
-            if (e < 1.0f) return Texel{kEyeWhite, 13};
-            const float bs = (s - (0.5f + side * 0.055f)) / 0.036f, br = (ring - 5.75f) / 0.1f;
-            if (bs * bs + br * br < 1.0f) return Texel{kHair, 6};
-        }
-        const float ms = (s - 0.5f) / 0.045f, mr = (ring - 3.4f) / 0.16f;
-        if (ms * ms + mr * mr < 1.0f) return Texel{kLips, 10};
-        if (front < 0.012f && ring > 3.9f && ring < 4.9f) return Texel{kSkin, 9};  // the side of the nose
-        return Texel{kSkin, 11};
-    }}};
+    TubeResult tube = AddTube(
+        model, spec, [head](int, rm::Vector3) { return head; }, displace);
+    std::vector<PaintPart> paint{
+        {tube, [](float s, float ring) {
+             // The hair line: high over the forehead, down over the temples, low at the nape.
+             const float front = RoundDistance(s, 0.5f);
+             const float lineAt[][2] = {{0.0f, 6.7f},  {0.16f, 6.3f}, {0.22f, 5.6f},
+                                        {0.28f, 5.4f}, {0.34f, 3.4f}, {0.5f, 3.0f}};
+             float hairLine = 3.0f;
+             for (int k = 0; k + 1 < 6; ++k)
+                 if (front <= lineAt[k + 1][0]) {
+                     const float t = (front - lineAt[k][0]) / (lineAt[k + 1][0] - lineAt[k][0]);
+                     hairLine = lineAt[k][1] + (lineAt[k + 1][1] - lineAt[k][1]) * t;
+                     break;
+                 }
+             if (ring > hairLine) return Texel{kHair, 9 + (static_cast<int>(ring * 7) % 2)};
+             // Eyes: white with an iris, under brows.
+             for (float side : {-1.0f, 1.0f}) {
+                 const float ds = (s - (0.5f + side * 0.055f)) / 0.028f, dr = (ring - 5.2f) / 0.3f;
+                 const float e = ds * ds + dr * dr;
+                 if (e < 0.25f) return Texel{kIris, 8};
+                 if (e < 1.0f) return Texel{kEyeWhite, 13};
+                 const float bs = (s - (0.5f + side * 0.055f)) / 0.036f, br = (ring - 5.75f) / 0.1f;
+                 if (bs * bs + br * br < 1.0f) return Texel{kHair, 6};
+             }
+             const float ms = (s - 0.5f) / 0.045f, mr = (ring - 3.4f) / 0.16f;
+             if (ms * ms + mr * mr < 1.0f) return Texel{kLips, 10};
+             if (front < 0.012f && ring > 3.9f && ring < 4.9f) return Texel{kSkin, 9};  // the side of the nose
+             return Texel{kSkin, 11};
+         }}};
     return {std::move(model), PaintTexture(256, paint, 13)};
 }
 
@@ -451,9 +480,12 @@ SampleSkin MakeHands(const skel::Skeleton& adult) {
         const BoneFrame h = PlacedBone(adult, hand), f = PlacedBone(adult, finger);
         const rm::Vector3 tip = f.origin + rm::Normalize(f.x) * 0.26f;
         const Chain chain({h.origin, f.origin, tip}, {h.origin, f.origin, tip});
-        struct Row { float s, width, thickness; };
-        const Row rows[] = {{-0.05f, 0.05f, 0.045f}, {0.02f, 0.06f, 0.045f}, {0.1f, 0.075f, 0.042f}, {0.2f, 0.085f, 0.04f},
-                            {0.302f, 0.085f, 0.036f}, {0.38f, 0.08f, 0.032f}, {0.46f, 0.072f, 0.028f}, {0.52f, 0.062f, 0.024f}};
+        struct Row {
+            float s, width, thickness;
+        };
+        const Row rows[] = {{-0.05f, 0.05f, 0.045f}, {0.02f, 0.06f, 0.045f},   {0.1f, 0.075f, 0.042f},
+                            {0.2f, 0.085f, 0.04f},   {0.302f, 0.085f, 0.036f}, {0.38f, 0.08f, 0.032f},
+                            {0.46f, 0.072f, 0.028f}, {0.52f, 0.062f, 0.024f}};
         const int knuckleRing = 4;
         TubeSpec spec;
         for (const Row& r : rows) spec.rings.push_back({chain.AtLength(r.s), r.width, r.thickness});
@@ -462,7 +494,8 @@ SampleSkin MakeHands(const skel::Skeleton& adult) {
         spec.endCap = 0.04f;
         spec.segments = 16;
         spec.uv = left ? UvRect{0.01f, 0.51f, 0.49f, 0.99f} : UvRect{0.51f, 0.51f, 0.99f, 0.99f};
-        TubeResult tube = AddTube(model, spec, [=](int ring, rm::Vector3) { return ring <= knuckleRing ? hand : finger; });
+        TubeResult tube =
+            AddTube(model, spec, [=](int ring, rm::Vector3) { return ring <= knuckleRing ? hand : finger; });
         BlendRing(model, tube, knuckleRing, finger, 16384);
         // Angle 3 pi / 2 is the back of the hand on both sides.
         paint.push_back({tube, [](float s, float ring) {

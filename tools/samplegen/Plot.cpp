@@ -1,10 +1,9 @@
 #include "Plot.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include <QPainter>
 
 namespace samplegen {
 namespace {
@@ -71,9 +70,11 @@ QImage PlotPoints(const std::vector<PlotPoint>& points, const std::vector<rm::Ve
                                     view.depth(points[f[2]].position);
                 order.push_back({depth, &f});
             }
-            std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            std::stable_sort(order.begin(), order.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
             for (const auto& [depth, f] : order) {
-                const rm::Vector3 a = points[(*f)[0]].position, b = points[(*f)[1]].position, c = points[(*f)[2]].position;
+                const rm::Vector3 a = points[(*f)[0]].position, b = points[(*f)[1]].position,
+                                  c = points[(*f)[2]].position;
                 const rm::Vector3 n = rm::Normalize(rm::Cross(b - a, c - a));
                 const float facing = rm::Dot(n, view.towardsViewer);
                 QColor color;
@@ -185,8 +186,9 @@ QImage PlotTextured(const std::vector<PlotPoint>& points, const std::vector<std:
                     const int tx = std::clamp(static_cast<int>(tu * tex.width()), 0, tex.width() - 1);
                     const int ty = std::clamp(static_cast<int>(tv * tex.height()), 0, tex.height() - 1);
                     const QRgb t = tex.pixel(tx, ty);
-                    image.setPixel(x, y, qRgb(static_cast<int>(qRed(t) * light), static_cast<int>(qGreen(t) * light),
-                                              static_cast<int>(qBlue(t) * light)));
+                    image.setPixel(x, y,
+                                   qRgb(static_cast<int>(qRed(t) * light), static_cast<int>(qGreen(t) * light),
+                                        static_cast<int>(qBlue(t) * light)));
                 }
         }
         left += widths[v];

@@ -3,10 +3,9 @@
 // the figure's front on the right). Vertices are dots coloured by bone and lit by how much their normal
 // faces the viewer; with faces, the triangles are drawn back to front instead, and a triangle whose
 // winding turns away from the viewer shows red wherever it is not hidden, so inside-out parts stand out.
+#include <QImage>
 #include <array>
 #include <vector>
-
-#include <QImage>
 
 #include "rm/Vector.h"
 
@@ -14,7 +13,7 @@ namespace samplegen {
 
 struct PlotPoint {
     rm::Vector3 position, normal;
-    int bone = 0;  // standard bone index, picks the colour
+    int bone = 0;          // standard bone index, picks the colour
     float tu = 0, tv = 0;  // display texture coordinates: tv 0 is the top row of the bitmap
 };
 

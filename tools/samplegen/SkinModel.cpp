@@ -57,8 +57,8 @@ TubeResult AddTube(SkinModel& model, const TubeSpec& spec, const BoneOf& boneOf,
         const rm::Vector3 d = Direction(spec.rings, i);
         const rm::Vector3 a = rm::Normalize(spec.across - d * rm::Dot(spec.across, d));
         if (rm::Modulus(a) < 0.5f) throw std::invalid_argument("tube seam direction lies along the tube");
-        spec3.push_back({spec.rings[i].centre, a, rm::Cross(d, a), spec.rings[i].ra, spec.rings[i].rb,
-                         static_cast<int>(i), false});
+        spec3.push_back(
+            {spec.rings[i].centre, a, rm::Cross(d, a), spec.rings[i].ra, spec.rings[i].rb, static_cast<int>(i), false});
     }
     std::vector<FullRing> rings;
     const int last = static_cast<int>(spec3.size()) - 1;
@@ -135,8 +135,7 @@ TubeResult AddTube(SkinModel& model, const TubeSpec& spec, const BoneOf& boneOf,
         const rm::Vector3 normal = rm::Cross(b - a, c - a);
         for (int corner : face) sums[key(corner)] = sums[key(corner)] + normal;
     }
-    for (int i = result.firstVertex; i < result.endVertex; ++i)
-        model.vertices[i].normal = rm::Normalize(sums[key(i)]);
+    for (int i = result.firstVertex; i < result.endVertex; ++i) model.vertices[i].normal = rm::Normalize(sums[key(i)]);
     return result;
 }
 

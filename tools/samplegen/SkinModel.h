@@ -43,8 +43,8 @@ struct Ring {
 };
 
 struct TubeSpec {
-    std::vector<Ring> rings;  // at least two, in order along the tube
-    rm::Vector3 across;       // where the texture seam runs (angle 0); must not lie along the tube
+    std::vector<Ring> rings;         // at least two, in order along the tube
+    rm::Vector3 across;              // where the texture seam runs (angle 0); must not lie along the tube
     float startCap = 0, endCap = 0;  // how far the rounded ends reach beyond the first and last ring
     int segments = 16;
     UvRect uv;

@@ -16,8 +16,8 @@ std::string WriteSknText(const SknFile& f) {
     for (const auto& face : f.faces) line(num(face[0]) + " " + num(face[1]) + " " + num(face[2]));
     line(num(static_cast<long>(f.bindings.size())));
     for (const auto& b : f.bindings)
-        line(num(b.nameIndex) + " " + num(b.firstVertex) + " " + num(b.vertexCount) + " " + num(b.firstBlend) +
-             " " + num(b.blendCount));
+        line(num(b.nameIndex) + " " + num(b.firstVertex) + " " + num(b.vertexCount) + " " + num(b.firstBlend) + " " +
+             num(b.blendCount));
     line(num(static_cast<long>(f.uvs.size())));
     for (const auto& uv : f.uvs) line(FormatF(uv[0]) + " " + FormatF(uv[1]));
     line(num(static_cast<long>(f.blends.size())));

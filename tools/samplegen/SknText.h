@@ -21,8 +21,8 @@ struct SknFile {
     std::vector<std::string> boneNames;
     std::vector<std::array<int, 3>> faces;
     std::vector<SknBinding> bindings;
-    std::vector<std::array<float, 2>> uvs;  // u, v (v from the bottom of the bitmap)
-    std::vector<std::array<int, 2>> blends;  // target regular vertex, weight x 32768
+    std::vector<std::array<float, 2>> uvs;             // u, v (v from the bottom of the bitmap)
+    std::vector<std::array<int, 2>> blends;            // target regular vertex, weight x 32768
     std::vector<std::array<rm::Vector3, 2>> vertices;  // position, normal: regular ones, then the blended
 };
 

@@ -18,16 +18,15 @@ std::string Faces(const std::vector<std::array<int, 3>>& faces, const std::strin
     std::string out = indent + std::to_string(faces.size()) + ";\r\n";
     for (std::size_t i = 0; i < faces.size(); ++i) {
         const auto& f = faces[i];
-        out += indent + "3;" + std::to_string(f[0]) + "," + std::to_string(f[1]) + "," + std::to_string(f[2]) +
-               ";" + (i + 1 < faces.size() ? "," : ";") + "\r\n";
+        out += indent + "3;" + std::to_string(f[0]) + "," + std::to_string(f[1]) + "," + std::to_string(f[2]) + ";" +
+               (i + 1 < faces.size() ? "," : ";") + "\r\n";
     }
     return out;
 }
 
 std::string Vectors(const std::vector<rm::Vector3>& vs, const std::string& indent) {
     std::string out = indent + std::to_string(vs.size()) + ";\r\n";
-    for (std::size_t i = 0; i < vs.size(); ++i)
-        out += indent + Vec(vs[i]) + (i + 1 < vs.size() ? "," : ";") + "\r\n";
+    for (std::size_t i = 0; i < vs.size(); ++i) out += indent + Vec(vs[i]) + (i + 1 < vs.size() ? "," : ";") + "\r\n";
     return out;
 }
 
