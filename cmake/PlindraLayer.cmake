@@ -12,7 +12,7 @@ endfunction()
 # plindra_test_suite(<layer> <libs...>): tests/<layer>/*.cpp into one GoogleTest program.
 function(plindra_test_suite layer)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(test_${layer} ${sources})
+  add_executable(test_${layer} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/LeakSuppressions.cpp)
   target_link_libraries(test_${layer} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock plindra_warnings)
   target_compile_definitions(test_${layer} PRIVATE
     PLINDRA_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples"
