@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -28,6 +29,24 @@ bool CentreStrictlyInside(P2 a, P2 b, P2 c, int i, int j) {
     auto edge = [&](P2 p, P2 q) { return (px - p.x) * (q.y - p.y) - (py - p.y) * (q.x - p.x); };
     const double e0 = edge(a, b), e1 = edge(b, c), e2 = edge(c, a);
     return (e0 > 0 && e1 > 0 && e2 > 0) || (e0 < 0 && e1 < 0 && e2 < 0);
+}
+
+double DistanceToSegment(double px, double py, P2 a, P2 b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::clamp(((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(px - a.x - t * dx, py - a.y - t * dy);
+}
+
+double DistanceToLine(double px, double py, P2 a, P2 b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    return std::fabs((px - a.x) * dy - (py - a.y) * dx) / std::hypot(dx, dy);
+}
+
+rm::RasterLight Directional(Vector3 dir) {
+    rm::RasterLight l;
+    l.type = D3DRMLIGHT_DIRECTIONAL;
+    l.direction = rm::Normalize(dir);
+    return l;
 }
 
 std::set<std::pair<int, int>> Covered(const Canvas& c, std::uint32_t background) {
@@ -117,6 +136,89 @@ TEST(RasterizerCoverage, SharedEdgesDrawNoPixelTwiceAndLeaveNoGap) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) expected.insert({x, y});
     EXPECT_EQ(Covered(c, kBlack), expected);
+}
+
+// Corners far beyond the viewport (past the band where faces are drawn unclipped) on one side of the
+// target, or so close to the front plane that they project far out: coverage is still exact.
+TEST(RasterizerClipping, HugeFacesCoverThePixelsInsideThem) {
+    rm::Rasterizer r(1);
+    struct Case {
+        P2 a, b, c;
+    };
+    const Case cases[] = {
+        {{-40000.3, 5.2}, {70000.7, 30.9}, {20.4, 90000.1}},   // one edge across the target
+        {{-90000.5, -70000.5}, {95000.5, -60000.5}, {10.5, 99000.5}},  // covers everything
+        {{31.7, 3.3}, {50.2, 41.6}, {-120000.0, 20000.0}},      // one corner far out
+    };
+    for (const Case& k : cases) {
+        Canvas c(64, 48);
+        const Mesh m = TriangleAtPixels(c, k.a, k.b, k.c);
+        Render(r, c, {&m});
+        int checked = 0;
+        for (int y = 0; y < c.H(); ++y) {
+            for (int x = 0; x < c.W(); ++x) {
+                // Leave out centres within a hair of an edge: clipping moves corners by rounding only.
+                const double near = std::min({DistanceToLine(x + 0.5, y + 0.5, k.a, k.b), DistanceToLine(x + 0.5, y + 0.5, k.b, k.c),
+                                              DistanceToLine(x + 0.5, y + 0.5, k.c, k.a)});
+                if (near < 0.01) continue;
+                ++checked;
+                EXPECT_EQ(c.At(x, y) != kBlack, CentreStrictlyInside(k.a, k.b, k.c, x, y)) << x << "," << y;
+            }
+        }
+        EXPECT_GT(checked, 3000);
+    }
+    // Corners just behind the front plane, way out to the side, and one well inside.
+    Canvas c(64, 48);
+    Mesh m;
+    m.Triangle(m.Add({-3, -3, 1.0001f}), m.Add({3, -3, 1.0001f}), m.Add({0, 3, 1.0001f}));
+    Render(r, c, {&m});
+    EXPECT_EQ(Covered(c, kBlack).size(), std::size_t(64 * 48));
+}
+
+// Faces with broken corners are dropped, the rest of the item still draws, nothing outside the viewport
+// or the arrays is touched.
+TEST(RasterizerRobustness, BadCornersAndOddViewportsAreSurvived) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Canvas c(32, 32);
+    Mesh m;
+    const auto good0 = m.Add(c.AtPixel(2, 2, 2)), good1 = m.Add(c.AtPixel(14, 2, 2)), good2 = m.Add(c.AtPixel(2, 14, 2));
+    const auto bad0 = m.Add({nan, 0, 2}), bad1 = m.Add({0, inf, 2}), bad2 = m.Add({1e30f, -1e30f, 1e30f});
+    const auto far0 = m.Add(c.AtPixel(20, 20, 2)), far1 = m.Add(c.AtPixel(30, 20, 2)), far2 = m.Add(c.AtPixel(20, 30, 2));
+    m.Triangle(good0, good1, good2);
+    m.Triangle(far0, bad0, far2);
+    m.Triangle(far0, far1, bad1);
+    m.Triangle(bad2, far1, far2);
+    m.Triangle(far0, far1, 999);  // index out of range
+    m.Triangle(good1, good1, good1);  // no area
+    for (std::uint32_t quality : {D3DRMRENDER_GOURAUD, D3DRMRENDER_WIREFRAME, D3DRMRENDER_PHONG,
+                                  std::uint32_t(D3DRMSHADE_FLAT | D3DRMLIGHT_ON | D3DRMFILL_POINTS)}) {
+        m.quality = quality;
+        c.lights = {Directional({0, 0, 1})};
+        rm::Rasterizer r(2);
+        Render(r, c, {&m});
+        int good = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) good += c.At(x, y) != kBlack;
+        EXPECT_GE(good, 3) << quality;
+        for (int y = 18; y < 32; ++y)
+            for (int x = 18; x < 32; ++x) EXPECT_EQ(c.At(x, y), kBlack) << quality << " " << x << "," << y;
+    }
+
+    // A viewport hanging over the target's edges, and a texture with no texels: the face over everything
+    // fills just the part of the viewport that is inside the target.
+    const rm::RasterTexture empty{nullptr, 0, 0};
+    Mesh wall;
+    wall.Quad({-10, 10, 2}, {10, 10, 2}, {10, -10, 2}, {-10, -10, 2});
+    wall.texture = &empty;
+    std::fill(c.color.begin(), c.color.end(), 0xFF00FF00u);
+    std::fill(c.depth.begin(), c.depth.end(), 1.0f);
+    c.viewport = {-20, 10, 40, 40, 0.5f, 1, 100};
+    rm::Rasterizer r(3);
+    r.Begin(c.Frame());
+    r.Draw(wall.Item());
+    r.Finish();
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) EXPECT_EQ(c.At(x, y), x < 20 && y >= 10 ? kWhite : 0xFF00FF00u) << x << "," << y;
 }
 
 Mesh ScreenQuad(const Canvas& c, float x0, float y0, float x1, float y1, float z, std::uint32_t color) {
@@ -266,12 +368,6 @@ TEST(RasterizerTexture, SlantedQuadIsMappedWithPerspective) {
     EXPECT_EQ(c.At(78, 60), 0xFFFFFFFFu);
 }
 
-rm::RasterLight Directional(Vector3 dir) {
-    rm::RasterLight l;
-    l.type = D3DRMLIGHT_DIRECTIONAL;
-    l.direction = rm::Normalize(dir);
-    return l;
-}
 
 // A small lit quad facing -z at (x, y, z) with normal n; returns the red level at its centre.
 int LitLevel(Canvas& c, const std::vector<rm::RasterLight>& lights, Vector3 centre, Vector3 n,
@@ -458,11 +554,6 @@ TEST(RasterizerTransparency, BlendsAfterOpaqueFacesBackToFront) {
     }
 }
 
-double DistanceToSegment(double px, double py, P2 a, P2 b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double t = std::clamp(((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(px - a.x - t * dx, py - a.y - t * dy);
-}
 
 TEST(RasterizerFill, WireframeAndPointsTouchOnlyEdgeAndVertexPixels) {
     const P2 t[3] = {{3.2, 2.6}, {28.7, 9.1}, {8.4, 21.3}};
