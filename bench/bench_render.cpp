@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rm/Rasterizer.h"
+#include "rm/Texture.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
 
@@ -19,6 +20,7 @@ namespace {
 struct Model {
     std::vector<D3DRMVERTEX> vertices;
     std::vector<std::uint32_t> indices;
+    std::shared_ptr<rm::Texture> texture;  // null: a procedural checker
 
     // An ellipsoid of radii r around c, with rings x segments quads.
     void Ellipsoid(rm::Vector3 c, rm::Vector3 r, int rings, int segments) {
@@ -71,6 +73,7 @@ Model SampleBodyOrProcedural() {
             for (auto& v : m.vertices) v.color = 0xFFFFFFFF;
             for (const auto& f : record->faces)
                 for (int k = 0; k < 3; ++k) m.indices.push_back(std::uint32_t(f[std::size_t(k)]));
+            rm::Texture::Load((std::filesystem::path(PLINDRA_SAMPLES_DIR) / "adult-body.bmp").string(), &m.texture);
             if (!m.indices.empty()) return m;
         }
     }
@@ -97,7 +100,8 @@ void RenderModel(benchmark::State& state, const Model& model) {
     std::vector<float> depth(color.size());
     const auto skinTexels = Checker(256, 256, 0xFFD8B090, 0xFFB08060, 16);
     const auto backdropTexels = Checker(640, 480, 0xFF304050, 0xFF405060, 40);
-    const rm::RasterTexture skinTexture{skinTexels.data(), 256, 256};
+    const rm::RasterTexture skinTexture =
+        model.texture ? model.texture->Raster() : rm::RasterTexture{skinTexels.data(), 256, 256};
     const rm::RasterTexture backdrop{backdropTexels.data(), 640, 480};
 
     rm::RasterFrame frame;
