@@ -17,11 +17,17 @@ RasterThreadPool::~RasterThreadPool() {
     for (auto& t : workers_) t.join();
 }
 
-void RasterThreadPool::TakeTasks() {
+void RasterThreadPool::TakeTasks(std::uint32_t generation, unsigned tasks, const std::function<void(unsigned)>& fn) {
+    std::uint64_t v = next_.load(std::memory_order_acquire);
     for (;;) {
-        const unsigned t = next_.fetch_add(1, std::memory_order_relaxed);
-        if (t >= tasks_) return;
-        (*job_)(t);
+        if (std::uint32_t(v >> 32) != generation || std::uint32_t(v) >= tasks) return;
+        if (!next_.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel)) continue;
+        fn(unsigned(std::uint32_t(v)));
+        if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == tasks) {
+            std::lock_guard lock(mutex_);
+            done_.notify_one();
+        }
+        v = next_.load(std::memory_order_acquire);
     }
 }
 
@@ -31,37 +37,41 @@ void RasterThreadPool::Run(unsigned tasks, const std::function<void(unsigned)>& 
         for (unsigned t = 0; t < tasks; ++t) fn(t);
         return;
     }
+    std::uint32_t generation;
     {
         std::lock_guard lock(mutex_);
+        generation = ++generation_;
         job_ = &fn;
         tasks_ = tasks;
-        next_.store(0, std::memory_order_relaxed);
-        busy_ = unsigned(workers_.size());
-        generation_.fetch_add(1, std::memory_order_release);
+        finished_.store(0, std::memory_order_relaxed);
+        next_.store(std::uint64_t(generation) << 32, std::memory_order_release);
+        published_.store(generation, std::memory_order_release);
     }
     wake_.notify_all();
-    TakeTasks();
+    TakeTasks(generation, tasks, fn);
+    if (finished_.load(std::memory_order_acquire) == tasks) return;
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
-    job_ = nullptr;
+    done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == tasks; });
 }
 
 void RasterThreadPool::WorkerLoop() {
-    std::uint64_t seen = 0;
+    std::uint32_t seen = 0;
     for (;;) {
         // A short spin first: frames come in quick bursts of jobs, and waking from a sleep costs more
         // than most of them take.
-        for (int i = 0; i < 4000 && generation_.load(std::memory_order_acquire) == seen; ++i)
+        for (int i = 0; i < 2000 && published_.load(std::memory_order_acquire) == seen; ++i)
             std::this_thread::yield();
+        const std::function<void(unsigned)>* job;
+        unsigned tasks;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || generation_.load(std::memory_order_relaxed) != seen; });
+            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
             if (stop_) return;
-            seen = generation_.load(std::memory_order_relaxed);
+            seen = generation_;
+            job = job_;
+            tasks = tasks_;
         }
-        TakeTasks();
-        std::lock_guard lock(mutex_);
-        if (--busy_ == 0) done_.notify_one();
+        TakeTasks(seen, tasks, *job);
     }
 }
 
