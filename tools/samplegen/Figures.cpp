@@ -157,6 +157,15 @@ float RoundDistance(float s, float c) {
     return std::min(d, 1 - d);
 }
 
+// How much a point at spec ring `ring` and angle `angle` (radians 0..2 pi, 0 at the seam) rises under a
+// soft swelling of height 1 centred on `centreRing` and `centreAngle`, falling off over `rings` rings
+// and `spread` radians.
+float Swell(int ring, float angle, float centreRing, float centreAngle, float rings, float spread) {
+    const float da = 2 * kPi * RoundDistance(angle / (2 * kPi), centreAngle / (2 * kPi));
+    const float dr = static_cast<float>(ring) - centreRing;
+    return std::exp(-(dr * dr) / (rings * rings) - (da * da) / (spread * spread));
+}
+
 // ---- The body ----
 
 struct Outfit {
@@ -235,7 +244,16 @@ struct BodyBuilder {
             if (p.y < spine2Top) return spine2;
             return neck;
         };
-        TubeResult tube = AddTube(model, spec, boneOf);
+        // Seat and chest: angle 0 is the back, pi the front.
+        const float g = girth;
+        auto shape = [g](rm::Vector3 p, rm::Vector3 radial, int ring, float angle) {
+            const float seat = Swell(ring, angle, 1.4f, 0.55f, 0.8f, 0.5f) +
+                               Swell(ring, angle, 1.4f, 2 * kPi - 0.55f, 0.8f, 0.5f);
+            const float chest = Swell(ring, angle, 7.6f, kPi, 0.9f, 0.9f);
+            const float blades = Swell(ring, angle, 8.5f, 0.0f, 0.9f, 0.8f);
+            return p + radial * ((0.045f * seat + 0.03f * chest + 0.015f * blades) * g);
+        };
+        TubeResult tube = AddTube(model, spec, boneOf, shape);
         paint.push_back({tube, [o](float s, float ring) {
                              if (ring < 2.55f) return Texel{o.trousers, RoundDistance(s, 0.5f) < 0.01f ? 9 : 11};
                              if (ring < 2.95f) return Texel{kBelt, RoundDistance(s, 0.5f) < 0.03f ? 14 : 10};
@@ -272,7 +290,14 @@ struct BodyBuilder {
             if (ring <= kneeRing) return side.leg;
             return side.leg1;
         };
-        TubeResult tube = AddTube(model, spec, boneOf);
+        // Calf behind the shin, a little thigh in front: angle 0 is the back.
+        const float g = girth;
+        auto shape = [g](rm::Vector3 p, rm::Vector3 radial, int ring, float angle) {
+            const float calf = Swell(ring, angle, 9.3f, 0.0f, 1.1f, 0.9f);
+            const float thigh = Swell(ring, angle, 4.0f, kPi, 1.5f, 1.0f);
+            return p + radial * ((0.03f * calf + 0.015f * thigh) * g);
+        };
+        TubeResult tube = AddTube(model, spec, boneOf, shape);
         BlendRing(model, tube, hipRing, side.leg, 16384);
         BlendRing(model, tube, kneeRing, side.leg1, 16384);
         BlendRing(model, tube, ankleRing, side.foot, 16384);

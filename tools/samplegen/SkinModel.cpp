@@ -89,6 +89,8 @@ TubeResult AddTube(SkinModel& model, const TubeSpec& spec, const BoneOf& boneOf,
             const rm::Vector3 radial = r.a * std::cos(angle) + r.b * std::sin(angle);
             rm::Vector3 p = r.centre + r.a * (r.ra * std::cos(angle)) + r.b * (r.rb * std::sin(angle));
             if (displace) p = displace(p, radial, r.specRing, angle);
+            // The seam's second copy sits exactly on the first, so that both get the same normal.
+            if (!r.pole && j == n) p = model.vertices[static_cast<std::size_t>(indices[i][0])].position;
             ModelVertex vertex;
             vertex.position = p;
             vertex.u = spec.uv.u0 + (spec.uv.u1 - spec.uv.u0) * t / static_cast<float>(n);
