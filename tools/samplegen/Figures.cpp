@@ -103,7 +103,7 @@ struct Texel {
     int shade = 11;
 };
 
-// s: 0..1 round the tube from its seam; ring: position along it in spec rings (negative on the start cap,
+// s: 0..1 round the tube from its seam; ring: position along it in design rings (negative on the start cap,
 // past the last ring on the end cap).
 using Painter = std::function<Texel(float s, float ring)>;
 
@@ -157,7 +157,7 @@ float RoundDistance(float s, float c) {
     return std::min(d, 1 - d);
 }
 
-// How much a point at spec ring `ring` and angle `angle` (radians 0..2 pi, 0 at the seam) rises under a
+// How much a point at design ring `ring` and angle `angle` (radians 0..2 pi, 0 at the seam) rises under a
 // soft swelling of height 1 centred on `centreRing` and `centreAngle`, falling off over `rings` rings
 // and `spread` radians.
 float Swell(int ring, float angle, float centreRing, float centreAngle, float rings, float spread) {
@@ -221,18 +221,18 @@ struct BodyBuilder {
             {1.34f, 0.42f, 0.235f, 0.04f},  {1.46f, 0.47f, 0.215f, 0.03f},  {1.56f, 0.47f, 0.18f, 0.02f},
             {1.64f, 0.36f, 0.14f, 0.02f},   {1.72f, 0.125f, 0.115f, 0.01f}, {1.82f, 0.105f, 0.105f, 0.0f},
             {1.92f, 0.1f, 0.1f, 0.0f},      {1.99f, 0.098f, 0.098f, 0.0f}};
-        TubeSpec spec;
+        TubeDesign design;
         for (const Row& r : rows) {
             rm::Vector3 c = chain.AtY(r.y);
             c.x = 0;  // the figure is symmetric about x = 0
             c.z -= r.forward * girth;
-            spec.rings.push_back({c, r.depth * girth, r.width * girth});
+            design.rings.push_back({c, r.depth * girth, r.width * girth});
         }
-        spec.across = {0, 0, 1};  // seam down the back
-        spec.startCap = 0.13f * girth;
-        spec.endCap = 0.02f * girth;
-        spec.segments = 24;
-        spec.uv = {0.01f, 0.51f, 0.49f, 0.99f};
+        design.across = {0, 0, 1};  // seam down the back
+        design.startCap = 0.13f * girth;
+        design.endCap = 0.02f * girth;
+        design.segments = 24;
+        design.uv = {0.01f, 0.51f, 0.49f, 0.99f};
         const float pelvisTop = chain.AtY(0.19f).y, spineTop = chain.AtY(0.59f).y, spine1Top = chain.AtY(1.01f).y,
                     spine2Top = chain.AtY(1.50f).y, shoulderLow = chain.AtY(1.30f).y;
         const float shoulderOut = 0.26f * girth, shoulderTop = spine2Top + 0.2f * girth;
@@ -247,13 +247,13 @@ struct BodyBuilder {
         // Seat and chest: angle 0 is the back, pi the front.
         const float g = girth;
         auto shape = [g](rm::Vector3 p, rm::Vector3 radial, int ring, float angle) {
-            const float seat = Swell(ring, angle, 1.4f, 0.55f, 0.8f, 0.5f) +
-                               Swell(ring, angle, 1.4f, 2 * kPi - 0.55f, 0.8f, 0.5f);
+            const float seat =
+                Swell(ring, angle, 1.4f, 0.55f, 0.8f, 0.5f) + Swell(ring, angle, 1.4f, 2 * kPi - 0.55f, 0.8f, 0.5f);
             const float chest = Swell(ring, angle, 7.6f, kPi, 0.9f, 0.9f);
             const float blades = Swell(ring, angle, 8.5f, 0.0f, 0.9f, 0.8f);
             return p + radial * ((0.045f * seat + 0.03f * chest + 0.015f * blades) * g);
         };
-        TubeResult tube = AddTube(model, spec, boneOf, shape);
+        TubeResult tube = AddTube(model, design, boneOf, shape);
         paint.push_back({tube, [o](float s, float ring) {
                              if (ring < 2.55f) return Texel{o.trousers, RoundDistance(s, 0.5f) < 0.01f ? 9 : 11};
                              if (ring < 2.95f) return Texel{kBelt, RoundDistance(s, 0.5f) < 0.03f ? 14 : 10};
@@ -278,13 +278,13 @@ struct BodyBuilder {
                             {-1.15f, 0.14f},  {-1.36f, 0.125f}, {-1.449f, 0.12f}, {-1.56f, 0.122f}, {-1.80f, 0.13f},
                             {-2.10f, 0.115f}, {-2.40f, 0.09f},  {-2.60f, 0.078f}, {-2.72f, 0.072f}};
         const int hipRing = 2, kneeRing = 7, ankleRing = 13;
-        TubeSpec spec;
-        for (const Row& r : rows) spec.rings.push_back({chain.AtY(r.y), r.r * girth, r.r * 0.94f * girth});
-        spec.across = {0, 0, 1};
-        spec.startCap = 0.06f * girth;
-        spec.endCap = 0.06f * girth;
-        spec.segments = 16;
-        spec.uv = uv;
+        TubeDesign design;
+        for (const Row& r : rows) design.rings.push_back({chain.AtY(r.y), r.r * girth, r.r * 0.94f * girth});
+        design.across = {0, 0, 1};
+        design.startCap = 0.06f * girth;
+        design.endCap = 0.06f * girth;
+        design.segments = 16;
+        design.uv = uv;
         auto boneOf = [=](int ring, rm::Vector3) {
             if (ring <= hipRing) return pelvis;
             if (ring <= kneeRing) return side.leg;
@@ -297,7 +297,7 @@ struct BodyBuilder {
             const float thigh = Swell(ring, angle, 4.0f, kPi, 1.5f, 1.0f);
             return p + radial * ((0.03f * calf + 0.015f * thigh) * g);
         };
-        TubeResult tube = AddTube(model, spec, boneOf, shape);
+        TubeResult tube = AddTube(model, design, boneOf, shape);
         BlendRing(model, tube, hipRing, side.leg, 16384);
         BlendRing(model, tube, kneeRing, side.leg1, 16384);
         BlendRing(model, tube, ankleRing, side.foot, 16384);
@@ -327,24 +327,24 @@ struct BodyBuilder {
                             {0.62f, 0.05f, 0.09f}};
         const int toeBlendRing = 3;
         const float sole = -0.306f;  // below the ankle, adult units
-        TubeSpec spec;
+        TubeDesign design;
         for (const Row& r : rows) {
             const rm::Vector3 c = ankle + rm::Vector3{0, (sole + r.height) * scale, -(r.forward + 0.0f) * scale};
-            spec.rings.push_back({c, r.height * scale, r.width * scale});
+            design.rings.push_back({c, r.height * scale, r.width * scale});
         }
-        spec.across = {0, -1, 0};  // seam under the sole
-        spec.startCap = 0.06f * scale;
-        spec.endCap = 0.07f * scale;
-        spec.segments = 12;
-        spec.uv = uv;
-        const int tipRing = static_cast<int>(spec.rings.size());  // the rounded end
+        design.across = {0, -1, 0};  // seam under the sole
+        design.startCap = 0.06f * scale;
+        design.endCap = 0.07f * scale;
+        design.segments = 12;
+        design.uv = uv;
+        const int tipRing = static_cast<int>(design.rings.size());  // the rounded end
         auto boneOf = [=](int ring, rm::Vector3) {
             if (ring <= toeBlendRing) return side.foot;
             if (ring <= 5) return side.toe0;
             if (ring < tipRing) return side.toe01;
             return side.toe02;
         };
-        TubeResult tube = AddTube(model, spec, boneOf);
+        TubeResult tube = AddTube(model, design, boneOf);
         BlendRing(model, tube, toeBlendRing, side.toe0, 16384);
         paint.push_back({tube, [o](float s, float ring) {
                              const float down = RoundDistance(s, 0.0f);  // 0 under the sole, 0.5 on top
@@ -365,19 +365,19 @@ struct BodyBuilder {
         const Row rows[] = {{1.57f, 0.115f},  {1.47f, 0.12f}, {1.30f, 0.11f},  {1.08f, 0.1f},   {0.86f, 0.09f},
                             {0.676f, 0.085f}, {0.50f, 0.09f}, {0.25f, 0.085f}, {0.02f, 0.075f}, {-0.10f, 0.065f}};
         const int shoulderRing = 1, elbowRing = 5;
-        TubeSpec spec;
-        for (const Row& r : rows) spec.rings.push_back({chain.AtY(r.y), r.r * girth, r.r * 0.95f * girth});
-        spec.across = {0, 0, 1};
-        spec.startCap = 0.08f * girth;
-        spec.endCap = 0.03f * girth;
-        spec.segments = 12;
-        spec.uv = uv;
+        TubeDesign design;
+        for (const Row& r : rows) design.rings.push_back({chain.AtY(r.y), r.r * girth, r.r * 0.95f * girth});
+        design.across = {0, 0, 1};
+        design.startCap = 0.08f * girth;
+        design.endCap = 0.03f * girth;
+        design.segments = 12;
+        design.uv = uv;
         auto boneOf = [=](int ring, rm::Vector3) {
             if (ring <= shoulderRing) return side.arm;
             if (ring <= elbowRing) return side.arm1;
             return side.arm2;
         };
-        TubeResult tube = AddTube(model, spec, boneOf);
+        TubeResult tube = AddTube(model, design, boneOf);
         BlendRing(model, tube, shoulderRing, side.arm1, 16384);
         BlendRing(model, tube, elbowRing, side.arm2, 16384);
         paint.push_back({tube, [o](float, float ring) {
@@ -444,13 +444,13 @@ SampleSkin MakeHead(const skel::Skeleton& adult) {
     const Row rows[] = {{1.90f, 0.095f, 0.095f, 0.06f}, {1.99f, 0.1f, 0.1f, 0.055f},    {2.05f, 0.12f, 0.13f, 0.04f},
                         {2.11f, 0.165f, 0.185f, 0.01f}, {2.19f, 0.195f, 0.215f, 0.0f},  {2.27f, 0.205f, 0.225f, 0.01f},
                         {2.35f, 0.205f, 0.225f, 0.02f}, {2.43f, 0.185f, 0.205f, 0.03f}, {2.49f, 0.15f, 0.17f, 0.04f}};
-    TubeSpec spec;
-    for (const Row& r : rows) spec.rings.push_back({{0, r.y, r.z}, r.depth, r.width});
-    spec.across = {0, 0, 1};
-    spec.startCap = 0.01f;
-    spec.endCap = 0.07f;
-    spec.segments = 32;
-    spec.uv = {0.01f, 0.01f, 0.99f, 0.99f};
+    TubeDesign design;
+    for (const Row& r : rows) design.rings.push_back({{0, r.y, r.z}, r.depth, r.width});
+    design.across = {0, 0, 1};
+    design.startCap = 0.01f;
+    design.endCap = 0.07f;
+    design.segments = 32;
+    design.uv = {0.01f, 0.01f, 0.99f, 0.99f};
     // The angle runs from the back (0) over the left side (pi / 2) to the face (pi).
     auto displace = [](rm::Vector3 p, rm::Vector3 radial, int, float angle) {
         auto bump = [](float d, float w) { return std::exp(-(d * d) / (w * w)); };
@@ -460,7 +460,7 @@ SampleSkin MakeHead(const skel::Skeleton& adult) {
         return p + radial * (nose + ears);
     };
     TubeResult tube = AddTube(
-        model, spec, [head](int, rm::Vector3) { return head; }, displace);
+        model, design, [head](int, rm::Vector3) { return head; }, displace);
     std::vector<PaintPart> paint{
         {tube, [](float s, float ring) {
              // The hair line: high over the forehead, down over the temples, low at the nape.
@@ -512,15 +512,15 @@ SampleSkin MakeHands(const skel::Skeleton& adult) {
                             {0.2f, 0.085f, 0.04f},   {0.302f, 0.085f, 0.036f}, {0.38f, 0.08f, 0.032f},
                             {0.46f, 0.072f, 0.028f}, {0.52f, 0.062f, 0.024f}};
         const int knuckleRing = 4;
-        TubeSpec spec;
-        for (const Row& r : rows) spec.rings.push_back({chain.AtLength(r.s), r.width, r.thickness});
-        spec.across = h.y;  // the width of the hand runs front to back
-        spec.startCap = 0.02f;
-        spec.endCap = 0.04f;
-        spec.segments = 16;
-        spec.uv = left ? UvRect{0.01f, 0.51f, 0.49f, 0.99f} : UvRect{0.51f, 0.51f, 0.99f, 0.99f};
+        TubeDesign design;
+        for (const Row& r : rows) design.rings.push_back({chain.AtLength(r.s), r.width, r.thickness});
+        design.across = h.y;  // the width of the hand runs front to back
+        design.startCap = 0.02f;
+        design.endCap = 0.04f;
+        design.segments = 16;
+        design.uv = left ? UvRect{0.01f, 0.51f, 0.49f, 0.99f} : UvRect{0.51f, 0.51f, 0.99f, 0.99f};
         TubeResult tube =
-            AddTube(model, spec, [=](int ring, rm::Vector3) { return ring <= knuckleRing ? hand : finger; });
+            AddTube(model, design, [=](int ring, rm::Vector3) { return ring <= knuckleRing ? hand : finger; });
         BlendRing(model, tube, knuckleRing, finger, 16384);
         // Angle 3 pi / 2 is the back of the hand on both sides.
         paint.push_back({tube, [](float s, float ring) {
@@ -542,7 +542,7 @@ SampleSkin MakeHands(const skel::Skeleton& adult) {
         const rm::Vector3 forward{0, 0, -1};
         const rm::Vector3 dir = rm::Normalize(rm::Normalize(h.x) * 0.7f + forward);
         const rm::Vector3 base = h.origin + rm::Normalize(h.x) * 0.09f + forward * 0.03f;
-        TubeSpec thumb;
+        TubeDesign thumb;
         const float along[] = {0.0f, 0.06f, 0.12f, 0.17f};
         const float radius[] = {0.034f, 0.03f, 0.026f, 0.022f};
         for (int k = 0; k < 4; ++k) thumb.rings.push_back({base + dir * along[k], radius[k], radius[k] * 0.85f});

@@ -14,7 +14,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 struct FullRing {
     rm::Vector3 centre, a, b;  // a, b: unit half-axis directions
     float ra, rb;
-    int specRing;
+    int designRing;
     bool pole;
 };
 
@@ -24,7 +24,7 @@ rm::Vector3 Direction(const std::vector<Ring>& rings, std::size_t i) {
     return rm::Normalize(rings[hi].centre - rings[lo].centre);
 }
 
-void AddCap(std::vector<FullRing>& out, const FullRing& edge, rm::Vector3 outwards, float length, int specRing,
+void AddCap(std::vector<FullRing>& out, const FullRing& edge, rm::Vector3 outwards, float length, int designRing,
             bool reverse) {
     // Quarter circle from the edge ring to the pole, as three rings and the pole.
     std::vector<FullRing> cap;
@@ -36,7 +36,7 @@ void AddCap(std::vector<FullRing>& out, const FullRing& edge, rm::Vector3 outwar
         const float shrink = k == steps ? 0.0f : std::cos(angle);
         r.ra = edge.ra * shrink;
         r.rb = edge.rb * shrink;
-        r.specRing = specRing;
+        r.designRing = designRing;
         r.pole = k == steps;
         cap.push_back(r);
     }
@@ -48,23 +48,23 @@ void AddCap(std::vector<FullRing>& out, const FullRing& edge, rm::Vector3 outwar
 
 }  // namespace
 
-TubeResult AddTube(SkinModel& model, const TubeSpec& spec, const BoneOf& boneOf, const Displace& displace) {
-    if (spec.rings.size() < 2 || spec.segments < 3) throw std::invalid_argument("tube needs two rings");
-    const int n = spec.segments;
+TubeResult AddTube(SkinModel& model, const TubeDesign& design, const BoneOf& boneOf, const Displace& displace) {
+    if (design.rings.size() < 2 || design.segments < 3) throw std::invalid_argument("tube needs two rings");
+    const int n = design.segments;
 
-    std::vector<FullRing> spec3;
-    for (std::size_t i = 0; i < spec.rings.size(); ++i) {
-        const rm::Vector3 d = Direction(spec.rings, i);
-        const rm::Vector3 a = rm::Normalize(spec.across - d * rm::Dot(spec.across, d));
+    std::vector<FullRing> designRings;
+    for (std::size_t i = 0; i < design.rings.size(); ++i) {
+        const rm::Vector3 d = Direction(design.rings, i);
+        const rm::Vector3 a = rm::Normalize(design.across - d * rm::Dot(design.across, d));
         if (rm::Modulus(a) < 0.5f) throw std::invalid_argument("tube seam direction lies along the tube");
-        spec3.push_back(
-            {spec.rings[i].centre, a, rm::Cross(d, a), spec.rings[i].ra, spec.rings[i].rb, static_cast<int>(i), false});
+        designRings.push_back({design.rings[i].centre, a, rm::Cross(d, a), design.rings[i].ra, design.rings[i].rb,
+                               static_cast<int>(i), false});
     }
     std::vector<FullRing> rings;
-    const int last = static_cast<int>(spec3.size()) - 1;
-    AddCap(rings, spec3.front(), -Direction(spec.rings, 0), spec.startCap, -1, true);
-    rings.insert(rings.end(), spec3.begin(), spec3.end());
-    AddCap(rings, spec3.back(), Direction(spec.rings, spec3.size() - 1), spec.endCap, last + 1, false);
+    const int last = static_cast<int>(designRings.size()) - 1;
+    AddCap(rings, designRings.front(), -Direction(design.rings, 0), design.startCap, -1, true);
+    rings.insert(rings.end(), designRings.begin(), designRings.end());
+    AddCap(rings, designRings.back(), Direction(design.rings, designRings.size() - 1), design.endCap, last + 1, false);
 
     // v along the tube by the length of its centre line (caps by their arc).
     std::vector<float> arc(rings.size(), 0.0f);
@@ -76,30 +76,30 @@ TubeResult AddTube(SkinModel& model, const TubeSpec& spec, const BoneOf& boneOf,
     const float total = arc.back();
 
     TubeResult result;
-    result.uv = spec.uv;
+    result.uv = design.uv;
     result.firstVertex = static_cast<int>(model.vertices.size());
     std::vector<std::vector<int>> indices(rings.size());
     for (std::size_t i = 0; i < rings.size(); ++i) {
         const FullRing& r = rings[i];
-        const float v = spec.uv.v0 + (spec.uv.v1 - spec.uv.v0) * (arc[i] / total);
+        const float v = design.uv.v0 + (design.uv.v1 - design.uv.v0) * (arc[i] / total);
         const int columns = r.pole ? n : n + 1;
         for (int j = 0; j < columns; ++j) {
             const float t = r.pole ? static_cast<float>(j) + 0.5f : static_cast<float>(j);
             const float angle = 2 * kPi * t / static_cast<float>(n);
             const rm::Vector3 radial = r.a * std::cos(angle) + r.b * std::sin(angle);
             rm::Vector3 p = r.centre + r.a * (r.ra * std::cos(angle)) + r.b * (r.rb * std::sin(angle));
-            if (displace) p = displace(p, radial, r.specRing, angle);
+            if (displace) p = displace(p, radial, r.designRing, angle);
             // The seam's second copy sits exactly on the first, so that both get the same normal.
             if (!r.pole && j == n) p = model.vertices[static_cast<std::size_t>(indices[i][0])].position;
             ModelVertex vertex;
             vertex.position = p;
-            vertex.u = spec.uv.u0 + (spec.uv.u1 - spec.uv.u0) * t / static_cast<float>(n);
+            vertex.u = design.uv.u0 + (design.uv.u1 - design.uv.u0) * t / static_cast<float>(n);
             vertex.v = v;
-            vertex.bone = boneOf(r.specRing, p);
+            vertex.bone = boneOf(r.designRing, p);
             indices[i].push_back(static_cast<int>(model.vertices.size()));
             model.vertices.push_back(vertex);
         }
-        if (r.specRing >= 0 && r.specRing <= last) {
+        if (r.designRing >= 0 && r.designRing <= last) {
             result.ringVertices.push_back(indices[i]);
             result.ringV.push_back(v);
         }

@@ -42,7 +42,7 @@ struct Ring {
     float ra = 0, rb = 0;
 };
 
-struct TubeSpec {
+struct TubeDesign {
     std::vector<Ring> rings;         // at least two, in order along the tube
     rm::Vector3 across;              // where the texture seam runs (angle 0); must not lie along the tube
     float startCap = 0, endCap = 0;  // how far the rounded ends reach beyond the first and last ring
@@ -53,21 +53,21 @@ struct TubeSpec {
 // Where the vertices of one tube went, to hang blends on them and to paint its texture.
 struct TubeResult {
     int firstVertex = 0, endVertex = 0;
-    std::vector<std::vector<int>> ringVertices;  // per spec ring, its segments + 1 vertices (seam twice)
-    std::vector<float> ringV;                    // v of each spec ring
+    std::vector<std::vector<int>> ringVertices;  // per design ring, its segments + 1 vertices (seam twice)
+    std::vector<float> ringV;                    // v of each design ring
     UvRect uv;
 };
 
-// Which bone owns a vertex: spec ring index (-1 for the start cap, rings.size() for the end cap) and
+// Which bone owns a vertex: design ring index (-1 for the start cap, rings.size() for the end cap) and
 // its model position.
 using BoneOf = std::function<int(int ring, rm::Vector3 position)>;
-// Optional change of a surface point: (point, outward radial direction, spec ring, angle in radians).
+// Optional change of a surface point: (point, outward radial direction, design ring, angle in radians).
 using Displace = std::function<rm::Vector3(rm::Vector3 point, rm::Vector3 radial, int ring, float angle)>;
 
 // Appends a closed tube (rounded caps, seam duplicated for the texture) with smooth normals.
-TubeResult AddTube(SkinModel& model, const TubeSpec& spec, const BoneOf& boneOf, const Displace& displace = {});
+TubeResult AddTube(SkinModel& model, const TubeDesign& design, const BoneOf& boneOf, const Displace& displace = {});
 
-// Every vertex of spec ring `ring` of `tube` is pulled by `bone` with the weight.
+// Every vertex of design ring `ring` of `tube` is pulled by `bone` with the weight.
 void BlendRing(SkinModel& model, const TubeResult& tube, int ring, int bone, int weight);
 
 }  // namespace samplegen
