@@ -12,6 +12,7 @@ namespace cli {
 
 void AddInfoCommand(CLI::App& app);
 void AddVerticesCommand(CLI::App& app);
+void AddRenderCommand(CLI::App& app);
 
 // Reads a skin file; a refused file ends the command with status 1 (the reader's message is already out).
 std::unique_ptr<skin::SkinRecord> ReadSkinOrFail(const std::string& path);

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     app.failure_message(CLI::FailureMessage::help);
     cli::AddInfoCommand(app);
     cli::AddVerticesCommand(app);
+    cli::AddRenderCommand(app);
 
     try {
         app.parse(argc, argv);

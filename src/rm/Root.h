@@ -4,6 +4,8 @@
 // given to CreateFrame holds one as well. A null out is D3DRMERR_BADVALUE.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "rm/Device.h"
 #include "rm/Frame.h"
@@ -14,6 +16,9 @@
 #include "rm/Viewport.h"
 
 namespace rm {
+
+// The calls of Root that FailNext can make fail.
+enum class RootCall { CreateFrame, CreateMesh, CreateMeshBuilder, CreateLight, LoadTexture, CreateDevice, CreateViewport };
 
 class Root {
     struct Key {};
@@ -42,7 +47,14 @@ public:
     std::uint32_t GetDefaultTextureColors() const { return textureColors_; }
     std::uint32_t GetDefaultTextureShades() const { return textureShades_; }
 
+    // Makes the next call of that kind fail with result (nothing is made, *out untouched), so callers can
+    // try their failure paths. A success code disarms it.
+    void FailNext(RootCall call, Result result);
+
 private:
+    // The armed failure for call, once.
+    bool Failing(RootCall call, Result* result);
+    std::vector<std::pair<RootCall, Result>> failures_;
     std::uint32_t textureColors_ = 0;
     std::uint32_t textureShades_ = 0;
 };
