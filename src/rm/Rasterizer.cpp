@@ -159,6 +159,24 @@ Rect DrawableRect(const RasterTarget& t, const RasterViewport& v) {
     return r;
 }
 
+// Whether every texel has alpha 0xFF; eight texels a step, as this runs for every texture every frame.
+bool AllOpaque(const std::uint32_t* texels, std::size_t n) {
+    std::uint64_t a = ~0ull, b = ~0ull, c = ~0ull, d = ~0ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w[4];
+        std::memcpy(w, texels + i, sizeof w);
+        a &= w[0];
+        b &= w[1];
+        c &= w[2];
+        d &= w[3];
+    }
+    std::uint64_t all = a & b & c & d;
+    all &= all >> 32;
+    for (; i < n; ++i) all &= texels[i];
+    return (all >> 24 & 0xFF) == 0xFF;
+}
+
 // Nearest integer, halves up; |v| stays far below 2^62 inside the guard band.
 std::int64_t RoundToInt64(double v) {
     const double f = v + 0.5;
@@ -240,14 +258,22 @@ void Rasterizer::Clear(const RasterTarget& target, const RasterViewport& viewpor
     const unsigned tasks = unsigned((r.y1 - r.y0 + kRows - 1) / kRows);
     impl_->pool.Run(tasks, [&](unsigned task) {
         const int yEnd = std::min(r.y1, r.y0 + int(task + 1) * kRows);
+        const std::uint32_t* previous = nullptr;  // the row above, when it came from the same image row
+        std::int64_t previousTy = -1;
         for (int y = r.y0 + int(task) * kRows; y < yEnd; ++y) {
             const std::size_t row = std::size_t(y) * std::size_t(target.width);
             if (color) {
                 std::uint32_t* out = target.color + row + r.x0;
                 if (useImage) {
                     const std::int64_t ty = std::int64_t(y - viewport.y) * image->height / viewport.height;
-                    const std::uint32_t* src = image->texels + std::size_t(ty) * std::size_t(image->width);
-                    for (int x = 0; x < r.x1 - r.x0; ++x) out[x] = src[columns[std::size_t(x)]] | 0xFF000000u;
+                    if (previous && ty == previousTy) {
+                        std::memcpy(out, previous, std::size_t(r.x1 - r.x0) * sizeof(std::uint32_t));
+                    } else {
+                        const std::uint32_t* src = image->texels + std::size_t(ty) * std::size_t(image->width);
+                        for (int x = 0; x < r.x1 - r.x0; ++x) out[x] = src[columns[std::size_t(x)]] | 0xFF000000u;
+                    }
+                    previous = out;
+                    previousTy = ty;
                 } else {
                     std::fill(out, out + (r.x1 - r.x0), fill);
                 }
@@ -312,7 +338,7 @@ void Rasterizer::Impl::Finish() {
     std::size_t totalTriangles = 0;
     for (const ItemInfo& it : infos) totalTriangles += it.d.triangleCount;
     const std::size_t chunkSize =
-        std::max<std::size_t>(256, totalTriangles / (std::size_t(pool.Size()) * 4) + 1);
+        std::max<std::size_t>(128, totalTriangles / (std::size_t(pool.Size()) * 4) + 1);
     std::size_t chunkCount = 0;
     for (const ItemInfo& it : infos) chunkCount += (it.d.triangleCount + chunkSize - 1) / chunkSize;
     if (chunks.size() < chunkCount) chunks.resize(chunkCount);
@@ -388,10 +414,7 @@ void Rasterizer::Impl::PrepareItems() {
         if (it.textured) {
             auto [pos, fresh] = alphaOfTexture.try_emplace({tex->texels, tex->width, tex->height}, false);
             if (fresh) {
-                std::uint32_t all = 0xFFFFFFFFu;
-                const std::size_t n = std::size_t(tex->width) * std::size_t(tex->height);
-                for (std::size_t i = 0; i < n; ++i) all &= tex->texels[i];
-                pos->second = (all >> 24) != 0xFF;
+                pos->second = !AllOpaque(tex->texels, std::size_t(tex->width) * std::size_t(tex->height));
             }
             it.textureHasAlpha = pos->second;
         }

@@ -555,6 +555,23 @@ TEST(RasterizerTransparency, BlendsAfterOpaqueFacesBackToFront) {
 }
 
 
+TEST(RasterizerTransparency, TexelAlphaBlendsToo) {
+    // Only the last texel is see-through, past the first eight.
+    std::vector<std::uint32_t> texels(9, 0xFFFFFFFF);
+    texels[8] = 0x80FFFFFF;
+    const Texture tex(3, 3, texels);
+    Canvas c(12, 12);
+    const Mesh red = ScreenQuad(c, 0, 0, 12, 12, 5, kRed);
+    const Mesh glass = TexturedQuad(c, 0, 0, 12, 12, 0, 0, 1, 1, &tex.t);
+    rm::Rasterizer r(1);
+    Render(r, c, {&glass, &red});
+    EXPECT_EQ(c.At(1, 1), kWhite);
+    EXPECT_EQ(Red(c.At(10, 10)), 255);
+    EXPECT_NEAR(Green(c.At(10, 10)), 128, 1);
+    EXPECT_NEAR(Blue(c.At(10, 10)), 128, 1);
+}
+
+
 TEST(RasterizerFill, WireframeAndPointsTouchOnlyEdgeAndVertexPixels) {
     const P2 t[3] = {{3.2, 2.6}, {28.7, 9.1}, {8.4, 21.3}};
     rm::Rasterizer r(1);
