@@ -9,6 +9,10 @@
 #include <tuple>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rm/RasterShading.h"
 #include "rm/RasterThreadPool.h"
 
@@ -766,9 +770,10 @@ void Rasterizer::Impl::DrawPrims(const Chunk& c, unsigned band, int y0, int y1, 
     }
 }
 
-// Calls f(i, x, y, r) for every covered pixel of rows [y0, y1): i = x - minX, r = y - minY.
-template <class F>
-[[gnu::always_inline]] inline void ForEachCovered(const TrianglePrim& p, int y0, int y1, F&& f) {
+// Calls pixel(i, x, y, r) for every covered pixel of rows [y0, y1), i = x - minX, r = y - minY; rows of
+// wide faces go to span(lo, hi, y, r) as whole runs i = lo..hi instead.
+template <class Pixel, class Span>
+[[gnu::always_inline]] inline void ForEachCovered(const TrianglePrim& p, int y0, int y1, Pixel&& f, Span&& span) {
     const int rowFirst = std::max(y0, p.h.minY), rowLast = std::min(y1 - 1, p.h.maxY);
     const std::int64_t width = p.h.maxX - p.h.minX;
     for (int y = rowFirst; y <= rowLast; ++y) {
@@ -798,8 +803,15 @@ template <class F>
                 hi = std::min(hi, v / -step);
             }
         }
-        for (std::int64_t i = lo; i <= hi; ++i) f(i, p.h.minX + int(i), y, float(r));
+        if (lo <= hi) span(lo, hi, y, float(r));
     }
+}
+
+template <class Pixel>
+[[gnu::always_inline]] inline void ForEachCovered(const TrianglePrim& p, int y0, int y1, Pixel&& f) {
+    ForEachCovered(p, y0, y1, f, [&](std::int64_t lo, std::int64_t hi, int y, float fr) {
+        for (std::int64_t i = lo; i <= hi; ++i) f(i, p.h.minX + int(i), y, fr);
+    });
 }
 
 void Rasterizer::Impl::DrawTriangle(const TrianglePrim& p, int y0, int y1, bool blend) {
@@ -834,7 +846,7 @@ void Rasterizer::Impl::DrawPlainTriangle(const TrianglePrim& p, int y0, int y1) 
     std::uint32_t* const color = frame.target.color;
     float* const depth = frame.target.depth;
     const std::size_t stride = std::size_t(frame.target.width);
-    ForEachCovered(p, y0, y1, [&](std::int64_t i, int x, int y, float fr) __attribute__((always_inline)) {
+    auto pixel = [&](std::int64_t i, int x, int y, float fr) __attribute__((always_inline)) {
         const float fi = float(i);
         const float z = p.depth.At(fi, fr);
         const std::size_t idx = std::size_t(y) * stride + std::size_t(x);
@@ -852,7 +864,66 @@ void Rasterizer::Impl::DrawPlainTriangle(const TrianglePrim& p, int y0, int y1) 
         }
         color[idx] = PackColor(r, g, b);
         depth[idx] = z;
-    });
+    };
+#if defined(__SSE2__)
+    // Four pixels a step with the very operations of `pixel`, so both give the same bits.
+    auto span = [&](std::int64_t lo, std::int64_t hi, int y, float fr) {
+        auto row = [&](const Plane& q) { return _mm_set1_ps(q.a + q.dy * fr); };
+        auto step = [&](const Plane& q) { return _mm_set1_ps(q.dx); };
+        const __m128 zRow = row(p.depth), zDx = step(p.depth), wRow = row(p.invw), wDx = step(p.invw);
+        const __m128 rRow = row(col[0]), rDx = step(col[0]), gRow = row(col[1]), gDx = step(col[1]);
+        const __m128 bRow = row(col[2]), bDx = step(col[2]);
+        const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps(), scale = _mm_set1_ps(255.0f),
+                     half = _mm_set1_ps(0.5f), lanes = _mm_setr_ps(0, 1, 2, 3);
+        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        const std::size_t rowStart = std::size_t(y) * stride + std::size_t(p.h.minX);
+        std::int64_t i = lo;
+        for (; i + 3 <= hi; i += 4) {
+            const std::size_t idx = rowStart + std::size_t(i);
+            const __m128 fi = _mm_add_ps(_mm_set1_ps(float(i)), lanes);
+            const __m128 z = _mm_add_ps(zRow, _mm_mul_ps(zDx, fi));
+            const __m128 oldZ = _mm_loadu_ps(depth + idx);
+            const __m128 pass = _mm_cmplt_ps(z, oldZ);
+            const int bits = _mm_movemask_ps(pass);
+            if (!bits) continue;
+            const __m128 w = _mm_div_ps(one, _mm_add_ps(wRow, _mm_mul_ps(wDx, fi)));
+            __m128 r = _mm_mul_ps(_mm_add_ps(rRow, _mm_mul_ps(rDx, fi)), w);
+            __m128 g = _mm_mul_ps(_mm_add_ps(gRow, _mm_mul_ps(gDx, fi)), w);
+            __m128 b = _mm_mul_ps(_mm_add_ps(bRow, _mm_mul_ps(bDx, fi)), w);
+            if constexpr (kSampler != 0) {
+                alignas(16) float u[4], v[4], tr[4] = {}, tg[4] = {}, tb[4] = {};
+                _mm_store_ps(u, _mm_mul_ps(_mm_add_ps(row(planes[0]), _mm_mul_ps(step(planes[0]), fi)), w));
+                _mm_store_ps(v, _mm_mul_ps(_mm_add_ps(row(planes[1]), _mm_mul_ps(step(planes[1]), fi)), w));
+                for (int k = 0; k < 4; ++k) {
+                    if (!(bits & (1 << k))) continue;
+                    float t[4];
+                    if constexpr (kSampler == 1) SampleNearest(*tex, u[k], v[k], t);
+                    else SampleBilinear(*tex, u[k], v[k], t);
+                    tr[k] = t[0];
+                    tg[k] = t[1];
+                    tb[k] = t[2];
+                }
+                r = _mm_mul_ps(r, _mm_load_ps(tr));
+                g = _mm_mul_ps(g, _mm_load_ps(tg));
+                b = _mm_mul_ps(b, _mm_load_ps(tb));
+            }
+            auto bytes = [&](__m128 c) {
+                return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(_mm_max_ps(c, zero), one), scale), half));
+            };
+            const __m128i packed = _mm_or_si128(
+                _mm_or_si128(alpha, _mm_slli_epi32(bytes(r), 16)), _mm_or_si128(_mm_slli_epi32(bytes(g), 8), bytes(b)));
+            const __m128i mask = _mm_castps_si128(pass);
+            __m128i* out = reinterpret_cast<__m128i*>(color + idx);
+            const __m128i oldC = _mm_loadu_si128(out);
+            _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, packed), _mm_andnot_si128(mask, oldC)));
+            _mm_storeu_ps(depth + idx, _mm_or_ps(_mm_and_ps(pass, z), _mm_andnot_ps(pass, oldZ)));
+        }
+        for (; i <= hi; ++i) pixel(i, p.h.minX + int(i), y, fr);
+    };
+    ForEachCovered(p, y0, y1, pixel, span);
+#else
+    ForEachCovered(p, y0, y1, pixel);
+#endif
 }
 
 void Rasterizer::Impl::DrawLine(const LinePrim& p, int y0, int y1, bool blend) {
