@@ -504,6 +504,8 @@ void Rasterizer::Impl::VertexStage() {
             for (int c = 0; c < 4; ++c) a[kR + c] = col[c] * tint[c];
             if (vertexLight) {
                 Illuminate(it.lights, p, n, a + kLR);
+                if (it.product)
+                    for (int c = 0; c < 3; ++c) a[kR + c] *= a[kLR + c];
             } else {
                 a[kLR] = a[kLG] = a[kLB] = 1.0f;
             }
@@ -536,7 +538,7 @@ void Rasterizer::Impl::SetupFace(const ItemInfo& it, std::uint32_t itemIndex, st
     }
 
     const bool faceLight = it.lit && it.shade == Shade::kFlat;
-    const bool needCopy = faceLight || it.product || it.fill != Fill::kSolid || (v[0]->clip | v[1]->clip | v[2]->clip);
+    const bool needCopy = faceLight || it.fill != Fill::kSolid || (v[0]->clip | v[1]->clip | v[2]->clip);
     if (!needCopy) {
         const ClipVert* cv[3] = {&v[0]->c, &v[1]->c, &v[2]->c};
         const float sx[3] = {v[0]->sx, v[1]->sx, v[2]->sx}, sy[3] = {v[0]->sy, v[1]->sy, v[2]->sy};
@@ -546,7 +548,10 @@ void Rasterizer::Impl::SetupFace(const ItemInfo& it, std::uint32_t itemIndex, st
         return;
     }
 
-    ClipVert poly[3 + kClipPlanes] = {v[0]->c, v[1]->c, v[2]->c};
+    ClipVert poly[3 + kClipPlanes];  // no initialiser: zeroing it would cost more than the rest of setup
+    poly[0] = v[0]->c;
+    poly[1] = v[1]->c;
+    poly[2] = v[2]->c;
     if (faceLight) {
         const Vector3 n = Normalize(Vector3{poly[0].a[kNX] + poly[1].a[kNX] + poly[2].a[kNX],
                                             poly[0].a[kNY] + poly[1].a[kNY] + poly[2].a[kNY],
@@ -556,7 +561,7 @@ void Rasterizer::Impl::SetupFace(const ItemInfo& it, std::uint32_t itemIndex, st
         for (auto& p : poly)
             for (int k = 0; k < 3; ++k) p.a[kLR + k] = l[k];
     }
-    if (it.product)
+    if (it.product && faceLight)  // Gouraud products were made in the vertex stage
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < 3; ++k) poly[i].a[kR + k] *= poly[i].a[kLR + k];
 
