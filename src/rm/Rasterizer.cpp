@@ -475,7 +475,7 @@ void Rasterizer::Impl::VertexStage() {
     std::size_t total = 0;
     for (const ItemInfo& it : infos) total += it.d.vertexCount;
     vertices.resize(total);
-    constexpr std::uint32_t kVertexChunk = 512;
+    constexpr std::uint32_t kVertexChunk = 128;  // small: threads that start late find work left
     struct Range {
         std::uint32_t item, first, count;
     };
