@@ -775,6 +775,21 @@ void Rasterizer::Impl::DrawPrims(const Chunk& c, unsigned band, int y0, int y1, 
     }
 }
 
+// Where a row's edge function e(i) = v + i step turns: a floating-point quotient lands within one of the
+// answer (|v| < 2^53), and integer steps make it exact; far cheaper than a 64-bit division.
+inline std::int64_t FirstInside(std::int64_t v, std::int64_t step) {  // step > 0, v < 0: least i, e(i) >= 0
+    std::int64_t i = std::int64_t(double(-v) / double(step));
+    while (v + i * step < 0) ++i;
+    while (i > 0 && v + (i - 1) * step >= 0) --i;
+    return i;
+}
+inline std::int64_t LastInside(std::int64_t v, std::int64_t step) {  // step < 0, v >= 0: greatest i, e(i) >= 0
+    std::int64_t i = std::int64_t(double(v) / double(-step));
+    while (v + i * step < 0) --i;
+    while (v + (i + 1) * step >= 0) ++i;
+    return i;
+}
+
 // Calls pixel(i, x, y, r) for every covered pixel of rows [y0, y1), i = x - minX, r = y - minY; rows of
 // wide faces go to span(lo, hi, y, r) as whole runs i = lo..hi instead.
 template <class Pixel, class Span>
@@ -800,12 +815,12 @@ template <class Pixel, class Span>
         for (int k = 0; k < 3; ++k) {
             const std::int64_t v = values[k], step = p.e[k].stepX;
             if (step > 0) {
-                if (v < 0) lo = std::max(lo, (-v + step - 1) / step);
+                if (v < 0) lo = std::max(lo, FirstInside(v, step));
             } else if (v < 0) {
                 hi = -1;
                 break;
             } else if (step < 0) {
-                hi = std::min(hi, v / -step);
+                hi = std::min(hi, LastInside(v, step));
             }
         }
         if (lo <= hi) span(lo, hi, y, float(r));
