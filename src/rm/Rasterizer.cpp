@@ -790,6 +790,21 @@ inline std::int64_t LastInside(std::int64_t v, std::int64_t step) {  // step < 0
     return i;
 }
 
+#if defined(__SSE2__)
+// WrapIndex of four coordinates (texel units) at once, same results.
+inline __m128i TexelIndex(__m128 f, int size) {
+    const __m128 sane = _mm_and_ps(_mm_cmpgt_ps(f, _mm_set1_ps(-1e7f)), _mm_cmplt_ps(f, _mm_set1_ps(1e7f)));
+    f = _mm_and_ps(f, sane);  // NaN and absurd values become 0
+    __m128i i = _mm_cvttps_epi32(f);
+    i = _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), f)));  // -1 where truncation rounded up
+    if ((size & (size - 1)) == 0) return _mm_and_si128(i, _mm_set1_epi32(size - 1));
+    alignas(16) std::int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), i);
+    for (std::int32_t& l : lanes) l = Wrap(l, size);
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+}
+#endif
+
 // Calls pixel(i, x, y, r) for every covered pixel of rows [y0, y1), i = x - minX, r = y - minY; rows of
 // wide faces go to span(lo, hi, y, r) as whole runs i = lo..hi instead.
 template <class Pixel, class Span>
@@ -896,6 +911,7 @@ void Rasterizer::Impl::DrawPlainTriangle(const TrianglePrim& p, int y0, int y1) 
         const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps(), scale = _mm_set1_ps(255.0f),
                      half = _mm_set1_ps(0.5f), lanes = _mm_setr_ps(0, 1, 2, 3);
         const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        const __m128 texW = _mm_set1_ps(tex ? float(tex->width) : 0.0f), texH = _mm_set1_ps(tex ? float(tex->height) : 0.0f);
         const std::size_t rowStart = std::size_t(y) * stride + std::size_t(p.h.minX);
         std::int64_t i = lo;
         for (; i + 3 <= hi; i += 4) {
@@ -910,15 +926,29 @@ void Rasterizer::Impl::DrawPlainTriangle(const TrianglePrim& p, int y0, int y1) 
             __m128 r = _mm_mul_ps(_mm_add_ps(rRow, _mm_mul_ps(rDx, fi)), w);
             __m128 g = _mm_mul_ps(_mm_add_ps(gRow, _mm_mul_ps(gDx, fi)), w);
             __m128 b = _mm_mul_ps(_mm_add_ps(bRow, _mm_mul_ps(bDx, fi)), w);
-            if constexpr (kSampler != 0) {
+            if constexpr (kSampler == 1) {
+                const __m128 u = _mm_mul_ps(_mm_add_ps(row(planes[0]), _mm_mul_ps(step(planes[0]), fi)), w);
+                const __m128 v = _mm_mul_ps(_mm_add_ps(row(planes[1]), _mm_mul_ps(step(planes[1]), fi)), w);
+                alignas(16) std::int32_t tx[4], ty[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(tx), TexelIndex(_mm_mul_ps(u, texW), tex->width));
+                _mm_store_si128(reinterpret_cast<__m128i*>(ty), TexelIndex(_mm_mul_ps(v, texH), tex->height));
+                alignas(16) std::uint32_t texel[4];
+                for (int k = 0; k < 4; ++k)
+                    texel[k] = tex->texels[std::size_t(ty[k]) * std::size_t(tex->width) + std::size_t(tx[k])];
+                const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(texel));
+                const __m128i byte = _mm_set1_epi32(0xFF);
+                const __m128 toUnit = _mm_set1_ps(1.0f / 255.0f);
+                r = _mm_mul_ps(r, _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(t, 16), byte)), toUnit));
+                g = _mm_mul_ps(g, _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(t, 8), byte)), toUnit));
+                b = _mm_mul_ps(b, _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(t, byte)), toUnit));
+            } else if constexpr (kSampler == 2) {
                 alignas(16) float u[4], v[4], tr[4] = {}, tg[4] = {}, tb[4] = {};
                 _mm_store_ps(u, _mm_mul_ps(_mm_add_ps(row(planes[0]), _mm_mul_ps(step(planes[0]), fi)), w));
                 _mm_store_ps(v, _mm_mul_ps(_mm_add_ps(row(planes[1]), _mm_mul_ps(step(planes[1]), fi)), w));
                 for (int k = 0; k < 4; ++k) {
                     if (!(bits & (1 << k))) continue;
                     float t[4];
-                    if constexpr (kSampler == 1) SampleNearest(*tex, u[k], v[k], t);
-                    else SampleBilinear(*tex, u[k], v[k], t);
+                    SampleBilinear(*tex, u[k], v[k], t);
                     tr[k] = t[0];
                     tg[k] = t[1];
                     tb[k] = t[2];

@@ -310,42 +310,48 @@ Mesh TexturedQuad(const Canvas& c, float x0, float y0, float x1, float y1, float
     return m;
 }
 
+// Quads of a few sizes, so that narrow and wide rows (drawn by different loops) are both checked.
+constexpr int kQuadSizes[] = {4, 16, 36};
+
 TEST(RasterizerTexture, NearestTakesTheTexelUnderThePixelTopRowFirstAndWraps) {
     const Texture tex(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
     rm::Rasterizer r(1);
-    Canvas c(8, 8);
-    const Mesh once = TexturedQuad(c, 0, 0, 4, 4, 0, 0, 1, 1, &tex.t);
-    Render(r, c, {&once});
-    EXPECT_EQ(c.At(0, 0), 0xFFFF0000u);  // tv = 0 is the top row
-    EXPECT_EQ(c.At(3, 1), 0xFF00FF00u);
-    EXPECT_EQ(c.At(1, 3), 0xFF0000FFu);
-    EXPECT_EQ(c.At(2, 2), 0xFFFFFFFFu);
-    // u and v running 0..2 and -1..0: the texture repeats.
-    const Mesh twice = TexturedQuad(c, 0, 0, 8, 8, 0, -1, 2, 0, &tex.t);
-    Render(r, c, {&twice});
-    for (int x : {0, 4}) {  // two pixels per texel across, four down
-        EXPECT_EQ(c.At(x, 0), 0xFFFF0000u) << x;
-        EXPECT_EQ(c.At(x + 3, 0), 0xFF00FF00u) << x;
-        EXPECT_EQ(c.At(x, 7), 0xFF0000FFu) << x;
-        EXPECT_EQ(c.At(x + 3, 7), 0xFFFFFFFFu) << x;
+    struct Case {
+        float u0, v0, u1, v1;
+    };
+    // Once over the quad, then u running 0..2 and v -1..0: the texture repeats.
+    for (const Case& k : {Case{0, 0, 1, 1}, Case{0, -1, 2, 0}}) {
+        for (int size : kQuadSizes) {
+            Canvas c(size, size);
+            const Mesh m = TexturedQuad(c, 0, 0, float(size), float(size), k.u0, k.v0, k.u1, k.v1, &tex.t);
+            Render(r, c, {&m});
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const double u = k.u0 + (k.u1 - k.u0) * (x + 0.5) / size, v = k.v0 + (k.v1 - k.v0) * (y + 0.5) / size;
+                    const int tx = int(std::floor(u * 2)) & 1, ty = int(std::floor(v * 2)) & 1;  // tv = 0: top row
+                    ASSERT_EQ(c.At(x, y), tex.texels[std::size_t(ty * 2 + tx)]) << size << " " << x << "," << y;
+                }
+            }
+        }
     }
 }
 
-TEST(RasterizerTexture, BilinearBlendsTheFourNearestTexelsWithWrap) {
+TEST(RasterizerTexture, BilinearBlendsTheNearestTexelsWithWrap) {
     const Texture tex(2, 1, {0xFF000000, 0xFFFFFFFF});
     rm::Rasterizer r(1);
-    Canvas c(4, 4);
-    c.device.textureQuality = D3DRMTEXTURE_LINEAR;
-    const Mesh m = TexturedQuad(c, 0, 0, 4, 4, 0, 0, 1, 1, &tex.t);
-    Render(r, c, {&m});
-    // Pixel centres at u = 1/8, 3/8, 5/8, 7/8 fall a quarter texel from a texel centre; the outer ones
-    // reach across the wrap to the opposite texel.
-    const int expected[4] = {64, 64, 191, 191};
-    for (int x = 0; x < 4; ++x) EXPECT_NEAR(Red(c.At(x, 1)), expected[x], 1) << x;
-    c.device.textureQuality = D3DRMTEXTURE_NEAREST;
-    Render(r, c, {&m});
-    const int nearest[4] = {0, 0, 255, 255};
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(Red(c.At(x, 1)), nearest[x]) << x;
+    for (int size : kQuadSizes) {
+        Canvas c(size, 4);
+        c.device.textureQuality = D3DRMTEXTURE_LINEAR;
+        const Mesh m = TexturedQuad(c, 0, 0, float(size), 4, 0, 0, 1, 1, &tex.t);
+        Render(r, c, {&m});
+        for (int x = 0; x < size; ++x) {
+            // A tent of one texel around each white texel centre (odd texel numbers), repeated by the wrap.
+            const double f = 2.0 * (x + 0.5) / size - 0.5;
+            double white = 0;
+            for (int j : {-1, 1, 3}) white += std::max(0.0, 1.0 - std::fabs(f - j));
+            EXPECT_NEAR(Red(c.At(x, 1)), 255 * white, 1) << size << " " << x;
+        }
+    }
 }
 
 TEST(RasterizerTexture, SlantedQuadIsMappedWithPerspective) {
