@@ -561,6 +561,36 @@ TEST(RasterizerTransparency, BlendsAfterOpaqueFacesBackToFront) {
 }
 
 
+TEST(RasterizerTransparency, TintMultipliesColourAndAlpha) {
+    struct Case {
+        std::uint32_t vertex, tint;
+        int red, green, blue;  // over an opaque red face behind
+    };
+    const Case cases[] = {
+        {kWhite, 0xFF00FF00, 0, 255, 0},          // colour only
+        {0xFF808080, 0xFFFF00FF, 128, 0, 128},    // both multiply
+        {kWhite, 0x80FFFFFF, 255, 128, 128},      // half alpha from the tint
+        {0x80FFFFFF, 0x80FFFFFF, 255, 64, 64},    // alphas multiply: a quarter
+    };
+    for (const Case& k : cases) {
+        Canvas c(8, 8);
+        const Mesh red = ScreenQuad(c, 0, 0, 8, 8, 5, kRed);
+        Mesh front = ScreenQuad(c, 0, 0, 8, 8, 3, k.vertex);
+        rm::Rasterizer r(1);
+        c.Clear(r);
+        r.Begin(c.Frame());
+        r.Draw(red.Item());
+        rm::DrawItem d = front.Item();
+        d.tint = k.tint;
+        r.Draw(d);
+        r.Finish();
+        const std::uint32_t p = c.At(4, 4);
+        EXPECT_NEAR(Red(p), k.red, 1) << std::hex << k.vertex << " " << k.tint;
+        EXPECT_NEAR(Green(p), k.green, 1) << std::hex << k.vertex << " " << k.tint;
+        EXPECT_NEAR(Blue(p), k.blue, 1) << std::hex << k.vertex << " " << k.tint;
+    }
+}
+
 TEST(RasterizerTransparency, TexelAlphaBlendsToo) {
     // Only the last texel is see-through, past the first eight.
     std::vector<std::uint32_t> texels(9, 0xFFFFFFFF);
