@@ -154,6 +154,9 @@ Result Frame::AddTranslation(D3DRMCOMBINETYPE combine, float x, float y, float z
 }
 
 Result Frame::AddScale(D3DRMCOMBINETYPE combine, float sx, float sy, float sz) {
+    // A zero factor would flatten the frame for good: nothing could be placed relative to it again.
+    for (float f : {sx, sy, sz})
+        if (f == 0 || !std::isfinite(f)) return D3DRMERR_BADVALUE;
     return AddTransform(combine, Matrix::Scaling({sx, sy, sz}));
 }
 
@@ -162,16 +165,45 @@ Result Frame::AddRotation(D3DRMCOMBINETYPE combine, float x, float y, float z, f
     return AddTransform(combine, RotationMatrix({x, y, z}, theta));
 }
 
+namespace {
+
+// The turn of a transform alone: its axes made unit and square to each other (z kept, then y), no scale
+// and no place. Identity for a degenerate one.
+Matrix Turn(const Matrix& t) {
+    const Vector3 z = Normalize(Vector3{t.m[2][0], t.m[2][1], t.m[2][2]});
+    const Vector3 yRaw{t.m[1][0], t.m[1][1], t.m[1][2]};
+    const Vector3 x = Normalize(Cross(yRaw, z));
+    if (Modulus(z) == 0 || Modulus(x) == 0) return Matrix{};
+    const Vector3 y = Cross(z, x);
+    Matrix r;
+    const Vector3 rows[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+        r.m[i][0] = rows[i].x;
+        r.m[i][1] = rows[i].y;
+        r.m[i][2] = rows[i].z;
+    }
+    return r;
+}
+
+}  // namespace
+
 Result Frame::SetVelocity(const Frame* reference, Vector3 velocity, bool withRotation) {
     const Matrix toParent = ReferenceWorld(reference) * Inverse(ParentWorld());
-    velocity_ = TransformDirection(velocity, toParent);
+    const Vector3 inParent = TransformDirection(velocity, toParent);
+    // With the rotation the velocity is kept in the frame's own axes, so that it turns with the frame
+    // however the frame is turned afterwards.
+    velocity_ = withRotation ? TransformDirection(inParent, Transpose(Turn(transform_))) : inParent;
     velocityWithRotation_ = withRotation;
     return D3DRM_OK;
 }
 
+Vector3 Frame::VelocityInParent() const {
+    return velocityWithRotation_ ? TransformDirection(velocity_, Turn(transform_)) : velocity_;
+}
+
 Vector3 Frame::GetVelocity(const Frame* reference) const {
     const Matrix toRef = ParentWorld() * Inverse(ReferenceWorld(reference));
-    return TransformDirection(velocity_, toRef);
+    return TransformDirection(VelocityInParent(), toRef);
 }
 
 Result Frame::SetRotation(const Frame* reference, Vector3 axis, float theta) {
@@ -202,12 +234,11 @@ void Frame::MoveTree(float delta) {
         transform_.m[3][0] = t.x;
         transform_.m[3][1] = t.y;
         transform_.m[3][2] = t.z;
-        // A velocity that goes with the rotation turns with it.
-        if (velocityWithRotation_) velocity_ = TransformDirection(velocity_, r);
     }
-    transform_.m[3][0] += velocity_.x * delta;
-    transform_.m[3][1] += velocity_.y * delta;
-    transform_.m[3][2] += velocity_.z * delta;
+    const Vector3 v = VelocityInParent();
+    transform_.m[3][0] += v.x * delta;
+    transform_.m[3][1] += v.y * delta;
+    transform_.m[3][2] += v.z * delta;
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->MoveTree(delta);
 }
 

@@ -71,12 +71,15 @@ public:
     // the frame's own space (T' = M x T); AFTER: after it, in the parent's space (T' = T x M).
     Result AddTransform(D3DRMCOMBINETYPE combine, const Matrix& m);
     Result AddTranslation(D3DRMCOMBINETYPE combine, float x, float y, float z);
+    // D3DRMERR_BADVALUE for a zero or non-finite factor; the transform stays then.
     Result AddScale(D3DRMCOMBINETYPE combine, float sx, float sy, float sz);
     // theta radians about the axis, turning as rm::RotationMatrix does. D3DRMERR_BADVALUE for a zero axis.
     Result AddRotation(D3DRMCOMBINETYPE combine, float x, float y, float z, float theta);
 
     // --- motion per tick
-    // Each Move(delta) moves the origin by velocity * delta in the reference's space.
+    // Each Move(delta) moves the origin by velocity * delta in the reference's space. withRotation: the
+    // velocity turns with the frame's own orientation from now on (by its rotation, AddRotation or
+    // SetOrientation), as a thrust fixed to the frame would.
     Result SetVelocity(const Frame* reference, Vector3 velocity, bool withRotation = false);
     Vector3 GetVelocity(const Frame* reference) const;
     // Each Move(delta) turns the frame about an axis through its origin (given in the reference's space)
@@ -98,6 +101,7 @@ private:
     // The space a reference names, as a model-to-world matrix.
     Matrix ReferenceWorld(const Frame* reference) const;
     Matrix ParentWorld() const;
+    Vector3 VelocityInParent() const;
     void MoveTree(float delta);
 
     Frame* parent_ = nullptr;
@@ -105,7 +109,7 @@ private:
     std::vector<std::shared_ptr<Visual>> visuals_;
     std::vector<std::shared_ptr<Light>> lights_;
     Matrix transform_;
-    Vector3 velocity_;         // parent space, per tick
+    Vector3 velocity_;         // per tick: parent space, or the frame's own axes with the rotation
     bool velocityWithRotation_ = false;
     Vector3 rotationAxis_;     // parent space, unit or zero
     float rotationAngle_ = 0;  // per tick

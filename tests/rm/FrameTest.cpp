@@ -101,6 +101,9 @@ TEST(Frame, CombineTypes) {
     auto f = Frame::Create();
     EXPECT_EQ(f->AddRotation(D3DRMCOMBINE_BEFORE, 0, 0, 0, 1), D3DRMERR_BADVALUE);
     EXPECT_EQ(f->AddScale(D3DRMCOMBINETYPE(7), 2, 2, 2), D3DRMERR_BADVALUE);
+    // A locked axis of a scale step would flatten the frame beyond repair.
+    EXPECT_EQ(f->AddScale(D3DRMCOMBINE_BEFORE, 0.05f, 0.05f, 0), D3DRMERR_BADVALUE);
+    EXPECT_EQ(f->AddScale(D3DRMCOMBINE_AFTER, 1, NAN, 1), D3DRMERR_BADVALUE);
     EXPECT_VEC_NEAR(rm::TransformPoint({1, 1, 1}, f->GetTransform()), (Vector3{1, 1, 1}));
 }
 
@@ -160,6 +163,47 @@ TEST(Frame, MoveAppliesVelocityRelativeToItsReference) {
     f->Move(1);
     EXPECT_VEC_NEAR(child->GetPosition(s.root.get()), (Vector3{1, 1, -2.5f}));
     EXPECT_VEC_NEAR(s.c->GetPosition(s.root.get()), (Vector3{5, 5, 5}));
+}
+
+TEST(Frame, VelocityWithRotationTurnsWithTheFrame) {
+    // The frame starts unturned (scaled by 2, which must not speed it up) with the velocity (0, 0, 1) of
+    // the scene; then it is turned a quarter about y, which takes its +z to the scene's +x.
+    enum class Turn { kByMove, kByAddRotation, kBySetOrientation };
+    struct Case {
+        Turn turn;
+        bool withRotation;
+        Vector3 expected;  // the position after one Move(1)
+    } cases[] = {
+        {Turn::kByMove, true, {1, 0, 0}},           {Turn::kByMove, false, {0, 0, 1}},
+        {Turn::kByAddRotation, true, {1, 0, 0}},    {Turn::kByAddRotation, false, {0, 0, 1}},
+        {Turn::kBySetOrientation, true, {1, 0, 0}}, {Turn::kBySetOrientation, false, {0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "turn " << int(c.turn) << " withRotation " << c.withRotation);
+        auto root = Frame::Create();
+        auto f = Frame::Create(root.get());
+        f->AddScale(D3DRMCOMBINE_BEFORE, 2, 2, 2);
+        ASSERT_EQ(f->SetVelocity(root.get(), {0, 0, 1}, c.withRotation), D3DRM_OK);
+        EXPECT_VEC_NEAR(f->GetVelocity(root.get()), (Vector3{0, 0, 1}));
+        switch (c.turn) {
+            case Turn::kByMove: f->SetRotation(root.get(), {0, 1, 0}, kHalfPi); break;
+            case Turn::kByAddRotation: f->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, kHalfPi); break;
+            case Turn::kBySetOrientation: ASSERT_EQ(f->SetOrientation(root.get(), {1, 0, 0}, {0, 1, 0}), D3DRM_OK); break;
+        }
+        root->Move(1);
+        EXPECT_VEC_NEAR(f->GetPosition(root.get()), c.expected);
+        EXPECT_VEC_NEAR(f->GetVelocity(root.get()), c.expected);
+    }
+
+    // Given relative to another frame, the velocity still starts out as that frame sees it: a's +x is the
+    // scene's -z.
+    Scene s;
+    auto g = Frame::Create(s.root.get());
+    ASSERT_EQ(g->SetVelocity(s.a.get(), {1, 0, 0}, true), D3DRM_OK);
+    EXPECT_VEC_NEAR(g->GetVelocity(s.root.get()), (Vector3{0, 0, -1}));
+    g->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, kHalfPi);  // -z turns to -x
+    s.root->Move(1);
+    EXPECT_VEC_NEAR(g->GetPosition(s.root.get()), (Vector3{-1, 0, 0}));
 }
 
 TEST(Frame, MoveAppliesRotationAboutTheFramesOrigin) {
