@@ -17,6 +17,7 @@ namespace skin {
 namespace {
 
 constexpr const char* kMemoryMessage = "Failed to Allocate Necessary Memory\n";
+constexpr std::uint64_t kMaxSkinFileBytes = std::uint64_t{256} << 20;
 
 // The C locale's white space, as scanf skips it.
 constexpr bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -77,6 +78,9 @@ public:
         return true;
     }
 
+    // A whole number as written, for counts that are shown back in messages.
+    bool Long(std::int64_t& out, Field f) { return Integer(out, f); }
+
     bool Real(float& out, Field f) {
         if (!Skip(f)) return false;
         const char* start = p_;
@@ -84,8 +88,9 @@ public:
         if (*q == '+' && q + 1 < end_ && *(q + 1) != '-') ++q;
         auto r = std::from_chars(q, end_, out);
         if (r.ec == std::errc::result_out_of_range) {
-            // Too small for a float reads as zero, as scanf gives it; too large is refused.
-            double d = 0;
+            // Too small for a float reads as zero, as scanf gives it; too large is refused. The wide
+            // type tells the two apart for any exponent a file is likely to hold (1e-400 as well).
+            long double d = 0;
             auto rd = std::from_chars(q, end_, d);
             if (rd.ec == std::errc() && std::fabs(d) < 1) {
                 out = static_cast<float>(d);
@@ -175,12 +180,13 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     }
 
     // Bone names.
-    std::uint32_t nameCount = 0;
-    if (!in.Uint(nameCount, {"the bone count"})) return false;
-    if (nameCount == 0 || nameCount > static_cast<std::uint32_t>(kMaxBones)) {
-        ui::ErrorBox("Invalid Bone Count: %ld", static_cast<long>(static_cast<std::int32_t>(nameCount)));
+    std::int64_t boneCountRead = 0;
+    if (!in.Long(boneCountRead, {"the bone count"})) return false;
+    if (boneCountRead < 1 || boneCountRead > kMaxBones) {
+        ui::ErrorBox("Invalid Bone Count: %ld", static_cast<long>(boneCountRead));
         return false;
     }
+    const auto nameCount = static_cast<std::uint32_t>(boneCountRead);
     for (std::uint32_t i = 0; i < nameCount; ++i)
         if (!in.Text(r.boneNames[i], kMaxBoneNameLength, {"bone name", static_cast<long>(i)})) return false;
 
@@ -329,26 +335,37 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     return true;
 }
 
-// Reads the whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& out) {
+enum class ReadResult { Ok, Unreadable, TooLarge };
+
+// Reads the whole file. A skin of all 29 bones with a million vertices is far below the limit; past
+// it the file is no skin, and a device such as /dev/zero would otherwise be read until memory runs out.
+ReadResult ReadWholeFile(const std::string& path, std::string& out) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file) return ReadResult::Unreadable;
     struct stat info;
     if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
         std::fclose(file);
-        return false;
+        return ReadResult::Unreadable;
+    }
+    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxSkinFileBytes) {
+        std::fclose(file);
+        return ReadResult::TooLarge;
     }
     if (S_ISREG(info.st_mode) && info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
-    bool ok = true;
+    ReadResult result = ReadResult::Ok;
     char chunk[1 << 16];
     for (;;) {
         const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        if (out.size() + n > kMaxSkinFileBytes) {
+            result = ReadResult::TooLarge;
+            break;
+        }
         out.append(chunk, n);
         if (n < sizeof chunk) break;
     }
-    if (std::ferror(file)) ok = false;
+    if (result == ReadResult::Ok && std::ferror(file)) result = ReadResult::Unreadable;
     std::fclose(file);
-    return ok;
+    return result;
 }
 
 }  // namespace
@@ -395,8 +412,15 @@ std::unique_ptr<SkinRecord> ParseSkinText(std::string_view text, const std::stri
 std::unique_ptr<SkinRecord> ParseSkin(const std::string& path) {
     std::string text;
     try {
-        if (!ReadWholeFile(path, text)) {
+        switch (ReadWholeFile(path, text)) {
+        case ReadResult::Ok:
+            break;
+        case ReadResult::Unreadable:
             ui::ErrorBox("Failed to open Skin File");
+            return nullptr;
+        case ReadResult::TooLarge:
+            ui::ErrorBox("Skin file is larger than %lu MB: no skin is that large",
+                         static_cast<unsigned long>(kMaxSkinFileBytes >> 20));
             return nullptr;
         }
     } catch (const std::bad_alloc&) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -126,7 +129,8 @@ TEST(SknReader, AcceptsWhatRealFilesContain) {
         {"six decimals, exponents, plus signs",
          with([](SkinText& t) { t.vertices = "0.123456 -1.5e-3 1e+006 +0.5 0 1\n" + t.vertices.substr(18); })},
         {"lone line feeds, tabs and CRLF mixed", with([](SkinText& t) { t.faces = "2\r\n0\t1 2\r\n\n1 2 3\n"; })},
-        {"underflowing reals read as zero", with([](SkinText& t) { t.uvs = "4\n1e-60 0\n1 0\n0.5 0.25\n0.25 1.0625\n"; })},
+        {"underflowing reals read as zero",
+         with([](SkinText& t) { t.uvs = "4\n1e-60 -1e-400\n1 0\n0.5 0.25\n0.25 1.0625\n"; })},
         {"trailing data after the last vertex", with([](SkinText& t) { t.vertices += "junk 1 2 3\n"; })},
         {"file vertex count below the bones' sum", with([](SkinText& t) { t.vertexCount = "1\n"; })},
         {"no faces", with([](SkinText& t) { t.faces = "0\n"; })},
@@ -161,6 +165,8 @@ TEST(SknReader, RefusesBadInputWithOneClearMessage) {
         {"30 bones", with([](SkinText& t) { t.boneNames = "30\n"; }), "Invalid Bone Count: 30"},
         {"0 bones", with([](SkinText& t) { t.boneNames = "0\n"; }), "Invalid Bone Count: 0"},
         {"negative bones", with([](SkinText& t) { t.boneNames = "-1\n"; }), "Invalid Bone Count: -1"},
+        {"bone count past 32 bits shown as written", with([](SkinText& t) { t.boneNames = "4294967297\n"; }),
+         "Invalid Bone Count: 4294967297\r\n"},
         {"empty file", "", "ends early at line 1: the skin name is missing"},
         {"no vertices", with([](SkinText& t) { t.vertices = ""; }), "line 11: the bones' vertex count of 5 is more than the rest of the file can hold"},
         {"last regular vertex short", with([](SkinText& t) { t.vertices = t.vertices.substr(0, 56) + std::string(100, ' '); }),
@@ -311,6 +317,17 @@ TEST(SknReader, UnreadableFilesAreRefused) {
         EXPECT_FALSE(ParseSkin(path)) << path;
         EXPECT_EQ(errors.last(), "Failed to open Skin File") << path;
     }
+}
+
+TEST(SknReader, FileFarLargerThanAnySkinIsRefusedUnread) {
+    // Sparse, so it takes no disk; reading it whole would take 300 MB of memory.
+    const std::string path = testing::TempDir() + "/huge-" + std::to_string(getpid()) + ".skn";
+    { std::ofstream(path) << "body\nxskin\n"; }
+    std::filesystem::resize_file(path, std::uintmax_t{300} << 20);
+    ui::ErrorRecorder errors;
+    EXPECT_FALSE(ParseSkin(path));
+    EXPECT_EQ(errors.last(), "Skin file is larger than 256 MB: no skin is that large");
+    std::filesystem::remove(path);
 }
 
 TEST(LinkCounterparts, PairsOnlyTheSidedBonesOfTheMask) {

@@ -1,0 +1,88 @@
+// libFuzzer target: reads the input as a skin file, then places it on both skeletons with pose mode
+// on and off, and steps every bone's warp by amounts taken from the input's last bytes. It must never
+// crash, read or write outside an array, or trip the sanitizers. Built by hand (see README.md); not
+// part of the default build.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "skeleton/StandardSkeletons.h"
+#include "skin/SknReader.h"
+#include "skin/VertexSkinning.h"
+#include "ui/ErrorBox.h"
+#include "warp/BoneWarps.h"
+
+namespace {
+
+// Cycles through the trailing bytes of the input; the reader ignores what follows the vertices, so
+// these bytes steer the warps without changing what was read.
+class Tape {
+public:
+    Tape(const std::uint8_t* data, std::size_t size) {
+        const std::size_t n = size < 32 ? size : 32;
+        bytes_ = std::string_view(reinterpret_cast<const char*>(data + size - n), n);
+    }
+    std::uint8_t Next() {
+        if (bytes_.empty()) return 0;
+        const auto b = static_cast<std::uint8_t>(bytes_[at_++ % bytes_.size()]);
+        return b;
+    }
+    // A step amount: small signed multiples, now and then a large one to reach the wrap and overflow.
+    float Amount() {
+        const std::uint8_t b = Next();
+        if (b == 0xFF) return 1e30f;
+        if (b == 0xFE) return -1e30f;
+        return static_cast<float>(static_cast<std::int8_t>(b)) * 3.0f;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+void Place(skin::SkinRecord& r, const skel::Skeleton& skeleton, bool pose) {
+    r.skeleton = &skeleton;
+    r.isAdult = &skeleton == &skel::AdultSkeleton ? 1 : 0;
+    r.poseMode = pose ? 1 : 0;
+    skin::SkinVertices(r, r.boneCount > 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    skel::buildSkeletons();
+    // Messages are expected for bad input; keep them off the fuzzer's output.
+    ui::SetErrorPresenter([](const std::string&, const std::string&) {});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto record = skin::ParseSkinText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.skn");
+    if (!record) return 0;
+    skin::SkinRecord& r = *record;
+    for (const skel::Skeleton* s : {&skel::AdultSkeleton, &skel::ChildSkeleton})
+        for (bool pose : {false, true}) Place(r, *s, pose);
+
+    Tape tape(data, size);
+    for (int pass = 0; pass < 2; ++pass) {
+        r.poseMode = static_cast<std::uint32_t>(pass);
+        for (std::uint32_t k = 0; k < r.boneCount; ++k) {
+            skin::SkinBone& b = r.bones[k];
+            warp::RotateBone(r, b, tape.Amount(), tape.Amount(), tape.Amount());
+            warp::ScaleBone(r, b, tape.Amount() * warp::kScaleStep, tape.Amount() * warp::kScaleStep,
+                            tape.Amount() * warp::kScaleStep);
+            warp::OffsetBone(r, b, tape.Amount() * warp::kOffsetStep, tape.Amount() * warp::kOffsetStep,
+                             tape.Amount() * warp::kOffsetStep);
+            if (b.counterpart) warp::CloneBoneWarp(r, b, *b.counterpart);
+        }
+        Place(r, (tape.Next() & 1) ? skel::ChildSkeleton : skel::AdultSkeleton, pass == 1);
+    }
+
+    // A copy must stand on its own: transform it after the source is gone.
+    skin::SkinRecord copy = r;
+    record.reset();
+    skin::LinkCounterparts(copy);
+    skin::SkinVertices(copy, copy.boneCount > 1);
+    return 0;
+}
