@@ -116,6 +116,17 @@ struct SortedFace {
     std::uint32_t item, triangle;
 };
 
+struct Rect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 struct Chunk {
     // What to set up: a triangle range of one item, or a range of sorted blended faces.
     std::uint32_t item = 0, first = 0, count = 0;
@@ -125,10 +136,12 @@ struct Chunk {
     std::size_t used = 0, capacity = 0;
     std::vector<std::vector<std::uint32_t>> bins;  // per band: word offsets into arena
     std::vector<SortedFace> deferred;               // blended faces left for the second pass
+    std::vector<std::pair<std::uint32_t, Rect>> bounds;  // per run of one item: where its primitives lie
 
     void Reset(std::size_t bands) {
         used = 0;
         deferred.clear();
+        bounds.clear();
         if (bins.size() < bands) bins.resize(bands);
         for (auto& b : bins) b.clear();
     }
@@ -147,11 +160,6 @@ struct Chunk {
         used += words;
         return new (arena.get() + offset) T;
     }
-};
-
-struct Rect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
-    bool Empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
 Rect DrawableRect(const RasterTarget& t, const RasterViewport& v) {
@@ -215,6 +223,8 @@ struct Rasterizer::Impl {
     std::vector<Chunk> blendChunks;   // blended pass
     std::vector<SortedFace> blendFaces;
     std::size_t bandCount = 0;
+    std::vector<Rect> itemBounds;
+    std::vector<RasterRect> drawn;
 
     void Finish();
     void PrepareItems();
@@ -225,7 +235,9 @@ struct Rasterizer::Impl {
     void EmitPolygon(const ItemInfo& it, std::uint32_t itemIndex, ClipVert* poly, int n, Chunk& out);
     void EmitLine(const ItemInfo& it, std::uint32_t itemIndex, const ClipVert& a, const ClipVert& b, Chunk& out);
     void EmitPoint(const ItemInfo& it, std::uint32_t itemIndex, const ClipVert& a, Chunk& out);
-    void Bin(Chunk& out, std::uint32_t offset, int minY, int maxY);
+    // Files a primitive under the bands it touches; its pixels lie within [minX, maxX] x [minY, maxY].
+    void Bin(Chunk& out, std::uint32_t offset, std::uint32_t item, int minX, int minY, int maxX, int maxY);
+    void CollectDrawn(std::size_t opaqueChunks, std::size_t blendChunkCount);
     void ToScreen(const Vector3& p, float& sx, float& sy, float& depth, float& invw) const;
     float ClipDistance(int plane, const Vector3& p) const;
     std::uint32_t ClipCode(const Vector3& p) const;
@@ -301,6 +313,8 @@ void Rasterizer::Draw(const DrawItem& item) {
     impl_->items.push_back(item);
 }
 
+const std::vector<RasterRect>& Rasterizer::DrawnRects() const { return impl_->drawn; }
+
 void Rasterizer::Finish() {
     if (!impl_->begun) return;
     impl_->Finish();
@@ -311,6 +325,7 @@ void Rasterizer::Finish() {
 void Rasterizer::Impl::Finish() {
     const RasterTarget& t = frame.target;
     const RasterViewport& v = frame.viewport;
+    drawn.clear();
     rect = DrawableRect(t, v);
     if (rect.Empty() || !t.color || !t.depth || items.empty() || !(v.field > 0)) return;
 
@@ -394,6 +409,17 @@ void Rasterizer::Impl::Finish() {
         for (std::size_t k = 0; k < opaqueChunks; ++k) DrawPrims(chunks[k], band, y0, y1, false);
         for (std::size_t k = 0; k < blendChunkCount; ++k) DrawPrims(blendChunks[k], band, y0, y1, true);
     });
+    CollectDrawn(opaqueChunks, blendChunkCount);
+}
+
+void Rasterizer::Impl::CollectDrawn(std::size_t opaqueChunks, std::size_t blendChunkCount) {
+    itemBounds.assign(infos.size(), Rect{});
+    for (std::size_t k = 0; k < opaqueChunks; ++k)
+        for (const auto& [item, r] : chunks[k].bounds) itemBounds[item] = Union(itemBounds[item], r);
+    for (std::size_t k = 0; k < blendChunkCount; ++k)
+        for (const auto& [item, r] : blendChunks[k].bounds) itemBounds[item] = Union(itemBounds[item], r);
+    for (const Rect& r : itemBounds)
+        if (!r.Empty()) drawn.push_back({r.x0, r.y0, r.x1, r.y1});
 }
 
 void Rasterizer::Impl::PrepareItems() {
@@ -624,7 +650,11 @@ void Rasterizer::Impl::EmitPolygon(const ItemInfo& it, std::uint32_t itemIndex, 
     }
 }
 
-void Rasterizer::Impl::Bin(Chunk& out, std::uint32_t offset, int minY, int maxY) {
+void Rasterizer::Impl::Bin(Chunk& out, std::uint32_t offset, std::uint32_t item, int minX, int minY, int maxX,
+                           int maxY) {
+    const Rect r{minX, minY, maxX + 1, maxY + 1};
+    if (out.bounds.empty() || out.bounds.back().first != item) out.bounds.emplace_back(item, r);
+    else out.bounds.back().second = Union(out.bounds.back().second, r);
     const std::size_t b0 = std::size_t((minY - rect.y0) / kBandHeight);
     const std::size_t b1 = std::size_t((maxY - rect.y0) / kBandHeight);
     for (std::size_t b = b0; b <= b1; ++b) out.bins[b].push_back(offset);
@@ -690,7 +720,7 @@ void Rasterizer::Impl::EmitTriangle(const ItemInfo& it, std::uint32_t itemIndex,
         new (planes + k) Plane(plane(double(v[0]->a[a]) * invw[0], double(v[1]->a[a]) * invw[1],
                                      double(v[2]->a[a]) * invw[2]));
     }
-    Bin(out, offset, minY, maxY);
+    Bin(out, offset, itemIndex, minX, minY, maxX, maxY);
 }
 
 void Rasterizer::Impl::EmitLine(const ItemInfo& it, std::uint32_t itemIndex, const ClipVert& a0, const ClipVert& b0,
@@ -732,6 +762,10 @@ void Rasterizer::Impl::EmitLine(const ItemInfo& it, std::uint32_t itemIndex, con
     const int minY = std::max(rect.y0, int(std::floor(std::min(ya, yb))));
     const int maxY = std::min(rect.y1 - 1, int(std::floor(std::max(ya, yb))));
     if (minY > maxY) return;
+    const float xa = x0 + dx * t0, xb = x0 + dx * t1;
+    const int minX = std::max(rect.x0, int(std::floor(std::min(xa, xb))));
+    const int maxX = std::min(rect.x1 - 1, int(std::floor(std::max(xa, xb))));
+    if (minX > maxX) return;
     std::uint32_t offset;
     LinePrim* p = out.Allocate<LinePrim>(std::size_t(it.attrCount) * 2, offset);
     p->h = {PrimKind::kLine, itemIndex, rect.x0, minY, rect.x1 - 1, maxY};
@@ -744,7 +778,7 @@ void Rasterizer::Impl::EmitLine(const ItemInfo& it, std::uint32_t itemIndex, con
         vals[2 * k] = a.a[it.attrs[k]] * w0;
         vals[2 * k + 1] = b.a[it.attrs[k]] * w1;
     }
-    Bin(out, offset, minY, maxY);
+    Bin(out, offset, itemIndex, minX, minY, maxX, maxY);
 }
 
 void Rasterizer::Impl::EmitPoint(const ItemInfo& it, std::uint32_t itemIndex, const ClipVert& a, Chunk& out) {
@@ -760,7 +794,7 @@ void Rasterizer::Impl::EmitPoint(const ItemInfo& it, std::uint32_t itemIndex, co
     p->depth = dz;
     float* vals = reinterpret_cast<float*>(p + 1);
     for (int k = 0; k < it.attrCount; ++k) vals[k] = a.a[it.attrs[k]];
-    Bin(out, offset, y, y);
+    Bin(out, offset, itemIndex, x, y, x, y);
 }
 
 void Rasterizer::Impl::DrawPrims(const Chunk& c, unsigned band, int y0, int y1, bool blend) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "rm/Color.h"
 #include "rm/Matrix.h"
@@ -50,6 +51,12 @@ struct RasterTarget {
     std::uint32_t* color = nullptr;  // width * height, row-major, 0xAARRGGBB
     float* depth = nullptr;          // width * height
     int width = 0, height = 0;
+};
+
+// Target pixels [x0, x1) x [y0, y1).
+struct RasterRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const RasterRect&) const = default;
 };
 
 struct RasterTexture {
@@ -119,6 +126,9 @@ public:
     void Begin(const RasterFrame& frame);
     void Draw(const DrawItem& item);
     void Finish();
+    // After Finish: for each item that put primitives down, in the order drawn, a rectangle that holds
+    // every pixel it may have written (within the viewport).
+    const std::vector<RasterRect>& DrawnRects() const;
 
 private:
     struct Impl;

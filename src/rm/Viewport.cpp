@@ -56,15 +56,60 @@ Result Viewport::SetField(float field) {
     return D3DRM_OK;
 }
 
+namespace {
+
+bool Touch(const RasterRect& a, const RasterRect& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+RasterRect Union(const RasterRect& a, const RasterRect& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Adds r (clipped to the viewport) to a list of rectangles that neither overlap nor touch.
+void AddRect(std::vector<RasterRect>& list, RasterRect r, const RasterViewport& v) {
+    r = {std::max(r.x0, v.x), std::max(r.y0, v.y), std::min(r.x1, v.x + v.width), std::min(r.y1, v.y + v.height)};
+    if (r.x1 <= r.x0 || r.y1 <= r.y0) return;
+    for (std::size_t i = 0; i < list.size();) {
+        if (Touch(list[i], r)) {
+            r = Union(list[i], r);
+            list.erase(list.begin() + std::ptrdiff_t(i));
+            i = 0;  // the grown rectangle may now reach ones already passed
+        } else {
+            ++i;
+        }
+    }
+    list.push_back(r);
+    if (list.size() > Viewport::kMaxDirtyRects) {
+        RasterRect all = list[0];
+        for (const RasterRect& q : list) all = Union(all, q);
+        list.assign(1, all);
+    }
+}
+
+}  // namespace
+
 Result Viewport::Clear(std::uint32_t flags) {
     Color background = 0xFF000000u;
-    const RasterTexture* image = nullptr;
+    std::shared_ptr<const Texture> image;
     if (camera_) {
         const Frame* scene = camera_->GetScene();
         background = scene->GetSceneBackground();
-        if (scene->GetSceneBackgroundImage()) image = &scene->GetSceneBackgroundImage()->Raster();
+        image = scene->GetSceneBackgroundImage();
     }
-    device_->GetRasterizer().Clear(device_->Target(), view_, flags, background, image);
+    device_->GetRasterizer().Clear(device_->Target(), view_, flags, background, image ? &image->Raster() : nullptr);
+    if (flags & D3DRMCLEAR_DIRTYRECTS) dirty_.clear();
+    if (flags & D3DRMCLEAR_TARGET) {
+        if (!clearedOnce_ || background != lastBackground_ || image != lastImage_) {
+            AddRect(dirty_, {view_.x, view_.y, view_.x + view_.width, view_.y + view_.height}, view_);
+        } else {
+            for (const RasterRect& r : drawn_) AddRect(dirty_, r, view_);
+        }
+        drawn_.clear();
+        clearedOnce_ = true;
+        lastBackground_ = background;
+        lastImage_ = std::move(image);
+    }
     return D3DRM_OK;
 }
 
@@ -165,6 +210,10 @@ Result Viewport::Render(Frame* scene) {
     r.Begin(frame);
     for (const auto& item : w.items) r.Draw(item);
     r.Finish();
+    for (const RasterRect& d : r.DrawnRects()) {
+        AddRect(drawn_, d, view_);
+        AddRect(dirty_, d, view_);
+    }
     return D3DRM_OK;
 }
 

@@ -16,6 +16,7 @@ namespace rm {
 
 class Device;
 class Frame;
+class Texture;
 class Visual;
 
 // One visual under a picked pixel.
@@ -58,7 +59,8 @@ public:
     const RasterViewport& Raster() const { return view_; }
 
     // D3DRMCLEAR_TARGET: the rectangle to the camera's scene background image stretched over it, else to
-    // its background colour; D3DRMCLEAR_ZBUFFER: depth to the back plane.
+    // its background colour; D3DRMCLEAR_ZBUFFER: depth to the back plane; D3DRMCLEAR_DIRTYRECTS: empties
+    // the dirty rectangles (before the target clear adds what it wipes).
     Result Clear(std::uint32_t flags);
     // Draws every visual of the tree under scene, lit by the tree's lights, into the device.
     // D3DRMERR_BADOBJECT without a scene or camera.
@@ -68,6 +70,13 @@ public:
     // nearest first, each once (at its nearest hit). Empty outside the rectangle or without a camera.
     std::vector<PickedItem> Pick(int x, int y) const;
 
+    // Where the viewport's pixels may have changed since the last Clear with D3DRMCLEAR_DIRTYRECTS, so a
+    // window need repaint only these: what Render drew, and what a target clear wiped (where earlier
+    // frames drew, or the whole rectangle at the first clear and when the background changes).
+    // Overlapping or touching rectangles are merged; beyond kMaxDirtyRects they become one.
+    static constexpr std::size_t kMaxDirtyRects = 16;
+    const std::vector<RasterRect>& GetDirtyRects() const { return dirty_; }
+
     Vector4 Transform(Vector3 world) const;
     // Undoes Transform; w gives the distance (z/w is used when w is 0).
     Vector3 InverseTransform(Vector4 screen) const;
@@ -76,6 +85,11 @@ private:
     std::shared_ptr<Device> device_;
     std::shared_ptr<Frame> camera_;
     RasterViewport view_;
+    std::vector<RasterRect> dirty_;
+    std::vector<RasterRect> drawn_;  // what Renders put on the target since its last clear
+    bool clearedOnce_ = false;
+    Color lastBackground_ = 0;
+    std::shared_ptr<const Texture> lastImage_;
 };
 
 }  // namespace rm

@@ -20,7 +20,7 @@ using rm::Vector3;
 using rm::Vector4;
 
 // A square of side 2 at the frame's origin in its xy plane, normal -z, coloured.
-std::shared_ptr<rm::Mesh> Square(std::uint32_t color, float half = 1) {
+std::shared_ptr<rm::Mesh> Square(std::uint32_t color, float half = 1, std::uint32_t quality = D3DRMRENDER_UNLITFLAT) {
     auto mesh = rm::Mesh::Create();
     const std::uint32_t faces[] = {0, 1, 2, 0, 2, 3};
     rm::GroupIndex id = 0;
@@ -33,7 +33,7 @@ std::shared_ptr<rm::Mesh> Square(std::uint32_t color, float half = 1) {
         v[i].color = color;
     }
     mesh->SetVertices(id, 0, 4, v);
-    mesh->SetGroupQuality(id, D3DRMRENDER_UNLITFLAT);
+    mesh->SetGroupQuality(id, quality);
     return mesh;
 }
 
@@ -181,6 +181,122 @@ TEST(Viewport, ClearFillsWithTheScenesBackgroundColourOrImage) {
     EXPECT_EQ(rig.Pixel(7, 0) & 0xFFFFFFu, 0x00FF00u);
     EXPECT_EQ(rig.Pixel(0, 5) & 0xFFFFFFu, 0x0000FFu);
     EXPECT_EQ(rig.Pixel(7, 5) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+bool Covered(const std::vector<rm::RasterRect>& rects, int x, int y) {
+    for (const auto& r : rects)
+        if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) return true;
+    return false;
+}
+
+// Pixels that differ between two pictures of the same size lie in the rectangles.
+void ExpectChangesCovered(const QImage& before, const QImage& after, const std::vector<rm::RasterRect>& rects) {
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                ++changed;
+                EXPECT_TRUE(Covered(rects, x, y)) << "changed pixel " << x << "," << y << " not dirty";
+            }
+    EXPECT_GT(changed, 0);
+}
+
+TEST(Viewport, DirtyRectanglesFollowClearAndRender) {
+    Rig rig;
+    rig.scene->SetSceneBackground(0xFF102030u);
+    using R = rm::RasterRect;
+    const std::vector<R> whole{{0, 0, 80, 60}};
+    ASSERT_EQ(rig.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
+    EXPECT_EQ(rig.viewport->GetDirtyRects(), whole);  // the first clear changes everything
+    rig.viewport->Clear(D3DRMCLEAR_DIRTYRECTS);
+    EXPECT_TRUE(rig.viewport->GetDirtyRects().empty());
+
+    // An upright square drawn: the rectangle is exactly the pixels it covers.
+    auto f = rig.Place({-1.5f, 0, 0}, Square(0xFFFF0000u, 0.5f));
+    const QImage empty = rig.device->Image();
+    ASSERT_EQ(rig.viewport->Render(rig.scene.get()), D3DRM_OK);
+    const QImage first = rig.device->Image();
+    int x0 = 80, y0 = 60, x1 = 0, y1 = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (first.pixel(x, y) != empty.pixel(x, y)) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+            }
+    ASSERT_LT(x0, x1);
+    const std::vector<R> square{{x0, y0, x1, y1}};
+    EXPECT_EQ(rig.viewport->GetDirtyRects(), square);
+    rig.viewport->Render(rig.scene.get());  // the same again adds nothing new
+    EXPECT_EQ(rig.viewport->GetDirtyRects(), square);
+
+    // Moved: the next frame's clear wipes the old place, the render draws the new one.
+    f->SetPosition(rig.scene.get(), {1.5f, 1, 0});
+    rig.viewport->Clear(D3DRMCLEAR_ALL);
+    EXPECT_EQ(rig.viewport->GetDirtyRects(), square);
+    rig.viewport->Render(rig.scene.get());
+    EXPECT_EQ(rig.viewport->GetDirtyRects().size(), 2u);
+    ExpectChangesCovered(first, rig.device->Image(), rig.viewport->GetDirtyRects());
+
+    // Depth alone changes no pixel; a new background changes every one.
+    rig.viewport->Clear(D3DRMCLEAR_ZBUFFER | D3DRMCLEAR_DIRTYRECTS);
+    EXPECT_TRUE(rig.viewport->GetDirtyRects().empty());
+    rig.scene->SetSceneBackground(0xFF000000u);
+    rig.viewport->Clear(D3DRMCLEAR_TARGET);
+    EXPECT_EQ(rig.viewport->GetDirtyRects(), whole);
+
+    // A viewport on part of the device keeps to its own rectangle.
+    std::shared_ptr<rm::Viewport> part;
+    ASSERT_EQ(rm::Viewport::Create(rig.device, rig.camera, 10, 5, 40, 30, &part), D3DRM_OK);
+    part->Clear(D3DRMCLEAR_ALL);
+    EXPECT_EQ(part->GetDirtyRects(), (std::vector<R>{{10, 5, 50, 35}}));
+    part->Clear(D3DRMCLEAR_DIRTYRECTS);
+    rig.Place({0, 0, -5}, Square(0xFF00FF00u, 5));  // far larger than the view
+    part->Render(rig.scene.get());
+    EXPECT_EQ(part->GetDirtyRects(), (std::vector<R>{{10, 5, 50, 35}}));
+}
+
+TEST(Viewport, DirtyRectanglesHoldEveryPixelDrawn) {
+    struct Case {
+        const char* name;
+        std::uint32_t quality;
+        int columns, rows;  // squares of a grid, each turned about z by 30 degrees
+        std::uint32_t color = 0xFFFFFFFFu;
+    } cases[] = {
+        {"solid", D3DRMRENDER_UNLITFLAT, 1, 1},
+        {"blended", D3DRMRENDER_UNLITFLAT, 1, 1, 0x80FFFFFFu},
+        {"wireframe", D3DRMFILL_WIREFRAME | D3DRMSHADE_FLAT, 1, 1},
+        {"points", D3DRMFILL_POINTS | D3DRMSHADE_FLAT, 1, 1},
+        {"wireframe grid", D3DRMFILL_WIREFRAME | D3DRMSHADE_FLAT, 3, 2},
+        {"many squares", D3DRMRENDER_UNLITFLAT, 6, 4},  // more than kMaxDirtyRects
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY);
+        rig.viewport->Clear(D3DRMCLEAR_ALL);
+        rig.viewport->Clear(D3DRMCLEAR_DIRTYRECTS);
+        const QImage empty = rig.device->Image();
+        for (int i = 0; i < c.columns; ++i)
+            for (int j = 0; j < c.rows; ++j) {
+                const float x = c.columns == 1 ? 0.0f : -2.5f + 5.0f * float(i) / float(c.columns - 1);
+                const float y = c.rows == 1 ? 0.0f : -1.8f + 3.6f * float(j) / float(c.rows - 1);
+                auto f = rig.Place({x, y, 0}, Square(c.color, c.columns == 1 ? 1.0f : 0.2f, c.quality));
+                f->AddRotation(D3DRMCOMBINE_BEFORE, 0, 0, 1, std::numbers::pi_v<float> / 6);
+            }
+        ASSERT_EQ(rig.viewport->Render(rig.scene.get()), D3DRM_OK);
+        const auto& rects = rig.viewport->GetDirtyRects();
+        EXPECT_LE(rects.size(), rm::Viewport::kMaxDirtyRects);
+        const std::size_t squares = std::size_t(c.columns * c.rows);
+        // Apart, so kept apart, until there are too many.
+        if (squares <= rm::Viewport::kMaxDirtyRects) {
+            EXPECT_EQ(rects.size(), squares);
+        }
+        ExpectChangesCovered(empty, rig.device->Image(), rects);
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t k = i + 1; k < rects.size(); ++k)
+                EXPECT_FALSE(rects[i].x0 < rects[k].x1 && rects[k].x0 < rects[i].x1 && rects[i].y0 < rects[k].y1 &&
+                             rects[k].y0 < rects[i].y1)
+                    << "rectangles " << i << " and " << k << " overlap";
+    }
 }
 
 TEST(Viewport, RenderDrawsTheTreeNearestInFront) {
