@@ -1,16 +1,20 @@
 // plindra-cli render: runs the built tool on a sample skin in a folder of its own, where a tiny marker
 // model and a one-colour backdrop stand in for the data files, so the backdrop's pixels are known.
+// The baseline pictures are rendered from an empty folder instead, with the program's own data files.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,9 +45,10 @@ protected:
         int status = -1;
         std::string err;
     };
-    Outcome Run(const std::string& args) {
+    Outcome Run(const std::string& args) { return RunIn(dir_, args); }
+    Outcome RunIn(const fs::path& cwd, const std::string& args) {
         const fs::path err = dir_ / "err.txt";
-        const std::string command = "cd '" + dir_.string() + "' && '" + PLINDRA_CLI + "' render " + args + " 2>'" +
+        const std::string command = "cd '" + cwd.string() + "' && '" + PLINDRA_CLI + "' render " + args + " 2>'" +
                                     err.string() + "' >/dev/null";
         Outcome r;
         const int raw = std::system(command.c_str());
@@ -136,6 +141,122 @@ TEST_F(RenderCommand, RefusesBadArgumentsAndBadSkins) {
         EXPECT_EQ(Run(c.args).status, c.status);
         EXPECT_FALSE(fs::exists(dir_ / "out.png"));
     }
+}
+
+namespace baseline {
+
+// A rendering matches its baseline when no channel of at least 99.5% of the pixels is more than 2 off.
+constexpr int kChannelTolerance = 2;
+constexpr double kMatchingShare = 0.995;
+
+struct Comparison {
+    bool sameSize = false;
+    long off = 0;  // pixels with a channel beyond the tolerance
+    long total = 0;
+    int worst = 0;
+    bool Matches() const { return sameSize && double(total - off) >= kMatchingShare * double(total); }
+};
+
+int ChannelDistance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+Comparison Compare(const QImage& actual, const QImage& expected) {
+    Comparison c;
+    c.sameSize = actual.size() == expected.size();
+    if (!c.sameSize) return c;
+    c.total = long(actual.width()) * actual.height();
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            const int d = ChannelDistance(actual.pixel(x, y), expected.pixel(x, y));
+            c.worst = std::max(c.worst, d);
+            c.off += d > kChannelTolerance;
+        }
+    return c;
+}
+
+// Grey where the pictures agree, brighter with the difference; magenta beyond the tolerance.
+QImage DiffImage(const QImage& actual, const QImage& expected) {
+    QImage diff(actual.size(), QImage::Format_RGB32);
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            const int d = ChannelDistance(actual.pixel(x, y), expected.pixel(x, y));
+            const int grey = std::min(255, qGray(expected.pixel(x, y)) / 4 + d * 8);
+            diff.setPixel(x, y, d > kChannelTolerance ? qRgb(255, 0, 255) : qRgb(grey, grey, grey));
+        }
+    return diff;
+}
+
+struct Case {
+    const char* name;  // of the baseline, tests/data/render/<name>.png
+    const char* skin;  // a sample
+    const char* options;
+};
+constexpr Case kCases[] = {
+    {"head", "head.skn", "--size 320x240"},
+    {"adult-body", "adult-body.skn", "--size 160x120"},
+    {"adult-body-wireframe", "adult-body.skn", "--size 160x120 --fill wireframe"},
+    {"adult-body-unlit", "adult-body.skn", "--size 160x120 --unlit"},
+    {"adult-body-phong-turned", "adult-body.skn", "--size 160x120 --shade phong --yaw 35 --pitch 10"},
+    {"child-body", "child-body.skn", "--size 160x120 --child"},
+};
+
+}  // namespace baseline
+
+// The samples in the program's default scene, as plindra-cli renders them, against pictures made by this
+// renderer and looked at. PLINDRA_UPDATE_BASELINES=1 rewrites the baselines from this build instead; a
+// mismatch leaves the actual picture and a diff beside the build's test output.
+TEST_F(RenderCommand, MatchesTheBaselinePictures) {
+    using namespace baseline;
+    const char* update = std::getenv("PLINDRA_UPDATE_BASELINES");
+    const bool updating = update && std::string(update) == "1";
+    const fs::path empty = dir_ / "empty";  // no data files here: the program's own are found
+    fs::create_directories(empty);
+    const fs::path baselines = fs::path(PLINDRA_TEST_DATA_DIR) / "render";
+    const fs::path failures = PLINDRA_RENDER_OUTPUT_DIR;
+
+    std::vector<QImage> actuals, expecteds;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = dir_ / (std::string(c.name) + ".png");
+        const Outcome r = RunIn(empty, Sample(c.skin) + " " + c.options + " -o '" + out.string() + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        QImage actual;
+        ASSERT_TRUE(actual.load(QString::fromStdString(out.string())));
+        actual = actual.convertToFormat(QImage::Format_RGB32);
+        const fs::path base = baselines / (std::string(c.name) + ".png");
+        if (updating) {
+            fs::create_directories(baselines);
+            ASSERT_TRUE(actual.save(QString::fromStdString(base.string()), "PNG"));
+            continue;
+        }
+        QImage expected;
+        ASSERT_TRUE(expected.load(QString::fromStdString(base.string())))
+            << "no baseline " << base << "; make it with PLINDRA_UPDATE_BASELINES=1";
+        expected = expected.convertToFormat(QImage::Format_RGB32);
+        const Comparison cmp = Compare(actual, expected);
+        if (!cmp.Matches()) {
+            fs::create_directories(failures);
+            const fs::path kept = failures / (std::string(c.name) + ".actual.png");
+            const fs::path diff = failures / (std::string(c.name) + ".diff.png");
+            actual.save(QString::fromStdString(kept.string()), "PNG");
+            if (cmp.sameSize) DiffImage(actual, expected).save(QString::fromStdString(diff.string()), "PNG");
+            ADD_FAILURE() << c.name << ": " << cmp.off << " of " << cmp.total << " pixels beyond the tolerance (worst "
+                          << cmp.worst << "), size " << (cmp.sameSize ? "same" : "differs") << "; see " << kept
+                          << " and " << diff;
+        }
+        actuals.push_back(actual);
+        expecteds.push_back(expected);
+    }
+    if (updating) GTEST_SKIP() << "baselines rewritten in " << baselines;
+
+    // The tolerance still tells the cases apart: no picture passes for another case's baseline.
+    for (std::size_t i = 0; i < actuals.size(); ++i)
+        for (std::size_t j = 0; j < expecteds.size(); ++j)
+            if (i != j && actuals[i].size() == expecteds[j].size()) {
+                EXPECT_FALSE(Compare(actuals[i], expecteds[j]).Matches())
+                    << kCases[i].name << " passes for " << kCases[j].name;
+            }
 }
 
 }  // namespace
