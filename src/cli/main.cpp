@@ -1,5 +1,6 @@
 // plindra-cli: batch work and scripted checks on skin files, without windows.
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -42,6 +43,12 @@ int main(int argc, char** argv) {
         if (e.get_name() == "RuntimeError") return e.get_exit_code();
         // Help and version exit 0; any mistake in the arguments prints the usage and exits 2.
         return app.exit(e) == 0 ? 0 : 2;
+    }
+    // A script reading the output must not take a cut-off listing for a whole one.
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+        std::fputs("plindra-cli: could not write the output\n", stderr);
+        return 1;
     }
     return 0;
 }

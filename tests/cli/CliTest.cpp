@@ -149,6 +149,7 @@ TEST(CliErrors, RefusedFilesAndBadArguments) {
         {"info", 2, "Usage: plindra-cli info"},
         {"vertices " + Data("arms.skn") + " --adult", 2, "Usage: plindra-cli vertices"},
     };
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         Outcome r = Cli(c.args);
@@ -158,6 +159,17 @@ TEST(CliErrors, RefusedFilesAndBadArguments) {
         if (c.status == 1) {
             EXPECT_TRUE(r.out.empty()) << r.out;
         }
+    }
+}
+
+TEST(CliErrors, OutputThatCannotBeWrittenFails) {
+    // A cut-off listing must not pass for a whole one.
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    for (const char* command : {"info ", "info --json ", "vertices "}) {
+        const std::string shell =
+            std::string("'") + PLINDRA_CLI + "' " + command + Data("three-bones.skn") + " >/dev/full 2>/dev/null";
+        const int raw = std::system(shell.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << command;
     }
 }
 
