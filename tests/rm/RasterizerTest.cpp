@@ -536,6 +536,66 @@ TEST(RasterizerColorModel, DitherMovesEachPixelAtMostOneLevel) {
     EXPECT_GT(changed, 0);
 }
 
+// Wide rows are drawn several pixels a step and their ends, like narrow faces, a pixel at a time; both
+// must give the same bits. A face whose colour and texture vary only across (its lowest corner takes
+// exactly the mean of the top two, so nothing changes downwards) gives every pixel of a column the same
+// value, whichever loop drew it: the slanted edges move where each row starts and ends, so a pixel that
+// the long top rows drew in one lane of several falls in another lane, or at a row's end drawn a pixel
+// at a time, further down. Rows a multiple of four apart share the dither.
+TEST(RasterizerLoops, AFaceThatVariesOnlyAcrossIsTheSameDownEachColumn) {
+    const Texture tex(5, 1, {0xFF204080, 0xFFFFFFFF, 0xFF80FF10, 0xFF600020, 0xFFC0C0C0});
+    struct Case {
+        const char* name;
+        std::uint32_t quality;
+        std::uint32_t model = D3DCOLOR_RGB;
+        int shades = 256;
+        bool dither = false;
+        const rm::RasterTexture* texture = nullptr;
+        std::uint32_t textureQuality = D3DRMTEXTURE_NEAREST;
+    } cases[] = {
+        {"unlit nearest", D3DRMRENDER_UNLITFLAT, D3DCOLOR_RGB, 256, false, &tex.t},
+        {"gouraud bilinear", D3DRMRENDER_GOURAUD, D3DCOLOR_RGB, 256, false, &tex.t, D3DRMTEXTURE_LINEAR},
+        {"phong", D3DRMRENDER_PHONG},
+        {"phong bilinear", D3DRMRENDER_PHONG, D3DCOLOR_RGB, 256, false, &tex.t, D3DRMTEXTURE_LINEAR},
+        {"gouraud mono dithered", D3DRMRENDER_GOURAUD, D3DCOLOR_MONO, 8, true},
+        {"phong mono dithered nearest", D3DRMRENDER_PHONG, D3DCOLOR_MONO, 16, true, &tex.t},
+        {"gouraud few shades", D3DRMRENDER_GOURAUD, D3DCOLOR_RGB, 5},
+        {"flat dithered", D3DRMRENDER_FLAT, D3DCOLOR_RGB, 4, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Canvas c(48, 48);
+        c.device.colorModel = k.model;
+        c.device.shades = k.shades;
+        c.device.dither = k.dither;
+        c.device.textureQuality = k.textureQuality;
+        c.lights = {Directional({0.3f, -0.2f, 1})};
+        c.ambient = 0.1f;
+        Mesh m;
+        const Vector3 n = rm::Normalize({0.3f, 0.1f, -1});
+        const auto a = m.Add(c.AtPixel(0, 0, 2), 0xFFFE4080u, n, 0.0f, 0.5f);
+        const auto b = m.Add(c.AtPixel(44, 0, 2), 0xFF000000u, n, 1.0f, 0.5f);
+        const auto p = m.Add(c.AtPixel(22, 44, 2), 0xFF7F2040u, n, 0.5f, 0.5f);
+        m.Triangle(a, b, p);
+        m.quality = k.quality;
+        m.texture = k.texture;
+        rm::Rasterizer r(1);
+        Render(r, c, {&m});
+        std::set<std::uint32_t> firstRow;
+        for (int x = 0; x < 44; ++x) firstRow.insert(c.At(x, 0));
+        EXPECT_GT(firstRow.size(), 3u);  // the face does vary across
+        int compared = 0;
+        for (int y = 4; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                if (!(c.DepthAt(x, y) < 1)) continue;
+                ASSERT_LT(c.DepthAt(x, y % 4), 1) << x << "," << y;  // the top rows span the face
+                ASSERT_EQ(c.At(x, y), c.At(x, y % 4)) << x << "," << y;
+                ++compared;
+            }
+        EXPECT_GT(compared, 600);
+    }
+}
+
 TEST(RasterizerTransparency, BlendsAfterOpaqueFacesBackToFront) {
     Canvas c(16, 16);
     const Mesh red = ScreenQuad(c, 0, 0, 16, 16, 5, kRed);
