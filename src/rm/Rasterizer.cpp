@@ -66,9 +66,11 @@ struct ItemInfo {
     bool textureHasAlpha = false;
     bool product = false;  // lighting folded into the colour at the vertices (nothing to quantise)
     bool plain = false;    // no per-pixel lighting: the fast fragment loops apply
+    bool phongFour = false;  // per-pixel lighting by directional lights only, in RGB: four pixels a step
     int sampler = 0;       // 0 none, 1 nearest, 2 bilinear
     LightSet lights;
     int attrs[kAttrCount] = {};
+    int slot[kAttrCount] = {};  // where each attribute sits in attrs
     int attrCount = 0;
 };
 
@@ -250,6 +252,9 @@ struct Rasterizer::Impl {
     void DrawLine(const LinePrim& p, int y0, int y1, bool blend);
     void DrawPoint(const PointPrim& p, int y0, int y1, bool blend);
     void Fragment(const ItemInfo& it, const float* packed, float depth, int x, int y, bool blend);
+#if defined(__SSE2__)
+    void LitFour(const ItemInfo& it, const float (*lane)[4], int bits, __m128 z, std::size_t idx);
+#endif
 };
 
 Rasterizer::Rasterizer(unsigned threads) : impl_(std::make_unique<Impl>(threads)) {}
@@ -463,6 +468,10 @@ void Rasterizer::Impl::PrepareItems() {
         if (it.lit && it.shade == Shade::kPhong)
             for (int a : {kNX, kNY, kNZ, kPX, kPY, kPZ}) it.attrs[n++] = a;
         it.attrCount = n;
+        for (int k = 0; k < n; ++k) it.slot[it.attrs[k]] = k;
+        it.phongFour = it.lit && it.shade == Shade::kPhong && !quantise &&
+                       std::all_of(it.lights.lights.begin(), it.lights.lights.end(),
+                                   [](const ShadingLight& l) { return l.type == D3DRMLIGHT_DIRECTIONAL; });
         infos.push_back(std::move(it));
     }
 }
@@ -894,7 +903,7 @@ void Rasterizer::Impl::DrawTriangle(const TrianglePrim& p, int y0, int y1, bool 
     }
     const Plane* planes = reinterpret_cast<const Plane*>(&p + 1);
     float values[kAttrCount];
-    ForEachCovered(p, y0, y1, [&](std::int64_t i, int x, int y, float fr) {
+    auto pixel = [&](std::int64_t i, int x, int y, float fr) {
         const float fi = float(i);
         const float z = p.depth.At(fi, fr);
         const std::size_t idx = std::size_t(y) * std::size_t(frame.target.width) + std::size_t(x);
@@ -902,7 +911,38 @@ void Rasterizer::Impl::DrawTriangle(const TrianglePrim& p, int y0, int y1, bool 
         const float w = 1.0f / p.invw.At(fi, fr);
         for (int k = 0; k < it.attrCount; ++k) values[k] = planes[k].At(fi, fr) * w;
         Fragment(it, values, z, x, y, blend);
-    });
+    };
+#if defined(__SSE2__)
+    if (!blend && it.phongFour) {
+        // Depth test, interpolation and lighting four pixels a step, with the very operations of `pixel`.
+        auto span = [&](std::int64_t lo, std::int64_t hi, int y, float fr) {
+            const __m128 lanes = _mm_setr_ps(0, 1, 2, 3), one = _mm_set1_ps(1.0f);
+            const __m128 zRow = _mm_set1_ps(p.depth.a + p.depth.dy * fr), zDx = _mm_set1_ps(p.depth.dx);
+            const __m128 wRow = _mm_set1_ps(p.invw.a + p.invw.dy * fr), wDx = _mm_set1_ps(p.invw.dx);
+            float rowStart[kAttrCount];
+            for (int k = 0; k < it.attrCount; ++k) rowStart[k] = planes[k].a + planes[k].dy * fr;
+            const std::size_t rowIdx = std::size_t(y) * std::size_t(frame.target.width) + std::size_t(p.h.minX);
+            alignas(16) float lane[kAttrCount][4];
+            std::int64_t i = lo;
+            for (; i + 3 <= hi; i += 4) {
+                const std::size_t idx = rowIdx + std::size_t(i);
+                const __m128 fi = _mm_add_ps(_mm_set1_ps(float(i)), lanes);
+                const __m128 z = _mm_add_ps(zRow, _mm_mul_ps(zDx, fi));
+                const int bits = _mm_movemask_ps(_mm_cmplt_ps(z, _mm_loadu_ps(frame.target.depth + idx)));
+                if (!bits) continue;
+                const __m128 w = _mm_div_ps(one, _mm_add_ps(wRow, _mm_mul_ps(wDx, fi)));
+                for (int k = 0; k < it.attrCount; ++k)
+                    _mm_store_ps(lane[k], _mm_mul_ps(_mm_add_ps(_mm_set1_ps(rowStart[k]),
+                                                                _mm_mul_ps(_mm_set1_ps(planes[k].dx), fi)), w));
+                LitFour(it, lane, bits, z, idx);
+            }
+            for (; i <= hi; ++i) pixel(i, p.h.minX + int(i), y, fr);
+        };
+        ForEachCovered(p, y0, y1, pixel, span);
+        return;
+    }
+#endif
+    ForEachCovered(p, y0, y1, pixel);
 }
 
 // Opaque faces whose colour needs no per-pixel lighting: (texture x) interpolated colour.
@@ -1056,6 +1096,92 @@ void Rasterizer::Impl::DrawPoint(const PointPrim& p, int y0, int y1, bool blend)
     if (!(p.depth < frame.target.depth[idx])) return;
     Fragment(infos[p.h.item], reinterpret_cast<const float*>(&p + 1), p.depth, p.h.minX, p.h.minY, blend);
 }
+
+#if defined(__SSE2__)
+// Fragment for four opaque pixels of a face lit per pixel by directional lights alone, in RGB without
+// quantising, with the very operations of Fragment, Illuminate and the samplers, so the bits agree.
+// lane: each attribute for the four pixels; bits: those that passed the depth test.
+void Rasterizer::Impl::LitFour(const ItemInfo& it, const float (*lane)[4], int bits, __m128 z, std::size_t idx) {
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    auto attr = [&](int a) { return _mm_load_ps(lane[it.slot[a]]); };
+    auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    __m128 nx = attr(kNX), ny = attr(kNY), nz = attr(kNZ);
+    const __m128 m = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, nx), _mm_mul_ps(ny, ny)), _mm_mul_ps(nz, nz)));
+    const __m128 positive = _mm_cmpgt_ps(m, zero), inv = _mm_div_ps(one, m);
+    nx = select(positive, _mm_mul_ps(nx, inv), nx);
+    ny = select(positive, _mm_mul_ps(ny, inv), ny);
+    nz = select(positive, _mm_mul_ps(nz, inv), nz);
+    __m128 lr = _mm_set1_ps(it.lights.ambient[0]), lg = _mm_set1_ps(it.lights.ambient[1]),
+           lb = _mm_set1_ps(it.lights.ambient[2]);
+    for (const ShadingLight& l : it.lights.lights) {
+        __m128 f = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, _mm_set1_ps(l.towardsLight.x)),
+                                         _mm_mul_ps(ny, _mm_set1_ps(l.towardsLight.y))),
+                              _mm_mul_ps(nz, _mm_set1_ps(l.towardsLight.z)));
+        f = _mm_and_ps(f, _mm_cmpnle_ps(f, zero));  // a light from behind adds nothing (+0)
+        lr = _mm_add_ps(lr, _mm_mul_ps(f, _mm_set1_ps(l.red)));
+        lg = _mm_add_ps(lg, _mm_mul_ps(f, _mm_set1_ps(l.green)));
+        lb = _mm_add_ps(lb, _mm_mul_ps(f, _mm_set1_ps(l.blue)));
+    }
+    // std::clamp's order, so that the operands agree even for odd values.
+    auto clamp = [&](__m128 v) { return _mm_min_ps(one, _mm_max_ps(zero, v)); };
+    lr = clamp(lr);
+    lg = clamp(lg);
+    lb = clamp(lb);
+    __m128 r = attr(kR), g = attr(kG), b = attr(kB);
+    if (it.textured) {
+        const RasterTexture& tex = *it.d.texture;
+        __m128 tr, tg, tb;
+        if (!bilinear) {
+            alignas(16) std::int32_t tx[4], ty[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(tx),
+                            TexelIndex(_mm_mul_ps(attr(kU), _mm_set1_ps(float(tex.width))), tex.width));
+            _mm_store_si128(reinterpret_cast<__m128i*>(ty),
+                            TexelIndex(_mm_mul_ps(attr(kV), _mm_set1_ps(float(tex.height))), tex.height));
+            alignas(16) std::uint32_t texel[4];
+            for (int k = 0; k < 4; ++k)
+                texel[k] = tex.texels[std::size_t(ty[k]) * std::size_t(tex.width) + std::size_t(tx[k])];
+            const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(texel));
+            const __m128i byte = _mm_set1_epi32(0xFF);
+            const __m128 toUnit = _mm_set1_ps(1.0f / 255.0f);
+            tr = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(t, 16), byte)), toUnit);
+            tg = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(t, 8), byte)), toUnit);
+            tb = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(t, byte)), toUnit);
+        } else {
+            alignas(16) float sr[4] = {}, sg[4] = {}, sb[4] = {};
+            const float* u = lane[it.slot[kU]];
+            const float* v = lane[it.slot[kV]];
+            for (int k = 0; k < 4; ++k) {
+                if (!(bits & (1 << k))) continue;
+                float t[4];
+                SampleBilinear(tex, u[k], v[k], t);
+                sr[k] = t[0];
+                sg[k] = t[1];
+                sb[k] = t[2];
+            }
+            tr = _mm_load_ps(sr);
+            tg = _mm_load_ps(sg);
+            tb = _mm_load_ps(sb);
+        }
+        r = _mm_mul_ps(tr, r);
+        g = _mm_mul_ps(tg, g);
+        b = _mm_mul_ps(tb, b);
+    }
+    r = _mm_mul_ps(r, lr);
+    g = _mm_mul_ps(g, lg);
+    b = _mm_mul_ps(b, lb);
+    const __m128 scale = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    auto bytes = [&](__m128 c) { return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamp(c), scale), half)); };
+    const __m128i packed = _mm_or_si128(_mm_or_si128(_mm_set1_epi32(int(0xFF000000u)), _mm_slli_epi32(bytes(r), 16)),
+                                        _mm_or_si128(_mm_slli_epi32(bytes(g), 8), bytes(b)));
+    const __m128 pass = _mm_castsi128_ps(_mm_cmpgt_epi32(
+        _mm_and_si128(_mm_set1_epi32(bits), _mm_setr_epi32(1, 2, 4, 8)), _mm_setzero_si128()));
+    const __m128i mask = _mm_castps_si128(pass);
+    __m128i* out = reinterpret_cast<__m128i*>(frame.target.color + idx);
+    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, packed), _mm_andnot_si128(mask, _mm_loadu_si128(out))));
+    float* depth = frame.target.depth + idx;
+    _mm_storeu_ps(depth, select(pass, z, _mm_loadu_ps(depth)));
+}
+#endif
 
 // packed: the item's attributes in the order of ItemInfo::attrs, perspective-corrected.
 void Rasterizer::Impl::Fragment(const ItemInfo& it, const float* packed, float depth, int x, int y, bool blend) {

@@ -556,6 +556,7 @@ TEST(RasterizerLoops, AFaceThatVariesOnlyAcrossIsTheSameDownEachColumn) {
         {"unlit nearest", D3DRMRENDER_UNLITFLAT, D3DCOLOR_RGB, 256, false, &tex.t},
         {"gouraud bilinear", D3DRMRENDER_GOURAUD, D3DCOLOR_RGB, 256, false, &tex.t, D3DRMTEXTURE_LINEAR},
         {"phong", D3DRMRENDER_PHONG},
+        {"phong nearest", D3DRMRENDER_PHONG, D3DCOLOR_RGB, 256, false, &tex.t},
         {"phong bilinear", D3DRMRENDER_PHONG, D3DCOLOR_RGB, 256, false, &tex.t, D3DRMTEXTURE_LINEAR},
         {"gouraud mono dithered", D3DRMRENDER_GOURAUD, D3DCOLOR_MONO, 8, true},
         {"phong mono dithered nearest", D3DRMRENDER_PHONG, D3DCOLOR_MONO, 16, true, &tex.t},
@@ -569,7 +570,10 @@ TEST(RasterizerLoops, AFaceThatVariesOnlyAcrossIsTheSameDownEachColumn) {
         c.device.shades = k.shades;
         c.device.dither = k.dither;
         c.device.textureQuality = k.textureQuality;
-        c.lights = {Directional({0.3f, -0.2f, 1})};
+        rm::RasterLight warm = Directional({0.3f, -0.2f, 1});
+        warm.green = 0.7f;
+        warm.blue = 0.4f;
+        c.lights = {warm};
         c.ambient = 0.1f;
         Mesh m;
         const Vector3 n = rm::Normalize({0.3f, 0.1f, -1});
