@@ -66,7 +66,7 @@ struct ItemInfo {
     bool textureHasAlpha = false;
     bool product = false;  // lighting folded into the colour at the vertices (nothing to quantise)
     bool plain = false;    // no per-pixel lighting: the fast fragment loops apply
-    bool phongFour = false;  // per-pixel lighting by directional lights only, in RGB: four pixels a step
+    bool litFour = false;  // lit per pixel (Phong by directional lights alone) or quantised: four pixels a step
     int sampler = 0;       // 0 none, 1 nearest, 2 bilinear
     LightSet lights;
     int attrs[kAttrCount] = {};
@@ -253,7 +253,7 @@ struct Rasterizer::Impl {
     void DrawPoint(const PointPrim& p, int y0, int y1, bool blend);
     void Fragment(const ItemInfo& it, const float* packed, float depth, int x, int y, bool blend);
 #if defined(__SSE2__)
-    void LitFour(const ItemInfo& it, const float (*lane)[4], int bits, __m128 z, std::size_t idx);
+    void LitFour(const ItemInfo& it, const float (*lane)[4], int bits, __m128 z, std::size_t idx, int x, int y);
 #endif
 };
 
@@ -469,9 +469,10 @@ void Rasterizer::Impl::PrepareItems() {
             for (int a : {kNX, kNY, kNZ, kPX, kPY, kPZ}) it.attrs[n++] = a;
         it.attrCount = n;
         for (int k = 0; k < n; ++k) it.slot[it.attrs[k]] = k;
-        it.phongFour = it.lit && it.shade == Shade::kPhong && !quantise &&
-                       std::all_of(it.lights.lights.begin(), it.lights.lights.end(),
-                                   [](const ShadingLight& l) { return l.type == D3DRMLIGHT_DIRECTIONAL; });
+        it.litFour = it.lit && !it.product &&
+                     (it.shade != Shade::kPhong ||
+                      std::all_of(it.lights.lights.begin(), it.lights.lights.end(),
+                                  [](const ShadingLight& l) { return l.type == D3DRMLIGHT_DIRECTIONAL; }));
         infos.push_back(std::move(it));
     }
 }
@@ -913,7 +914,7 @@ void Rasterizer::Impl::DrawTriangle(const TrianglePrim& p, int y0, int y1, bool 
         Fragment(it, values, z, x, y, blend);
     };
 #if defined(__SSE2__)
-    if (!blend && it.phongFour) {
+    if (!blend && it.litFour) {
         // Depth test, interpolation and lighting four pixels a step, with the very operations of `pixel`.
         auto span = [&](std::int64_t lo, std::int64_t hi, int y, float fr) {
             const __m128 lanes = _mm_setr_ps(0, 1, 2, 3), one = _mm_set1_ps(1.0f);
@@ -934,7 +935,7 @@ void Rasterizer::Impl::DrawTriangle(const TrianglePrim& p, int y0, int y1, bool 
                 for (int k = 0; k < it.attrCount; ++k)
                     _mm_store_ps(lane[k], _mm_mul_ps(_mm_add_ps(_mm_set1_ps(rowStart[k]),
                                                                 _mm_mul_ps(_mm_set1_ps(planes[k].dx), fi)), w));
-                LitFour(it, lane, bits, z, idx);
+                LitFour(it, lane, bits, z, idx, p.h.minX + int(i), y);
             }
             for (; i <= hi; ++i) pixel(i, p.h.minX + int(i), y, fr);
         };
@@ -1098,35 +1099,66 @@ void Rasterizer::Impl::DrawPoint(const PointPrim& p, int y0, int y1, bool blend)
 }
 
 #if defined(__SSE2__)
-// Fragment for four opaque pixels of a face lit per pixel by directional lights alone, in RGB without
-// quantising, with the very operations of Fragment, Illuminate and the samplers, so the bits agree.
+// Fragment for four opaque pixels (x .. x + 3 of row y) of a lit face whose lighting is not folded into
+// its vertex colours: per pixel (Phong, directional lights alone) or interpolated and then quantised.
+// The very operations of Fragment, Illuminate, Quantise and the samplers, so the bits agree.
 // lane: each attribute for the four pixels; bits: those that passed the depth test.
-void Rasterizer::Impl::LitFour(const ItemInfo& it, const float (*lane)[4], int bits, __m128 z, std::size_t idx) {
+void Rasterizer::Impl::LitFour(const ItemInfo& it, const float (*lane)[4], int bits, __m128 z, std::size_t idx, int x,
+                               int y) {
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     auto attr = [&](int a) { return _mm_load_ps(lane[it.slot[a]]); };
     auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
-    __m128 nx = attr(kNX), ny = attr(kNY), nz = attr(kNZ);
-    const __m128 m = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, nx), _mm_mul_ps(ny, ny)), _mm_mul_ps(nz, nz)));
-    const __m128 positive = _mm_cmpgt_ps(m, zero), inv = _mm_div_ps(one, m);
-    nx = select(positive, _mm_mul_ps(nx, inv), nx);
-    ny = select(positive, _mm_mul_ps(ny, inv), ny);
-    nz = select(positive, _mm_mul_ps(nz, inv), nz);
-    __m128 lr = _mm_set1_ps(it.lights.ambient[0]), lg = _mm_set1_ps(it.lights.ambient[1]),
-           lb = _mm_set1_ps(it.lights.ambient[2]);
-    for (const ShadingLight& l : it.lights.lights) {
-        __m128 f = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, _mm_set1_ps(l.towardsLight.x)),
-                                         _mm_mul_ps(ny, _mm_set1_ps(l.towardsLight.y))),
-                              _mm_mul_ps(nz, _mm_set1_ps(l.towardsLight.z)));
-        f = _mm_and_ps(f, _mm_cmpnle_ps(f, zero));  // a light from behind adds nothing (+0)
-        lr = _mm_add_ps(lr, _mm_mul_ps(f, _mm_set1_ps(l.red)));
-        lg = _mm_add_ps(lg, _mm_mul_ps(f, _mm_set1_ps(l.green)));
-        lb = _mm_add_ps(lb, _mm_mul_ps(f, _mm_set1_ps(l.blue)));
-    }
     // std::clamp's order, so that the operands agree even for odd values.
     auto clamp = [&](__m128 v) { return _mm_min_ps(one, _mm_max_ps(zero, v)); };
-    lr = clamp(lr);
-    lg = clamp(lg);
-    lb = clamp(lb);
+    __m128 lr, lg, lb;
+    if (it.shade == Shade::kPhong) {
+        __m128 nx = attr(kNX), ny = attr(kNY), nz = attr(kNZ);
+        const __m128 m =
+            _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, nx), _mm_mul_ps(ny, ny)), _mm_mul_ps(nz, nz)));
+        const __m128 positive = _mm_cmpgt_ps(m, zero), inv = _mm_div_ps(one, m);
+        nx = select(positive, _mm_mul_ps(nx, inv), nx);
+        ny = select(positive, _mm_mul_ps(ny, inv), ny);
+        nz = select(positive, _mm_mul_ps(nz, inv), nz);
+        lr = _mm_set1_ps(it.lights.ambient[0]);
+        lg = _mm_set1_ps(it.lights.ambient[1]);
+        lb = _mm_set1_ps(it.lights.ambient[2]);
+        for (const ShadingLight& l : it.lights.lights) {
+            __m128 f = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, _mm_set1_ps(l.towardsLight.x)),
+                                             _mm_mul_ps(ny, _mm_set1_ps(l.towardsLight.y))),
+                                  _mm_mul_ps(nz, _mm_set1_ps(l.towardsLight.z)));
+            f = _mm_and_ps(f, _mm_cmpnle_ps(f, zero));  // a light from behind adds nothing (+0)
+            lr = _mm_add_ps(lr, _mm_mul_ps(f, _mm_set1_ps(l.red)));
+            lg = _mm_add_ps(lg, _mm_mul_ps(f, _mm_set1_ps(l.green)));
+            lb = _mm_add_ps(lb, _mm_mul_ps(f, _mm_set1_ps(l.blue)));
+        }
+        lr = clamp(lr);
+        lg = clamp(lg);
+        lb = clamp(lb);
+    } else {
+        lr = attr(kLR);
+        lg = attr(kLG);
+        lb = attr(kLB);
+    }
+    if (mono) {
+        lr = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.299f), lr), _mm_mul_ps(_mm_set1_ps(0.587f), lg)),
+                        _mm_mul_ps(_mm_set1_ps(0.114f), lb));
+        lg = lb = lr;
+    }
+    if (quantise) {
+        alignas(16) float threshold[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+        if (dither)
+            for (int k = 0; k < 4; ++k) threshold[k] = BayerThreshold(x + k, y);
+        const __m128 t = _mm_load_ps(threshold), levels = _mm_set1_ps(steps);
+        auto quantised = [&](__m128 v) {
+            const __m128 f = _mm_add_ps(_mm_mul_ps(clamp(v), levels), t);  // 0 .. steps + 1: floor by truncation
+            __m128 q = _mm_cvtepi32_ps(_mm_cvttps_epi32(f));
+            q = _mm_sub_ps(q, _mm_and_ps(_mm_cmpgt_ps(q, f), one));
+            return _mm_div_ps(_mm_min_ps(levels, _mm_max_ps(zero, q)), levels);
+        };
+        lr = quantised(lr);
+        lg = mono ? lr : quantised(lg);
+        lb = mono ? lr : quantised(lb);
+    }
     __m128 r = attr(kR), g = attr(kG), b = attr(kB);
     if (it.textured) {
         const RasterTexture& tex = *it.d.texture;
