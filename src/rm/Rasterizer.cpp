@@ -66,7 +66,7 @@ struct ItemInfo {
     bool textureHasAlpha = false;
     bool product = false;  // lighting folded into the colour at the vertices (nothing to quantise)
     bool plain = false;    // no per-pixel lighting: the fast fragment loops apply
-    bool litFour = false;  // lit per pixel (Phong by directional lights alone) or quantised: four pixels a step
+    bool litFour = false;  // lit, lighting not folded into the vertex colours: four pixels a step
     int sampler = 0;       // 0 none, 1 nearest, 2 bilinear
     LightSet lights;
     int attrs[kAttrCount] = {};
@@ -469,10 +469,7 @@ void Rasterizer::Impl::PrepareItems() {
             for (int a : {kNX, kNY, kNZ, kPX, kPY, kPZ}) it.attrs[n++] = a;
         it.attrCount = n;
         for (int k = 0; k < n; ++k) it.slot[it.attrs[k]] = k;
-        it.litFour = it.lit && !it.product &&
-                     (it.shade != Shade::kPhong ||
-                      std::all_of(it.lights.lights.begin(), it.lights.lights.end(),
-                                  [](const ShadingLight& l) { return l.type == D3DRMLIGHT_DIRECTIONAL; }));
+        it.litFour = it.lit && !it.product;
         infos.push_back(std::move(it));
     }
 }
@@ -1100,7 +1097,7 @@ void Rasterizer::Impl::DrawPoint(const PointPrim& p, int y0, int y1, bool blend)
 
 #if defined(__SSE2__)
 // Fragment for four opaque pixels (x .. x + 3 of row y) of a lit face whose lighting is not folded into
-// its vertex colours: per pixel (Phong, directional lights alone) or interpolated and then quantised.
+// its vertex colours: per pixel (Phong) or interpolated and then quantised.
 // The very operations of Fragment, Illuminate, Quantise and the samplers, so the bits agree.
 // lane: each attribute for the four pixels; bits: those that passed the depth test.
 void Rasterizer::Impl::LitFour(const ItemInfo& it, const float (*lane)[4], int bits, __m128 z, std::size_t idx, int x,
@@ -1122,11 +1119,43 @@ void Rasterizer::Impl::LitFour(const ItemInfo& it, const float (*lane)[4], int b
         lr = _mm_set1_ps(it.lights.ambient[0]);
         lg = _mm_set1_ps(it.lights.ambient[1]);
         lb = _mm_set1_ps(it.lights.ambient[2]);
+        auto dot = [](__m128 ax, __m128 ay, __m128 az, __m128 bx, __m128 by, __m128 bz) {
+            return _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, bx), _mm_mul_ps(ay, by)), _mm_mul_ps(az, bz));
+        };
+        const __m128 px = attr(kPX), py = attr(kPY), pz = attr(kPZ);
         for (const ShadingLight& l : it.lights.lights) {
-            __m128 f = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, _mm_set1_ps(l.towardsLight.x)),
-                                             _mm_mul_ps(ny, _mm_set1_ps(l.towardsLight.y))),
-                                  _mm_mul_ps(nz, _mm_set1_ps(l.towardsLight.z)));
-            f = _mm_and_ps(f, _mm_cmpnle_ps(f, zero));  // a light from behind adds nothing (+0)
+            __m128 f, lit;  // lit: the lanes the light reaches; the others add nothing (+0)
+            if (l.type == D3DRMLIGHT_DIRECTIONAL) {
+                f = dot(nx, ny, nz, _mm_set1_ps(l.towardsLight.x), _mm_set1_ps(l.towardsLight.y),
+                        _mm_set1_ps(l.towardsLight.z));
+                lit = _mm_cmpnle_ps(f, zero);
+            } else {
+                const __m128 tx = _mm_sub_ps(_mm_set1_ps(l.position.x), px),
+                             ty = _mm_sub_ps(_mm_set1_ps(l.position.y), py),
+                             tz = _mm_sub_ps(_mm_set1_ps(l.position.z), pz);
+                const __m128 d = _mm_sqrt_ps(dot(tx, ty, tz, tx, ty, tz));
+                lit = _mm_cmpnle_ps(d, zero);
+                if (l.range > 0) lit = _mm_and_ps(lit, _mm_cmpngt_ps(d, _mm_set1_ps(l.range)));
+                const __m128 inv = _mm_div_ps(one, d);
+                const __m128 dx = _mm_mul_ps(tx, inv), dy = _mm_mul_ps(ty, inv), dz = _mm_mul_ps(tz, inv);
+                f = dot(nx, ny, nz, dx, dy, dz);
+                lit = _mm_and_ps(lit, _mm_cmpnle_ps(f, zero));
+                const __m128 den =
+                    _mm_add_ps(_mm_add_ps(_mm_set1_ps(l.constant), _mm_mul_ps(_mm_set1_ps(l.linear), d)),
+                               _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(l.quadratic), d), d));
+                f = select(_mm_cmpgt_ps(den, _mm_set1_ps(1e-12f)), _mm_div_ps(f, den), f);
+                if (l.type == D3DRMLIGHT_SPOT) {
+                    const __m128 c = _mm_xor_ps(_mm_set1_ps(-0.0f), dot(dx, dy, dz, _mm_set1_ps(l.direction.x),
+                                                                         _mm_set1_ps(l.direction.y),
+                                                                         _mm_set1_ps(l.direction.z)));
+                    const __m128 cosPenumbra = _mm_set1_ps(l.cosPenumbra), cosUmbra = _mm_set1_ps(l.cosUmbra);
+                    lit = _mm_and_ps(lit, _mm_cmpnle_ps(c, cosPenumbra));
+                    const __m128 t = _mm_div_ps(_mm_sub_ps(c, cosPenumbra), _mm_sub_ps(cosUmbra, cosPenumbra));
+                    const __m128 edge = _mm_mul_ps(_mm_mul_ps(t, t), _mm_sub_ps(_mm_set1_ps(3.0f), _mm_mul_ps(_mm_set1_ps(2.0f), t)));
+                    f = select(_mm_cmplt_ps(c, cosUmbra), _mm_mul_ps(f, edge), f);
+                }
+            }
+            f = _mm_and_ps(f, lit);
             lr = _mm_add_ps(lr, _mm_mul_ps(f, _mm_set1_ps(l.red)));
             lg = _mm_add_ps(lg, _mm_mul_ps(f, _mm_set1_ps(l.green)));
             lb = _mm_add_ps(lb, _mm_mul_ps(f, _mm_set1_ps(l.blue)));

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "RasterTestScene.h"
+#include "rm/RasterShading.h"
 
 namespace {
 
@@ -597,6 +598,53 @@ TEST(RasterizerLoops, AFaceThatVariesOnlyAcrossIsTheSameDownEachColumn) {
                 ++compared;
             }
         EXPECT_GT(compared, 600);
+    }
+}
+
+// Per-pixel lighting by point, spot and directional lights over a face wide enough for the several-at-
+// a-step loop matches the lights worked out pixel by pixel at the pixel's centre.
+TEST(RasterizerLoops, PhongLightsEveryPixelOfWideRowsAsThePixelItself) {
+    rm::RasterLight point;
+    point.type = D3DRMLIGHT_POINT;
+    point.position = {0.3f, 0.2f, 1.2f};
+    point.linear = 0.5f;
+    point.range = 1.6f;  // its edge falls on the face
+    point.green = 0.6f;
+    point.blue = 0.3f;
+    rm::RasterLight spot;
+    spot.type = D3DRMLIGHT_SPOT;
+    spot.position = {-0.4f, -0.1f, 0.5f};
+    spot.direction = rm::Normalize({0.1f, 0.05f, 1});
+    spot.umbra = 0.3f;
+    spot.penumbra = 0.8f;
+    spot.red = 0.2f;
+    spot.green = 0.5f;
+    rm::RasterLight dim = Directional({0, 0.5f, 1});
+    dim.red = dim.green = dim.blue = 0.15f;
+    for (const std::uint32_t model : {D3DCOLOR_RGB, D3DCOLOR_MONO}) {
+        SCOPED_TRACE(model);
+        Canvas c(64, 48);
+        c.device.colorModel = model;
+        c.ambient = 0.05f;
+        c.lights = {point, spot, dim};
+        Mesh m = ScreenQuad(c, 0, 0, 64, 48, 2, kWhite);
+        m.quality = D3DRMRENDER_PHONG;
+        rm::Rasterizer r(1);
+        Render(r, c, {&m});
+        const rm::raster::LightSet set = rm::raster::ResolveLights(c.ambient, c.ambient, c.ambient, c.lights, {});
+        std::set<std::uint32_t> seen;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                float l[3];
+                rm::raster::Illuminate(set, c.AtPixel(float(x) + 0.5f, float(y) + 0.5f, 2), {0, 0, -1}, l);
+                if (model == D3DCOLOR_MONO) l[0] = l[1] = l[2] = rm::raster::Luminance(l);
+                const std::uint32_t got = c.At(x, y);
+                seen.insert(got);
+                ASSERT_NEAR(Red(got), int(rm::ChannelByte(l[0])), 1) << x << "," << y;
+                ASSERT_NEAR(Green(got), int(rm::ChannelByte(l[1])), 1) << x << "," << y;
+                ASSERT_NEAR(Blue(got), int(rm::ChannelByte(l[2])), 1) << x << "," << y;
+            }
+        EXPECT_GT(seen.size(), 50u);  // the lights do shape the face
     }
 }
 
