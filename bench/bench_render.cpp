@@ -67,7 +67,7 @@ Model SampleBodyOrProcedural() {
     const std::filesystem::path path = std::filesystem::path(PLINDRA_SAMPLES_DIR) / "adult-body.skn";
     if (std::filesystem::exists(path)) {
         if (auto record = skin::ParseSkin(path.string())) {
-            skin::SkinVertices(*record, record->boneCount > 1);
+            skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
             Model m;
             m.vertices = record->vertices;
             for (auto& v : m.vertices) v.color = 0xFFFFFFFF;

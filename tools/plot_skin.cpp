@@ -37,11 +37,8 @@ int main(int argc, char** argv) {
     }
     auto record = skin::ParseSkin(in);
     if (!record) return 1;  // the reader has said why
-    if (child) {
-        record->skeleton = &skel::ChildSkeleton;
-        record->isAdult = 0;
-    }
-    const bool translations = record->boneCount > 1;
+    skin::UseStandardSkeleton(*record, !child);
+    const bool translations = skin::SkinUsesTranslations(*record);
     skin::SkinVertices(*record, translations);
 
     std::vector<samplegen::PlotPoint> points;

@@ -17,7 +17,4 @@ void AddRenderCommand(CLI::App& app);
 // Reads a skin file; a refused file ends the command with status 1 (the reader's message is already out).
 std::unique_ptr<skin::SkinRecord> ReadSkinOrFail(const std::string& path);
 
-// Every caller of the vertex transform places bones exactly when the skin has more than one.
-inline bool ApplyTranslations(const skin::SkinRecord& record) { return record.boneCount > 1; }
-
 }  // namespace cli

@@ -104,11 +104,8 @@ void Render(const RenderOptions& o) {
         throw CLI::ValidationError("--size", "expected WxH with positive numbers, e.g. 800x600");
 
     auto record = ReadSkinOrFail(o.path);
-    if (o.child) {
-        record->skeleton = &skel::ChildSkeleton;
-        record->isAdult = 0;
-    }
-    skin::SkinVertices(*record, ApplyTranslations(*record));
+    skin::UseStandardSkeleton(*record, !o.child);
+    skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
 
     auto root = rm::Root::Create();
     Scene s = BuildDefaultScene(*root);

@@ -25,12 +25,9 @@ void AddVerticesCommand(CLI::App& app) {
     sub->add_flag("--pose", options->pose, "Transform in pose mode (with the skin's pose rotations)");
     sub->callback([options] {
         auto record = ReadSkinOrFail(options->path);
-        if (options->child) {
-            record->skeleton = &skel::ChildSkeleton;
-            record->isAdult = 0;
-        }
+        skin::UseStandardSkeleton(*record, !options->child);
         record->poseMode = options->pose ? 1 : 0;
-        skin::SkinVertices(*record, ApplyTranslations(*record));
+        skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
         std::string out;
         out.reserve(record->vertices.size() * 96);
         char line[256];

@@ -17,6 +17,11 @@ void BoneTable::Reaim(const BoneTable& source) {
     }
 }
 
+void UseStandardSkeleton(SkinRecord& record, bool adult) {
+    record.skeleton = adult ? &skel::AdultSkeleton : &skel::ChildSkeleton;
+    record.isAdult = adult ? 1 : 0;
+}
+
 std::uint32_t PackBoneColor(const rm::Vector3& color) {
     return 0xFF000000u | Channel(color.x) << 16 | Channel(color.y) << 8 | Channel(color.z);
 }

@@ -116,6 +116,9 @@ struct SkinRecord {
     std::uint32_t poseMode = 0;
 };
 
+// Puts the skin on the adult or the child standard skeleton, keeping skeleton and isAdult in step.
+void UseStandardSkeleton(SkinRecord& record, bool adult);
+
 // The packed display colour of a bone colour: 0xFF000000 | r*255 << 16 | g*255 << 8 | b*255, each truncated.
 std::uint32_t PackBoneColor(const rm::Vector3& color);
 

@@ -11,11 +11,15 @@ namespace skin {
 // Recomputes the positions and normals of record.vertices and record.blendVertices from the source
 // arrays and the warp, skeleton and pose state (texture coordinates and colours are left alone), and
 // leaves each bone's pure-rotation chain matrix in its matrix. Reads only source data and warp values,
-// so running it twice gives the same result. Callers pass applyTranslations exactly when boneCount > 1.
+// so running it twice gives the same result. Callers pass SkinUsesTranslations(record).
 // Vertices are owned bone by bone in binding order by the running sums of vertexCount and blendCount;
 // bones whose ranges run past the arrays are cut at the arrays' ends, and blends whose target is not a
 // regular vertex are skipped. Does not upload.
 void SkinVertices(SkinRecord& record, bool applyTranslations);
+
+// Whether SkinVertices places bones for this skin: only a skin of several bones is laid out on the
+// skeleton; a single part stays about the model origin.
+inline bool SkinUsesTranslations(const SkinRecord& record) { return record.boneCount > 1; }
 
 // Stores (x, y, z) degrees as the pose rotation of standard bone boneIndex; other indexes are ignored.
 void SetPoseRotation(SkinRecord& record, std::uint32_t boneIndex, float x, float y, float z);

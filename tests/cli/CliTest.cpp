@@ -119,8 +119,8 @@ TEST(CliVertices, PrintsTheTransformedVertices) {
         ASSERT_EQ(r.status, 0) << r.err;
         auto record = skin::ParseSkin(DataPath(c.file));
         ASSERT_TRUE(record);
-        if (c.child) record->skeleton = &skel::ChildSkeleton;
-        skin::SkinVertices(*record, record->boneCount > 1);
+        skin::UseStandardSkeleton(*record, !c.child);
+        skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
         std::string expected;
         char line[256];
         for (const D3DRMVERTEX& v : record->vertices) {

@@ -45,7 +45,7 @@ void Place(skin::SkinRecord& r, const skel::Skeleton& skeleton, bool pose) {
     r.skeleton = &skeleton;
     r.isAdult = &skeleton == &skel::AdultSkeleton ? 1 : 0;
     r.poseMode = pose ? 1 : 0;
-    skin::SkinVertices(r, r.boneCount > 1);
+    skin::SkinVertices(r, skin::SkinUsesTranslations(r));
 }
 
 }  // namespace
@@ -83,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     skin::SkinRecord copy = r;
     record.reset();
     skin::LinkCounterparts(copy);
-    skin::SkinVertices(copy, copy.boneCount > 1);
+    skin::SkinVertices(copy, skin::SkinUsesTranslations(copy));
     return 0;
 }

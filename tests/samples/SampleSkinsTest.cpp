@@ -65,11 +65,8 @@ Placed Load(const SampleCase& c) {
     p.record = skin::ParseSkin(SamplePath(c.file));
     EXPECT_TRUE(errors.messages().empty()) << c.file << ": " << errors.last();
     if (!p.record) return p;
-    if (c.child) {
-        p.record->skeleton = &skel::ChildSkeleton;
-        p.record->isAdult = 0;
-    }
-    skin::SkinVertices(*p.record, p.record->boneCount > 1);
+    skin::UseStandardSkeleton(*p.record, !c.child);
+    skin::SkinVertices(*p.record, skin::SkinUsesTranslations(*p.record));
     for (std::uint32_t k = 0; k < p.record->boneCount; ++k) {
         const auto& bone = p.record->bones[k];
         p.boneOf.insert(p.boneOf.end(), bone.vertexCount, static_cast<int>(bone.boneIndex));
@@ -176,7 +173,7 @@ TEST_P(SampleSkins, EveryBoneKeepsItsVerticesNearIt) {
     ASSERT_TRUE(p.record);
     const skin::SkinRecord& r = *p.record;
     const skel::Skeleton& s = *r.skeleton;
-    const bool translations = r.boneCount > 1;
+    const bool translations = skin::SkinUsesTranslations(r);
     for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
         const int bone = p.boneOf[i];
         const rm::Vector3 a = BoneOrigin(s, bone, translations);
