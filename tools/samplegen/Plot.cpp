@@ -20,52 +20,80 @@ struct View {
     rm::Vector3 towardsViewer;
 };
 
+// Front view (looking along +z) beside a side view (looking along -x), both scaled so the model's height
+// fills the picture.
+constexpr View kViews[2] = {
+    {[](rm::Vector3 p) { return p.x; }, [](rm::Vector3 p) { return p.z; }, {0, 0, -1}},
+    {[](rm::Vector3 p) { return -p.z; }, [](rm::Vector3 p) { return -p.x; }, {1, 0, 0}},
+};
+
+struct Layout {
+    static constexpr int margin = 20;
+    float lo[2] = {-1, -1}, hi[2] = {1, 1};
+    float yLo = -1, yHi = 1;
+    float scale = 1;
+    int panelWidth[2] = {0, 0};
+
+    // Pixel position of p in panel v, whose left edge is at x = left.
+    QPointF ToScreen(int v, int left, rm::Vector3 p) const {
+        return QPointF(left + margin + (kViews[v].screenX(p) - lo[v]) * scale, margin + (yHi - p.y) * scale);
+    }
+    int Width() const { return panelWidth[0] + panelWidth[1]; }
+};
+
+Layout LayoutFor(const std::vector<PlotPoint>& points, int height) {
+    Layout l;
+    if (!points.empty()) {
+        for (int v = 0; v < 2; ++v) {
+            l.lo[v] = std::numeric_limits<float>::max();
+            l.hi[v] = std::numeric_limits<float>::lowest();
+        }
+        l.yLo = std::numeric_limits<float>::max();
+        l.yHi = std::numeric_limits<float>::lowest();
+        for (const auto& p : points) {
+            for (int v = 0; v < 2; ++v) {
+                l.lo[v] = std::min(l.lo[v], kViews[v].screenX(p.position));
+                l.hi[v] = std::max(l.hi[v], kViews[v].screenX(p.position));
+            }
+            l.yLo = std::min(l.yLo, p.position.y);
+            l.yHi = std::max(l.yHi, p.position.y);
+        }
+    }
+    l.scale = static_cast<float>(height - 2 * Layout::margin) / std::max(1e-3f, l.yHi - l.yLo);
+    for (int v = 0; v < 2; ++v)
+        l.panelWidth[v] = static_cast<int>((l.hi[v] - l.lo[v]) * l.scale) + 2 * Layout::margin;
+    return l;
+}
+
+bool FaceInRange(const std::array<int, 3>& f, std::size_t count) {
+    for (int i : f)
+        if (i < 0 || static_cast<std::size_t>(i) >= count) return false;
+    return true;
+}
+
 }  // namespace
 
 QImage PlotPoints(const std::vector<PlotPoint>& points, const std::vector<rm::Vector3>& marks, int height,
                   const std::vector<std::array<int, 3>>& faces) {
-    const View views[2] = {
-        {[](rm::Vector3 p) { return p.x; }, [](rm::Vector3 p) { return p.z; }, {0, 0, -1}},
-        {[](rm::Vector3 p) { return -p.z; }, [](rm::Vector3 p) { return -p.x; }, {1, 0, 0}},
-    };
-    float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-    float hi[2] = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
-    float yLo = std::numeric_limits<float>::max(), yHi = std::numeric_limits<float>::lowest();
-    for (const auto& p : points) {
-        for (int v = 0; v < 2; ++v) {
-            lo[v] = std::min(lo[v], views[v].screenX(p.position));
-            hi[v] = std::max(hi[v], views[v].screenX(p.position));
-        }
-        yLo = std::min(yLo, p.position.y);
-        yHi = std::max(yHi, p.position.y);
-    }
-    if (points.empty()) lo[0] = lo[1] = yLo = -1, hi[0] = hi[1] = yHi = 1;
-    const int margin = 20;
-    const float scale = static_cast<float>(height - 2 * margin) / std::max(1e-3f, yHi - yLo);
-    int panelWidth[2];
-    for (int v = 0; v < 2; ++v) panelWidth[v] = static_cast<int>((hi[v] - lo[v]) * scale) + 2 * margin;
-    QImage image(panelWidth[0] + panelWidth[1], height, QImage::Format_RGB32);
+    const Layout layout = LayoutFor(points, height);
+    QImage image(layout.Width(), height, QImage::Format_RGB32);
     image.fill(QColor(24, 26, 32));
     QPainter painter(&image);
 
     int left = 0;
     for (int v = 0; v < 2; ++v) {
-        const View& view = views[v];
-        auto toScreen = [&](rm::Vector3 p) {
-            return QPointF(left + margin + (view.screenX(p) - lo[v]) * scale, margin + (yHi - p.y) * scale);
-        };
+        const View& view = kViews[v];
+        auto toScreen = [&](rm::Vector3 p) { return layout.ToScreen(v, left, p); };
         // Axes through the model origin.
         painter.setPen(QColor(70, 70, 80));
         const QPointF o = toScreen({0, 0, 0});
-        painter.drawLine(QPointF(left, o.y()), QPointF(left + panelWidth[v], o.y()));
+        painter.drawLine(QPointF(left, o.y()), QPointF(left + layout.panelWidth[v], o.y()));
         painter.drawLine(QPointF(o.x(), 0), QPointF(o.x(), height));
 
         if (!faces.empty()) {
             std::vector<std::pair<float, const std::array<int, 3>*>> order;
             for (const auto& f : faces) {
-                bool inside = true;
-                for (int i : f) inside = inside && i >= 0 && static_cast<std::size_t>(i) < points.size();
-                if (!inside) continue;
+                if (!FaceInRange(f, points.size())) continue;
                 const float depth = view.depth(points[f[0]].position) + view.depth(points[f[1]].position) +
                                     view.depth(points[f[2]].position);
                 order.push_back({depth, &f});
@@ -114,7 +142,7 @@ QImage PlotPoints(const std::vector<PlotPoint>& points, const std::vector<rm::Ve
             painter.drawLine(c - QPointF(3, 0), c + QPointF(3, 0));
             painter.drawLine(c - QPointF(0, 3), c + QPointF(0, 3));
         }
-        left += panelWidth[v];
+        left += layout.panelWidth[v];
         painter.setPen(QColor(90, 90, 100));
         painter.drawLine(QPointF(left - 0.5, 0), QPointF(left - 0.5, height));
     }
@@ -124,42 +152,24 @@ QImage PlotPoints(const std::vector<PlotPoint>& points, const std::vector<rm::Ve
 QImage PlotTextured(const std::vector<PlotPoint>& points, const std::vector<std::array<int, 3>>& faces,
                     const QImage& texture, int height) {
     const QImage tex = texture.convertToFormat(QImage::Format_RGB32);
-    const View views[2] = {
-        {[](rm::Vector3 p) { return p.x; }, [](rm::Vector3 p) { return p.z; }, {0, 0, -1}},
-        {[](rm::Vector3 p) { return -p.z; }, [](rm::Vector3 p) { return -p.x; }, {1, 0, 0}},
-    };
-    float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-    float hi[2] = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
-    float yLo = std::numeric_limits<float>::max(), yHi = std::numeric_limits<float>::lowest();
-    for (const auto& p : points) {
-        for (int v = 0; v < 2; ++v) {
-            lo[v] = std::min(lo[v], views[v].screenX(p.position));
-            hi[v] = std::max(hi[v], views[v].screenX(p.position));
-        }
-        yLo = std::min(yLo, p.position.y);
-        yHi = std::max(yHi, p.position.y);
-    }
     if (points.empty() || tex.isNull()) return {};
-    const int margin = 20;
-    const float scale = static_cast<float>(height - 2 * margin) / std::max(1e-3f, yHi - yLo);
-    int widths[2];
-    for (int v = 0; v < 2; ++v) widths[v] = static_cast<int>((hi[v] - lo[v]) * scale) + 2 * margin;
-    QImage image(widths[0] + widths[1], height, QImage::Format_RGB32);
+    const Layout layout = LayoutFor(points, height);
+    const int* widths = layout.panelWidth;
+    QImage image(layout.Width(), height, QImage::Format_RGB32);
     image.fill(QColor(24, 26, 32));
     std::vector<float> depth(static_cast<std::size_t>(image.width()) * height, std::numeric_limits<float>::max());
 
     int left = 0;
     for (int v = 0; v < 2; ++v) {
-        const View& view = views[v];
+        const View& view = kViews[v];
         for (const auto& f : faces) {
-            bool inside = true;
-            for (int i : f) inside = inside && i >= 0 && static_cast<std::size_t>(i) < points.size();
-            if (!inside) continue;
+            if (!FaceInRange(f, points.size())) continue;
             float sx[3], sy[3], sz[3];
             for (int k = 0; k < 3; ++k) {
                 const rm::Vector3 p = points[f[k]].position;
-                sx[k] = left + margin + (view.screenX(p) - lo[v]) * scale;
-                sy[k] = margin + (yHi - p.y) * scale;
+                const QPointF q = layout.ToScreen(v, left, p);
+                sx[k] = static_cast<float>(q.x());
+                sy[k] = static_cast<float>(q.y());
                 sz[k] = view.depth(p);
             }
             const float area = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
