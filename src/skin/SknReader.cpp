@@ -124,7 +124,10 @@ public:
 private:
     static std::string Describe(Field f) {
         std::string s = f.what;
-        if (f.item >= 0) s += " " + std::to_string(f.item);
+        if (f.item >= 0) {
+            s += ' ';
+            s += std::to_string(f.item);
+        }
         return s;
     }
 
@@ -378,13 +381,9 @@ void LinkCounterparts(SkinRecord& record) {
             bone.counterpart = nullptr;
             continue;
         }
-        std::string wanted;
-        if (!bone.name.empty() && bone.name[0] == 'L')
-            wanted = "R" + bone.name.substr(1);
-        else if (!bone.name.empty() && bone.name[0] == 'R')
-            wanted = "L" + bone.name.substr(1);
-        else
-            continue;
+        if (bone.name.empty() || (bone.name[0] != 'L' && bone.name[0] != 'R')) continue;
+        std::string wanted = bone.name;
+        wanted[0] = bone.name[0] == 'L' ? 'R' : 'L';
         for (std::uint32_t j = 0; j < count; ++j)
             if (record.bones[j].name == wanted) {
                 bone.counterpart = &record.bones[j];

@@ -122,7 +122,7 @@ TEST(SknReader, AcceptsWhatRealFilesContain) {
         {"bones in any order", with([](SkinText& t) { t.boneNames = "2\nHEAD\nR_LEG\n"; })},
         {"29 bones", with([](SkinText& t) {
              t.boneNames = "29\n";
-             for (int i = 0; i < 29; ++i) t.boneNames += "B" + std::to_string(i) + "\n";
+             for (int i = 0; i < 29; ++i) t.boneNames += 'B' + std::to_string(i) + '\n';
              t.bindings = "29\n0 0 3 -1 0\n1 3 1 0 1\n";
              for (int i = 2; i < 29; ++i) t.bindings += std::to_string(i) + " 4 0 -1 0\n";
          })},
