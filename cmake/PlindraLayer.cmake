@@ -1,7 +1,14 @@
 # plindra_layer(<layer> PUBLIC <libs...> PRIVATE <libs...>)
 # Makes the static library plindra_<layer> from every .cpp of the folder and records it for the benchmarks.
+# PUBLIC: what the layer's headers expose; PRIVATE: what only its sources use. A plindra_* library that
+# the layer graph (PLINDRA_MAY_USE_<layer>, top-level CMakeLists.txt) does not allow stops the configure.
 function(plindra_layer layer)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  foreach(lib IN LISTS ARG_PUBLIC ARG_PRIVATE)
+    if(lib MATCHES "^plindra_(.+)$" AND NOT CMAKE_MATCH_1 IN_LIST PLINDRA_MAY_USE_${layer})
+      message(FATAL_ERROR "layer ${layer} may not use ${lib} (allowed: ${PLINDRA_MAY_USE_${layer}})")
+    endif()
+  endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(plindra_${layer} STATIC ${sources})
   target_include_directories(plindra_${layer} PUBLIC ${PROJECT_SOURCE_DIR}/src)
