@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "rm/UniqueFile.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
@@ -61,11 +62,10 @@ const std::string& SkinFile() {
     static const std::string path = [] {
         const std::string p = (std::filesystem::temp_directory_path() / "plindra-bench-skin.skn").string();
         const std::string text = MakeSkinText();
-        std::FILE* f = std::fopen(p.c_str(), "wb");
-        if (f) {
-            std::fwrite(text.data(), 1, text.size(), f);
-            std::fclose(f);
-        }
+        rm::UniqueFile f = rm::OpenFile(p.c_str(), "wb");
+        // A file that could not be written whole makes the benchmarks stop with the reader's message.
+        const bool written = f && std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
+        if (!rm::CloseFile(f) || !written) std::fprintf(stderr, "could not write %s\n", p.c_str());
         return p;
     }();
     return path;

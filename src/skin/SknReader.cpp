@@ -9,8 +9,11 @@
 #include <limits>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "rm/UniqueFile.h"
 #include "ui/ErrorBox.h"
 
 namespace skin {
@@ -338,37 +341,52 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     return true;
 }
 
-enum class ReadResult { Ok, Unreadable, TooLarge };
+enum class ReadOutcome { Ok, Unreadable, NotAFile, TooLarge };
 
-// Reads the whole file. A skin of all 29 bones with a million vertices is far below the limit; past
-// it the file is no skin, and a device such as /dev/zero would otherwise be read until memory runs out.
+struct ReadResult {
+    ReadOutcome outcome = ReadOutcome::Ok;
+    const char* kind = "";  // NotAFile: what the path names instead
+};
+
+const char* KindOfFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "a special file";
+}
+
+// Only a regular file is read: a pipe without a writer would keep the reader waiting for ever, and a device
+// such as /dev/zero would be read until memory runs out. The type is looked at before anything is opened,
+// so no device is touched, and again on the open file (which cannot wait) in case the path changed in
+// between. A skin of all 29 bones with a million vertices is far below the size limit.
 ReadResult ReadWholeFile(const std::string& path, std::string& out) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return ReadResult::Unreadable;
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
-        std::fclose(file);
-        return ReadResult::Unreadable;
+    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {ReadOutcome::Unreadable};
+    if (!S_ISREG(info.st_mode)) return {ReadOutcome::NotAFile, KindOfFile(info.st_mode)};
+
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {ReadOutcome::Unreadable};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        (void)close(fd);  // nothing was read through it
+        return {ReadOutcome::Unreadable};  // the path changed between the two looks
     }
-    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxSkinFileBytes) {
-        std::fclose(file);
-        return ReadResult::TooLarge;
+    rm::UniqueFile file(fdopen(fd, "rb"));
+    if (!file) {
+        (void)close(fd);  // fdopen leaves the descriptor to its caller when it fails
+        return {ReadOutcome::Unreadable};
     }
-    if (S_ISREG(info.st_mode) && info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
-    ReadResult result = ReadResult::Ok;
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxSkinFileBytes) return {ReadOutcome::TooLarge};
+    if (info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[1 << 16];
     for (;;) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
-        if (out.size() + n > kMaxSkinFileBytes) {
-            result = ReadResult::TooLarge;
-            break;
-        }
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
+        // The file may have grown since it was measured.
+        if (out.size() + n > kMaxSkinFileBytes) return {ReadOutcome::TooLarge};
         out.append(chunk, n);
         if (n < sizeof chunk) break;
     }
-    if (result == ReadResult::Ok && std::ferror(file)) result = ReadResult::Unreadable;
-    std::fclose(file);
-    return result;
+    if (std::ferror(file.get())) return {ReadOutcome::Unreadable};
+    return {};
 }
 
 }  // namespace
@@ -411,13 +429,17 @@ std::unique_ptr<SkinRecord> ParseSkinText(std::string_view text, const std::stri
 std::unique_ptr<SkinRecord> ParseSkin(const std::string& path) {
     std::string text;
     try {
-        switch (ReadWholeFile(path, text)) {
-        case ReadResult::Ok:
+        const ReadResult read = ReadWholeFile(path, text);
+        switch (read.outcome) {
+        case ReadOutcome::Ok:
             break;
-        case ReadResult::Unreadable:
+        case ReadOutcome::Unreadable:
             ui::ErrorBox("Failed to open Skin File");
             return nullptr;
-        case ReadResult::TooLarge:
+        case ReadOutcome::NotAFile:
+            ui::ErrorBox("Skin file is %s, not a regular file: no skin can be read from it", read.kind);
+            return nullptr;
+        case ReadOutcome::TooLarge:
             ui::ErrorBox("Skin file is larger than %lu MB: no skin is that large",
                          static_cast<unsigned long>(kMaxSkinFileBytes >> 20));
             return nullptr;

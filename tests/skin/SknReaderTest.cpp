@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "SkinText.h"
 #include "skin/VertexSkinning.h"
@@ -317,6 +322,38 @@ TEST(SknReader, UnreadableFilesAreRefused) {
         EXPECT_FALSE(ParseSkin(path)) << path;
         EXPECT_EQ(errors.last(), "Failed to open Skin File") << path;
     }
+}
+
+// Opening a pipe that has no writer waits for ever, so the reader must refuse it by its type, unopened.
+// Should it open the pipe all the same, the helper thread plays the writer that lets it go on.
+TEST(SknReader, PipesAndDevicesAreRefusedByTheirType) {
+    const std::string fifo = testing::TempDir() + "/pipe-" + std::to_string(getpid()) + ".skn";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            // Succeeds only while someone has the pipe open for reading.
+            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {fifo, "Skin file is a named pipe, not a regular file: no skin can be read from it"},
+        {"/dev/null", "Skin file is a device, not a regular file: no skin can be read from it"},
+    };
+    for (const Case& c : cases) {
+        ui::ErrorRecorder errors;
+        EXPECT_FALSE(ParseSkin(c.path)) << c.path;
+        EXPECT_EQ(errors.last(), c.message) << c.path;
+    }
+    done = true;
+    writer.join();
+    std::filesystem::remove(fifo);
 }
 
 TEST(SknReader, FileFarLargerThanAnySkinIsRefusedUnread) {
