@@ -12,7 +12,7 @@ function(plindra_layer layer)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(plindra_${layer} STATIC ${sources})
   target_include_directories(plindra_${layer} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(plindra_${layer} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE} plindra_warnings)
+  target_link_libraries(plindra_${layer} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE} plindra_src_warnings)
   set_property(GLOBAL APPEND PROPERTY PLINDRA_LIBS plindra_${layer})
 endfunction()
 
