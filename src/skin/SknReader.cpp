@@ -72,12 +72,14 @@ public:
 
     // An unsigned 32-bit field: a negative number is taken as the 32-bit pattern it stands for (-1 as
     // 0xFFFFFFFF), as the files of the game write it, so that saving writes it back unchanged.
-    bool Uint(std::uint32_t& out, Field f) {
+    // written, when given, receives the number as the file writes it, for messages.
+    bool Uint(std::uint32_t& out, Field f, std::int64_t* written = nullptr) {
         std::int64_t v;
         if (!Integer(v, f)) return false;
         if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::uint32_t>::max())
             return OutOfRange(f);
         out = static_cast<std::uint32_t>(v);
+        if (written) *written = v;
         return true;
     }
 
@@ -136,7 +138,8 @@ private:
 
     bool Skip(Field f) {
         while (p_ < end_ && kSpace.is[static_cast<unsigned char>(*p_)]) {
-            if (*p_ == '\n') ++line_;
+            // A line ends in LF, CR LF or a lone CR.
+            if (*p_ == '\n' || (*p_ == '\r' && (p_ + 1 == end_ || p_[1] != '\n'))) ++line_;
             ++p_;
         }
         if (p_ < end_) return true;
@@ -176,14 +179,18 @@ private:
     long line_ = 1;
 };
 
+bool CharacterFile() {
+    ui::ErrorBox("This appears to be a .CMX file... please slect a .SKN file\n");
+    return false;
+}
+
 bool ParseInto(Parser& in, SkinRecord& r) {
     // Names.
+    // A character file begins "// Character File" or "//Character File".
     if (!in.Text(r.skinName, kMaxNameLength, {"the skin name"})) return false;
+    if (r.skinName.starts_with("//Character")) return CharacterFile();
     if (!in.Text(r.textureName, kMaxNameLength, {"the texture name"})) return false;
-    if (r.textureName.compare(0, 9, "Character") == 0) {
-        ui::ErrorBox("This appears to be a .CMX file... please slect a .SKN file\n");
-        return false;
-    }
+    if (r.textureName.starts_with("Character")) return CharacterFile();
 
     // Bone names.
     std::int64_t boneCountRead = 0;
@@ -206,10 +213,11 @@ bool ParseInto(Parser& in, SkinRecord& r) {
 
     // Bindings.
     std::uint32_t bindings = 0;
-    if (!in.Uint(bindings, {"the bone binding count"})) return false;
+    std::int64_t bindingsWritten = 0;
+    if (!in.Uint(bindings, {"the bone binding count"}, &bindingsWritten)) return false;
     if (bindings != nameCount) {
-        in.Fail("Skin file, line %ld: %ld bone bindings for %ld bone names; they must be equal", in.line(),
-                static_cast<long>(static_cast<std::int32_t>(bindings)), static_cast<long>(nameCount));
+        in.Fail("Skin file, line %ld: %lld bone bindings for %ld bone names; they must be equal", in.line(),
+                static_cast<long long>(bindingsWritten), static_cast<long>(nameCount));
         return false;
     }
     r.boneCount = bindings;
@@ -219,12 +227,13 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     for (std::uint32_t k = 0; k < bindings; ++k) {
         SkinBone& b = r.bones[k];
         const Field f{"bone binding", static_cast<long>(k)};
-        if (!in.Uint(b.nameIndex, f) || !in.Uint(b.firstVertex, f) || !in.Uint(b.vertexCount, f) ||
+        std::int64_t nameIndexWritten = 0;
+        if (!in.Uint(b.nameIndex, f, &nameIndexWritten) || !in.Uint(b.firstVertex, f) || !in.Uint(b.vertexCount, f) ||
             !in.Uint(b.firstBlend, f) || !in.Uint(b.blendCount, f))
             return false;
         if (b.nameIndex >= nameCount) {
-            in.Fail("Skin file, line %ld: bone binding %ld names bone %ld, but there are only %ld bone names",
-                    in.line(), static_cast<long>(k), static_cast<long>(static_cast<std::int32_t>(b.nameIndex)),
+            in.Fail("Skin file, line %ld: bone binding %ld names bone %lld, but there are only %ld bone names",
+                    in.line(), static_cast<long>(k), static_cast<long long>(nameIndexWritten),
                     static_cast<long>(nameCount));
             return false;
         }
@@ -277,10 +286,11 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     }
 
     // Blends.
-    if (!in.Uint(r.blendCount, {"the blend count"})) return false;
+    std::int64_t blendCountWritten = 0;
+    if (!in.Uint(r.blendCount, {"the blend count"}, &blendCountWritten)) return false;
     if (r.blendCount != blendSum) {
-        in.Fail("Skin file, line %ld: %ld blends, but the bones hold %llu blended vertices", in.line(),
-                static_cast<long>(static_cast<std::int32_t>(r.blendCount)), static_cast<unsigned long long>(blendSum));
+        in.Fail("Skin file, line %ld: %lld blends, but the bones hold %llu blended vertices", in.line(),
+                static_cast<long long>(blendCountWritten), static_cast<unsigned long long>(blendSum));
         return false;
     }
     r.blendTargets.resize(r.blendCount);
@@ -288,10 +298,11 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     for (std::uint32_t j = 0; j < r.blendCount; ++j) {
         const Field f{"blend", static_cast<long>(j)};
         std::uint32_t weight = 0;
-        if (!in.Uint(r.blendTargets[j], f) || !in.Uint(weight, f)) return false;
+        std::int64_t targetWritten = 0;
+        if (!in.Uint(r.blendTargets[j], f, &targetWritten) || !in.Uint(weight, f)) return false;
         if (r.blendTargets[j] >= vertexCount) {
-            in.Fail("Skin file, line %ld: blend %ld pulls vertex %ld, but the bones hold only %ld vertices",
-                    in.line(), static_cast<long>(j), static_cast<long>(static_cast<std::int32_t>(r.blendTargets[j])),
+            in.Fail("Skin file, line %ld: blend %ld pulls vertex %lld, but the bones hold only %ld vertices",
+                    in.line(), static_cast<long>(j), static_cast<long long>(targetWritten),
                     static_cast<long>(vertexCount));
             return false;
         }

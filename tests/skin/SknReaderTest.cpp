@@ -167,6 +167,8 @@ TEST(SknReader, RefusesBadInputWithOneClearMessage) {
         {"character file", "// Character File.\nbody\n", "This appears to be a .CMX file... please slect a .SKN file\n"},
         {"character file header", with([](SkinText& t) { t.header = "x Character\n"; }),
          "This appears to be a .CMX file"},
+        {"character file without the blank", "//Character File. Copyright 1997\r\nversion 300\r\n",
+         "This appears to be a .CMX file... please slect a .SKN file\n"},
         {"30 bones", with([](SkinText& t) { t.boneNames = "30\n"; }), "Invalid Bone Count: 30"},
         {"0 bones", with([](SkinText& t) { t.boneNames = "0\n"; }), "Invalid Bone Count: 0"},
         {"negative bones", with([](SkinText& t) { t.boneNames = "-1\n"; }), "Invalid Bone Count: -1"},
@@ -205,6 +207,10 @@ TEST(SknReader, RefusesBadInputWithOneClearMessage) {
          "bone binding 1 names bone 2, but there are only 2 bone names"},
         {"negative name index", with([](SkinText& t) { t.bindings = "2\n-1 0 3 -1 0\n1 3 1 0 1\n"; }),
          "names bone -1"},
+        {"name index of 32 bits shown as written", with([](SkinText& t) { t.bindings = "2\n4294967295 0 3 -1 0\n1 3 1 0 1\n"; }),
+         "names bone 4294967295, but"},
+        {"binding count of 32 bits shown as written", with([](SkinText& t) { t.bindings = "4294967295\n"; }),
+         "4294967295 bone bindings for 2 bone names"},
         {"face past the vertices", with([](SkinText& t) { t.faces = "2\n0 1 2\n1 2 4\n"; }),
          "face 1 uses vertex 4, but the bones hold only 4 vertices"},
         {"negative face index", with([](SkinText& t) { t.faces = "2\n0 -1 2\n1 2 3\n"; }), "face 0 uses vertex -1"},
@@ -213,9 +219,15 @@ TEST(SknReader, RefusesBadInputWithOneClearMessage) {
         {"blend counts below the total", with([](SkinText& t) { t.blends = "2\n2 16384\n1 100\n"; }),
          "2 blends, but the bones hold 1 blended vertices"},
         {"blend counts above the total", with([](SkinText& t) { t.blends = "0\n"; }), "0 blends, but the bones hold 1"},
+        {"blend count of 32 bits shown as written", with([](SkinText& t) { t.blends = "4294967295\n"; }),
+         "4294967295 blends, but the bones hold 1"},
+        {"negative blend count shown as written", with([](SkinText& t) { t.blends = "-1\n"; }),
+         "-1 blends, but the bones hold 1"},
         {"blend target past the vertices", with([](SkinText& t) { t.blends = "1\n4 16384\n"; }),
          "blend 0 pulls vertex 4, but the bones hold only 4 vertices"},
         {"blend target -1", with([](SkinText& t) { t.blends = "1\n-1 16384\n"; }), "blend 0 pulls vertex -1"},
+        {"blend target of 32 bits shown as written", with([](SkinText& t) { t.blends = "1\n4294967295 16384\n"; }),
+         "blend 0 pulls vertex 4294967295, but"},
         {"huge face count", with([](SkinText& t) { t.faces = "2000000000\n0 1 2\n"; }),
          "the face count of 2000000000 is more than the rest of the file can hold"},
         {"negative face count", with([](SkinText& t) { t.faces = "-1\n0 1 2\n"; }),
@@ -232,6 +244,31 @@ TEST(SknReader, RefusesBadInputWithOneClearMessage) {
         EXPECT_NE(errors.messages()[0].find(c.message), std::string::npos)
             << c.what << ": got \"" << errors.last() << "\"";
     }
+}
+
+// LF, CR LF and a lone CR each end one line, so a fault is found on the same line whichever a file uses.
+TEST(SknReader, MessagesCountLinesByEveryKindOfLineEnd) {
+    struct Fault {
+        const char* what;
+        void (*change)(SkinText&);
+        const char* message;
+    };
+    const Fault faults[] = {
+        {"word for a face", [](SkinText& t) { t.faces = "2\n0 1 2\n1 x 3\n"; }, "line 8: face 1 should be a whole number"},
+        {"last regular vertex short", [](SkinText& t) { t.vertices = t.vertices.substr(0, 56) + std::string(100, ' '); },
+         "ends early at line 22: vertex 3 is missing"},
+    };
+    for (const char* lineEnd : {"\n", "\r\n", "\r"})
+        for (const Fault& f : faults) {
+            SkinText t;
+            f.change(t);
+            std::string text;
+            for (char c : t.str()) text += c == '\n' ? std::string(lineEnd) : std::string(1, c);
+            ui::ErrorRecorder errors;
+            EXPECT_FALSE(ParseExact(text)) << f.what;
+            EXPECT_NE(errors.last().find(f.message), std::string::npos)
+                << f.what << " with line end " << testing::PrintToString(lineEnd) << ": got \"" << errors.last() << "\"";
+        }
 }
 
 // The invariants every caller relies on: arrays as long as their counts, every index inside.
