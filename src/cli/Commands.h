@@ -14,7 +14,7 @@ void AddInfoCommand(CLI::App& app);
 void AddVerticesCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
 
-// Reads a skin file; a refused file ends the command with status 1 (the reader's message is already out).
+// Reads a skin file; a refused file ends the command with status 1 after the reader's refusal went to stderr.
 std::unique_ptr<skin::SkinRecord> ReadSkinOrFail(const std::string& path);
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -11,23 +12,31 @@
 #include "ui/ErrorBox.h"
 
 namespace cli {
+namespace {
+
+// A message as one line on stderr: without the error box's "\r\n", ending in one line feed.
+void PrintErrorLine(std::string line) {
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
+    if (line.empty() || line.back() != '\n') line += '\n';
+    std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace
 
 std::unique_ptr<skin::SkinRecord> ReadSkinOrFail(const std::string& path) {
-    auto record = skin::ParseSkin(path);
-    if (!record) throw CLI::RuntimeError(1);
-    return record;
+    skin::ParsedSkin parsed = skin::TryParseSkin(path);
+    if (!parsed.record) {
+        PrintErrorLine(parsed.refusal);
+        throw CLI::RuntimeError(1);
+    }
+    return std::move(parsed.record);
 }
 
 }  // namespace cli
 
 int main(int argc, char** argv) {
-    // Error boxes become lines on stderr: the text without its "\r\n".
-    ui::SetErrorPresenter([](const std::string&, const std::string& text) {
-        std::string line = text;
-        if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
-        if (line.empty() || line.back() != '\n') line += '\n';
-        std::fputs(line.c_str(), stderr);
-    });
+    // Error boxes become lines on stderr.
+    ui::SetErrorPresenter([](const std::string&, const std::string& text) { cli::PrintErrorLine(text); });
     skel::buildSkeletons();
 
     CLI::App app{"Reads and checks skin files (*.skn) of the standard adult and child skeletons.", "plindra-cli"};

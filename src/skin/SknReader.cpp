@@ -20,7 +20,23 @@ namespace skin {
 namespace {
 
 constexpr const char* kMemoryMessage = "Failed to Allocate Necessary Memory\n";
+constexpr const char* kCharacterFileMessage = "This appears to be a .CMX file... please slect a .SKN file\n";
 constexpr std::uint64_t kMaxSkinFileBytes = std::uint64_t{256} << 20;
+
+// A refusal in the words the error box shows, cut to what its buffer holds.
+std::string FormatV(const char* format, va_list args) {
+    char buffer[ui::kErrorBoxBufferSize];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    return buffer;
+}
+
+__attribute__((format(printf, 1, 2))) ParsedSkin Refused(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    ParsedSkin refused{nullptr, FormatV(format, args)};
+    va_end(args);
+    return refused;
+}
 
 // The C locale's white space, as scanf skips it.
 constexpr bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -117,14 +133,14 @@ public:
         return false;
     }
 
+    // Keeps the reason; reading stops at the first one.
     void Fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        char buffer[ui::kErrorBoxBufferSize];
         va_list args;
         va_start(args, format);
-        std::vsnprintf(buffer, sizeof buffer, format, args);
+        refusal_ = FormatV(format, args);
         va_end(args);
-        ui::ErrorBox("%s", buffer);
     }
+    std::string& refusal() { return refusal_; }
 
 private:
     static std::string Describe(Field f) {
@@ -177,26 +193,24 @@ private:
     const char* p_;
     const char* end_;
     long line_ = 1;
+    std::string refusal_;
 };
 
-bool CharacterFile() {
-    ui::ErrorBox("This appears to be a .CMX file... please slect a .SKN file\n");
-    return false;
-}
-
 bool ParseInto(Parser& in, SkinRecord& r) {
-    // Names.
-    // A character file begins "// Character File" or "//Character File".
+    // Names. A character file begins "// Character File" or "//Character File".
     if (!in.Text(r.skinName, kMaxNameLength, {"the skin name"})) return false;
-    if (r.skinName.starts_with("//Character")) return CharacterFile();
-    if (!in.Text(r.textureName, kMaxNameLength, {"the texture name"})) return false;
-    if (r.textureName.starts_with("Character")) return CharacterFile();
+    const bool characterFile = r.skinName.starts_with("//Character");
+    if (!characterFile && !in.Text(r.textureName, kMaxNameLength, {"the texture name"})) return false;
+    if (characterFile || r.textureName.starts_with("Character")) {
+        in.Fail("%s", kCharacterFileMessage);
+        return false;
+    }
 
     // Bone names.
     std::int64_t boneCountRead = 0;
     if (!in.Long(boneCountRead, {"the bone count"})) return false;
     if (boneCountRead < 1 || boneCountRead > kMaxBones) {
-        ui::ErrorBox("Invalid Bone Count: %ld", static_cast<long>(boneCountRead));
+        in.Fail("Invalid Bone Count: %ld", static_cast<long>(boneCountRead));
         return false;
     }
     const auto nameCount = static_cast<std::uint32_t>(boneCountRead);
@@ -421,23 +435,21 @@ void LinkCounterparts(SkinRecord& record) {
     }
 }
 
-std::unique_ptr<SkinRecord> ParseSkinText(std::string_view text, const std::string& path) {
+ParsedSkin TryParseSkinText(std::string_view text, const std::string& path) {
     try {
-        auto record = std::make_unique<SkinRecord>();
-        record->skinPath = path;
+        ParsedSkin parsed{std::make_unique<SkinRecord>(), {}};
+        parsed.record->skinPath = path;
         Parser in(text);
-        if (!ParseInto(in, *record)) return nullptr;
-        return record;
+        if (!ParseInto(in, *parsed.record)) return {nullptr, std::move(in.refusal())};
+        return parsed;
     } catch (const std::bad_alloc&) {
-        ui::ErrorBox("%s", kMemoryMessage);
-        return nullptr;
+        return {nullptr, kMemoryMessage};
     } catch (const std::length_error&) {
-        ui::ErrorBox("%s", kMemoryMessage);
-        return nullptr;
+        return {nullptr, kMemoryMessage};
     }
 }
 
-std::unique_ptr<SkinRecord> ParseSkin(const std::string& path) {
+ParsedSkin TryParseSkin(const std::string& path) {
     std::string text;
     try {
         const ReadResult read = ReadWholeFile(path, text);
@@ -445,21 +457,28 @@ std::unique_ptr<SkinRecord> ParseSkin(const std::string& path) {
         case ReadOutcome::Ok:
             break;
         case ReadOutcome::Unreadable:
-            ui::ErrorBox("Failed to open Skin File");
-            return nullptr;
+            return {nullptr, "Failed to open Skin File"};
         case ReadOutcome::NotAFile:
-            ui::ErrorBox("Skin file is %s, not a regular file: no skin can be read from it", read.kind);
-            return nullptr;
+            return Refused("Skin file is %s, not a regular file: no skin can be read from it", read.kind);
         case ReadOutcome::TooLarge:
-            ui::ErrorBox("Skin file is larger than %lu MB: no skin is that large",
-                         static_cast<unsigned long>(kMaxSkinFileBytes >> 20));
-            return nullptr;
+            return Refused("Skin file is larger than %lu MB: no skin is that large",
+                           static_cast<unsigned long>(kMaxSkinFileBytes >> 20));
         }
     } catch (const std::bad_alloc&) {
-        ui::ErrorBox("%s", kMemoryMessage);
-        return nullptr;
+        return {nullptr, kMemoryMessage};
     }
-    return ParseSkinText(text, path);
+    return TryParseSkinText(text, path);
+}
+
+std::unique_ptr<SkinRecord> ShowRefusal(ParsedSkin parsed) {
+    if (!parsed.record) ui::ErrorBox("%s", parsed.refusal.c_str());
+    return std::move(parsed.record);
+}
+
+std::unique_ptr<SkinRecord> ParseSkin(const std::string& path) { return ShowRefusal(TryParseSkin(path)); }
+
+std::unique_ptr<SkinRecord> ParseSkinText(std::string_view text, const std::string& path) {
+    return ShowRefusal(TryParseSkinText(text, path));
 }
 
 }  // namespace skin

@@ -9,13 +9,24 @@
 
 namespace skin {
 
-// Reads the skin file at path into a complete record whose tag is not yet set. On any failure the
-// reason has been shown through ui::ErrorBox and null is returned; nothing half-built escapes.
-// Every count is checked against the rest of the file before anything is allocated for it.
-std::unique_ptr<SkinRecord> ParseSkin(const std::string& path);
+// A skin as read, or why it was refused: exactly one of the two is set. The refusal is in the words the
+// error box shows (without the box's closing "\r\n"), for callers without windows.
+struct [[nodiscard]] ParsedSkin {
+    std::unique_ptr<SkinRecord> record;
+    std::string refusal;
+};
+
+// Reads the skin file at path into a complete record whose tag is not yet set; nothing half-built
+// escapes. Every count is checked against the rest of the file before anything is allocated for it.
+// Only a regular file is read. Shows nothing.
+ParsedSkin TryParseSkin(const std::string& path);
 
 // The same over text already in memory; path is only stored as skinPath. text need not end in a zero.
-std::unique_ptr<SkinRecord> ParseSkinText(std::string_view text, const std::string& path);
+ParsedSkin TryParseSkinText(std::string_view text, const std::string& path);
+
+// As TryParseSkin, but a refusal is shown through ui::ErrorBox and null returned.
+[[nodiscard]] std::unique_ptr<SkinRecord> ParseSkin(const std::string& path);
+[[nodiscard]] std::unique_ptr<SkinRecord> ParseSkinText(std::string_view text, const std::string& path);
 
 // Sets the counterpart of every bone in use: an "L..." bone in PairedBoneMask pairs with the first bone
 // named "R..." with the same rest, and the other way round. Bones outside the mask get none; bones whose

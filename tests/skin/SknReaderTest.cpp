@@ -393,6 +393,40 @@ TEST(SknReader, PipesAndDevicesAreRefusedByTheirType) {
     std::filesystem::remove(fifo);
 }
 
+// A caller without windows gets the refusal itself, nothing shown; the error box shows the same words.
+TEST(SknReader, RefusalIsHandedBackInTheWordsOfTheErrorBox) {
+    const std::string cmx = testing::TempDir() + "/character-" + std::to_string(getpid()) + ".cmx";
+    { std::ofstream(cmx) << "// Character File. Copyright 1997\r\nversion 300\r\n"; }
+    struct Case {
+        std::string path;
+        const char* refusal;  // empty: the file reads
+    };
+    const Case cases[] = {
+        {"/nonexistent/none.skn", "Failed to open Skin File"},
+        {"/dev/null", "Skin file is a device, not a regular file: no skin can be read from it"},
+        {std::string(PLINDRA_TEST_DATA_DIR) + "/too-many-bones.skn", "Invalid Bone Count: 30"},
+        {cmx, "This appears to be a .CMX file... please slect a .SKN file\n"},
+        {std::string(PLINDRA_TEST_DATA_DIR) + "/three-bones.skn", ""},
+    };
+    for (const Case& c : cases) {
+        ui::ErrorRecorder errors;
+        const ParsedSkin parsed = TryParseSkin(c.path);
+        EXPECT_TRUE(errors.messages().empty()) << c.path;
+        EXPECT_EQ(parsed.refusal, c.refusal) << c.path;
+        EXPECT_EQ(parsed.record == nullptr, *c.refusal != 0) << c.path;
+        EXPECT_EQ(ParseSkin(c.path) == nullptr, *c.refusal != 0) << c.path;
+        EXPECT_EQ(errors.last(), c.refusal) << c.path;
+        EXPECT_EQ(errors.messages().size(), *c.refusal ? 1u : 0u) << c.path;
+    }
+    std::filesystem::remove(cmx);
+
+    ui::ErrorRecorder errors;
+    const ParsedSkin parsed = TryParseSkinText("body x 2 PELVIS HEAD two", "mem.skn");
+    EXPECT_FALSE(parsed.record);
+    EXPECT_EQ(parsed.refusal, "Skin file, line 1: the face count should be a whole number, not \"two\"");
+    EXPECT_TRUE(errors.messages().empty());
+}
+
 TEST(SknReader, FileFarLargerThanAnySkinIsRefusedUnread) {
     // Sparse, so it takes no disk; reading it whole would take 300 MB of memory.
     const std::string path = testing::TempDir() + "/huge-" + std::to_string(getpid()) + ".skn";
