@@ -6,11 +6,62 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cstring>
 
+#include "rm/FileBytes.h"
 #include "rm/Mesh.h"
 #include "rm/SearchPath.h"
 
 namespace rm {
+namespace {
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsHexOrDash(unsigned char c) { return IsDigit(c) || c == '-' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+bool IsNameChar(unsigned char c) { return IsDigit(c) || c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
+// The model loader sizes its arrays by the counts a file declares before it reads the items, so a few
+// bytes can claim gigabytes; and a compressed file is given 32 KiB of room per four-byte block header.
+// Only text files are taken, and every whole number in them must be no larger than the file is long (a
+// count cannot be met otherwise); a negative one is refused, the loader would read it as some 4 billion.
+// The digits of names, of reals and of templates' GUIDs are not whole numbers; comments are scanned too,
+// as a count hidden behind a comment mark the loader does not see as one would slip through otherwise.
+bool CountsFitTextModel(const std::vector<unsigned char>& bytes) {
+    constexpr std::size_t kHeader = 16;  // "xof 0303txt 0032"
+    if (bytes.size() < kHeader || std::memcmp(bytes.data(), "xof ", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "txt ", 4) != 0)
+        return false;
+    const std::size_t n = bytes.size();
+    std::size_t i = kHeader;
+    while (i < n) {
+        const unsigned char c = bytes[i];
+        if (c == '<') {
+            std::size_t j = i + 1;
+            while (j < n && IsHexOrDash(bytes[j])) ++j;
+            i = j < n && bytes[j] == '>' ? j + 1 : i + 1;
+        } else if (IsNameChar(c) && !IsDigit(c)) {
+            while (i < n && IsNameChar(bytes[i])) ++i;
+        } else if (IsDigit(c) || (c == '-' && i + 1 < n && IsDigit(bytes[i + 1]))) {
+            const bool negative = c == '-';
+            if (negative) ++i;
+            std::uintmax_t value = 0;
+            for (; i < n && IsDigit(bytes[i]); ++i)
+                if (value <= n) value = value * 10 + static_cast<std::uintmax_t>(bytes[i] - '0');
+            // A real, or digits run into a name: the rest of it goes with it.
+            bool whole = true;
+            while (i < n && (IsNameChar(bytes[i]) || bytes[i] == '.' ||
+                             ((bytes[i] == '-' || bytes[i] == '+') && (bytes[i - 1] | 0x20) == 'e'))) {
+                whole = false;
+                ++i;
+            }
+            if (whole && (value > n || (negative && value != 0))) return false;
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 std::shared_ptr<MeshBuilder> MeshBuilder::Create() { return std::make_shared<MeshBuilder>(Key{}); }
 
@@ -19,14 +70,19 @@ MeshBuilder::~MeshBuilder() { RunDestroyCallbacks(); }
 Result MeshBuilder::Load(const std::string& nameOrPath) {
     const auto found = SearchPath::Find(nameOrPath);
     if (!found) return D3DRMERR_FILENOTFOUND;
+    // The model loader is handed the bytes, never the path: it only sees a regular file of sane size.
+    std::vector<unsigned char> bytes;
+    if (const Result r = ReadRegularFile(*found, kMaxFileBytes, &bytes); Failed(r)) return r;
+    if (!CountsFitTextModel(bytes)) return D3DRMERR_BADFILE;
 
     Assimp::Importer importer;
     // The .x reader hands back right-handed data; these two undo that, so the file's own coordinates and
     // winding survive. Frames are flattened into the meshes.
-    const aiScene* scene = importer.ReadFile(
-        found->string(), aiProcess_MakeLeftHanded | aiProcess_FlipWindingOrder | aiProcess_PreTransformVertices |
+    const aiScene* scene = importer.ReadFileFromMemory(
+        bytes.data(), bytes.size(), aiProcess_MakeLeftHanded | aiProcess_FlipWindingOrder | aiProcess_PreTransformVertices |
                              aiProcess_JoinIdenticalVertices | aiProcess_GenNormals |
-                             aiProcess_FindDegenerates | aiProcess_ValidateDataStructure);
+                             aiProcess_FindDegenerates | aiProcess_ValidateDataStructure,
+        "x");
     if (!scene || !scene->mRootNode || scene->mNumMeshes == 0 || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE))
         return D3DRMERR_BADFILE;
 

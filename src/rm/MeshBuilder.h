@@ -2,6 +2,7 @@
 // A mesh builder: a visual made of faces (polygons of three or more corners), each corner a position and
 // a normal, each face with its own colour. It is not a mesh: AsMesh() is null, so commands meant for
 // skins leave builders (light markers, boxes) alone. CreateMesh() turns it into a mesh.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,12 +22,16 @@ public:
 
     MeshBuilder* AsMeshBuilder() override { return this; }
 
-    // Replaces the contents with the model of a text or binary .x file (a bare name is looked for through
-    // rm::SearchPath). Coordinates and face winding come back as the file writes them (left-handed).
+    // Replaces the contents with the model of a text .x file (a bare name is looked for through
+    // rm::SearchPath). Binary and compressed .x files are refused, and so is a file with a whole number
+    // that is negative or larger than the file is long (the model loader would take it for a count). Coordinates and face winding come back as the file writes them (left-handed).
     // Frames in the file are flattened; each mesh's faces take the colour of its material (white without).
-    // D3DRMERR_FILENOTFOUND when no such file exists, D3DRMERR_BADFILE when it cannot be read as a model;
-    // the builder is unchanged then.
+    // D3DRMERR_FILENOTFOUND when no such file exists, D3DRMERR_BADFILE when it cannot be read as a model,
+    // is not a regular file or is longer than kMaxFileBytes; the builder is unchanged then.
     Result Load(const std::string& nameOrPath);
+    // The light markers are a few kilobytes; a file far past that is no marker, and the model loader
+    // would spend memory in proportion to it.
+    static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
     // Adds faces over the given positions and normals (appended to the builder's own). faceData is a
     // list of faces, each its corner count n (at least 3) followed by n corners, ended by a 0. A corner is

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
+#include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 
 #include "rm/Mesh.h"
 #include "rm/SearchPath.h"
@@ -103,6 +110,99 @@ TEST_F(MeshBuilderFiles, LoadFailuresLeaveTheBuilderAsItWas) {
         EXPECT_EQ(b->Load(c.name), c.expected);
         EXPECT_EQ(b->GetFaceCount(), 1u);
     }
+}
+
+// kModel with its format field replaced: "bin ", "tzip", ...
+std::string WithFormat(const char* format, const std::string& body) {
+    return "xof 0303" + std::string(format) + "0032" + body;
+}
+
+// kModel as a compressed text file: six bytes the loader skips, then one block of raw deflate data behind
+// its length and the "CK" mark.
+std::string CompressedModel() {
+    const QByteArray zlib = qCompress(QByteArray(kModel + 16), 9);
+    // qCompress gives a 4-byte length, the 2-byte zlib header, the deflate data and a 4-byte checksum.
+    const QByteArray raw = zlib.mid(6, zlib.size() - 10);
+    std::string out = WithFormat("tzip", std::string(6, '\0'));
+    out += char(raw.size() & 0xFF);
+    out += char(raw.size() >> 8);
+    out += "CK";
+    out.append(raw.constData(), std::size_t(raw.size()));
+    return out;
+}
+
+// The triangle (0,0,0) (1,0,0) (0,1,0) in the binary form: tokens of two bytes, lists behind their counts.
+std::string BinaryModel() {
+    std::string out = WithFormat("bin ", "");
+    auto word = [&](std::uint16_t w) { out.append(reinterpret_cast<const char*>(&w), 2); };
+    auto dword = [&](std::uint32_t d) { out.append(reinterpret_cast<const char*>(&d), 4); };
+    word(1), dword(4), out += "Mesh";
+    word(0x0a);
+    word(6), dword(1), dword(3);
+    const float v[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    word(7), dword(9), out.append(reinterpret_cast<const char*>(v), sizeof v);
+    word(6), dword(5), dword(1), dword(3), dword(0), dword(1), dword(2);
+    word(0x0b);
+    return out;
+}
+
+// The model loader sizes its arrays by what a file claims, so the builder refuses, before the loader sees
+// it, a file past the size limit, a binary or compressed one (its counts cannot be checked) and one with a
+// whole number no count could meet. Each refused case but the first loads when handed to the loader.
+TEST_F(MeshBuilderFiles, RefusesFilesTheModelLoaderWouldSpendTooMuchOn) {
+    const std::string model(kModel);
+    const std::string counts = model + "Counts { 99999999; }\n";
+    const std::string negative = model + "Counts { -1; }\n";
+    // Reals, a template's GUID with a group of digits only, a comment and small whole numbers pass.
+    const std::string ordinary =
+        std::string(kModel, 17) + "template Mesh { <3D82AB44-6276-11cf-AB39-0020AF71E433> DWORD nVertices; }\n" +
+        "// made by hand, version 2\n" + (kModel + 17) + "Extra { -1.5e-3; 2.5E+2; -0.25; 70; }\n";
+    auto padded = [&](std::size_t size) { return model + std::string(size - model.size(), ' '); };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        rm::Result expected;
+    } cases[] = {
+        {"at the limit", padded(MeshBuilder::kMaxFileBytes), D3DRM_OK},
+        {"past the limit", padded(MeshBuilder::kMaxFileBytes + 1), D3DRMERR_BADFILE},
+        {"ordinary numbers", ordinary, D3DRM_OK},
+        {"binary", BinaryModel(), D3DRMERR_BADFILE},
+        {"compressed", CompressedModel(), D3DRMERR_BADFILE},
+        {"number past the file", counts, D3DRMERR_BADFILE},
+        {"negative number", negative, D3DRMERR_BADFILE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir_ / "case.x", std::ios::binary) << c.bytes;
+        auto b = MeshBuilder::Create();
+        EXPECT_EQ(b->Load("case.x"), c.expected);
+        EXPECT_EQ(b->GetFaceCount(), c.expected == D3DRM_OK ? 2u : 0u);
+    }
+}
+
+// The refused kinds above are models the loader itself reads, so the refusal is the builder's own.
+TEST(MeshBuilderLoader, ReadsTheFormatsTheBuilderRefuses) {
+    Assimp::Importer importer;
+    const std::string binary = BinaryModel(), compressed = CompressedModel();
+    for (const std::string* bytes : {&binary, &compressed}) {
+        const aiScene* scene = importer.ReadFileFromMemory(bytes->data(), bytes->size(), 0, "x");
+        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+        EXPECT_GE(scene->mNumMeshes, 1u);
+    }
+}
+
+// A named pipe with no writer would block the model loader for ever: the search passes over it to the
+// next folder, and a path to it is no file.
+TEST_F(MeshBuilderFiles, PassesOverANamedPipe) {
+    const fs::path other = dir_ / "other";
+    fs::create_directories(other);
+    std::ofstream(other / "marker.x") << kModel;
+    ASSERT_EQ(::mkfifo((dir_ / "marker.x").c_str(), 0600), 0);
+    rm::SearchPath::AddSearchPath(other);
+    auto b = MeshBuilder::Create();
+    EXPECT_EQ(b->Load((dir_ / "marker.x").string()), D3DRMERR_FILENOTFOUND);
+    EXPECT_EQ(b->Load("marker.x"), D3DRM_OK);
+    EXPECT_EQ(b->GetFaceCount(), 2u);
 }
 
 // A four-sided prism end cap and one side, in the (vertex, normal) pair form with counts and a closing 0.
