@@ -6,6 +6,8 @@ namespace skel {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
+// The float nearest 1/180, the factor the editor has always turned degrees with.
+constexpr float kOneOver180 = 0.0055555557f;
 
 }  // namespace
 
@@ -24,7 +26,7 @@ void Matrix4::multiply(const Matrix4& n) {
 }
 
 float DegreesToRadians(float degrees) {
-    float radians = degrees * 0.0055555557f * kPi;
+    float radians = degrees * kOneOver180 * kPi;
     if (radians < 0) radians += 2 * kPi;
     return radians;
 }

@@ -110,11 +110,11 @@ Skeleton BuildSkeleton(const std::array<BoneDef, kStandardBoneCount>& defs) {
         std::memcpy(b.name, d.name, sizeof b.name);
         std::memcpy(b.parentName, d.parentName, sizeof b.parentName);
         b.translation = d.translation;
-        b.mask = 1u << i;
+        b.mask = StandardBoneMask(i);
         b.color = BoneColors[i];
         b.rotation = MatrixFromQuaternion(d.rotation.s, d.rotation.x, d.rotation.y, d.rotation.z);
         // The tables face the figure backwards; half a turn at ROOT turns the whole body round.
-        if (i == 0) b.rotation.rotate(0, 180, 0);
+        if (i == kRootRow) b.rotation.rotate(0, 180, 0);
     }
     return s;
 }

@@ -2,6 +2,7 @@
 // The adult and child standard skeletons: 29 bones in the same order in both, parents before children
 // (row i's parent < i, ROOT is row 0 with parent -1), so a standard bone index means the same bone in either.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,13 @@
 namespace skel {
 
 inline constexpr int kStandardBoneCount = 29;
+inline constexpr int kRootRow = 0;
+inline constexpr std::int32_t kNoParent = -1;  // ROOT's parent
+// Room for a bone name and its terminating zero.
+inline constexpr std::size_t kBoneNameCapacity = 32;
+
+// A standard bone's bit in a bone mask.
+constexpr std::uint32_t StandardBoneMask(int row) { return 1u << row; }
 
 // Stored scalar first: s, then x, y, z.
 struct Quaternion {
@@ -19,17 +27,17 @@ struct Quaternion {
 
 struct BoneDef {
     std::int32_t parent;
-    char name[32];
-    char parentName[32];
+    char name[kBoneNameCapacity];
+    char parentName[kBoneNameCapacity];
     Float3 translation;  // origin in the parent's space
     Quaternion rotation;  // orientation in the parent's space
 };
 
 struct SkeletonBone {
-    std::int32_t parent = -1;
-    char name[32] = {};
-    char parentName[32] = {};  // carried, never used
-    std::uint32_t mask = 0;    // 1 << row; carried, never read
+    std::int32_t parent = kNoParent;
+    char name[kBoneNameCapacity] = {};
+    char parentName[kBoneNameCapacity] = {};  // carried, never used
+    std::uint32_t mask = 0;  // StandardBoneMask(row); carried, never read
     Float3 color;
     Float3 translation;
     Matrix4 rotation;  // the quaternion as a matrix; ROOT's also turned half a turn about y

@@ -3,7 +3,13 @@
 namespace skin {
 namespace {
 
-std::uint32_t Channel(float c) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(c * 255)) & 0xFF; }
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr float kChannelMax = 255;
+constexpr std::uint32_t kChannelBits = 0xFF;
+
+std::uint32_t Channel(float c) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(c * kChannelMax)) & kChannelBits;
+}
 
 }  // namespace
 
@@ -23,7 +29,7 @@ void UseStandardSkeleton(SkinRecord& record, bool adult) {
 }
 
 std::uint32_t PackBoneColor(const rm::Vector3& color) {
-    return 0xFF000000u | Channel(color.x) << 16 | Channel(color.y) << 8 | Channel(color.z);
+    return kOpaque | Channel(color.x) << 16 | Channel(color.y) << 8 | Channel(color.z);
 }
 
 SkinRecord* SkinRecordFromAppData(void* data) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rm/RenderQuality.h"
 #include "rm/Vector.h"
 #include "rm/Vertex.h"
 #include "skeleton/BoneTransforms.h"
@@ -23,7 +24,14 @@ inline constexpr std::uint32_t kSkinTag = 0xFEEDBEEF;
 inline constexpr int kMaxBones = skel::kStandardBoneCount;
 // Longest paths and names, and longest bone names, in characters (a terminating zero not counted).
 inline constexpr std::size_t kMaxNameLength = 255;
-inline constexpr std::size_t kMaxBoneNameLength = 31;
+inline constexpr std::size_t kMaxBoneNameLength = skel::kBoneNameCapacity - 1;
+
+// A bone whose name matches no standard bone is bound to ROOT and drawn red.
+inline constexpr std::uint32_t kUnmatchedBoneIndex = skel::kRootRow;
+inline constexpr rm::Vector3 kUnmatchedBoneColor{1, 0, 0};
+
+// Files store a blend weight as weight x kBlendWeightScale: 32768 is full weight.
+inline constexpr float kBlendWeightScale = 32768;
 
 // Standard bones that can have a left/right counterpart, as boneMask bits.
 inline constexpr std::uint32_t PairedBoneMask = 0x07382FBC;
@@ -38,9 +46,9 @@ struct SkinBone {
     std::uint32_t vertexCount = 0;
     std::uint32_t firstBlend = 0;   // kept to be written back, never used
     std::uint32_t blendCount = 0;
-    rm::Vector3 color{1, 0, 0};
-    std::uint32_t boneIndex = 0;  // standard bone 0..28; 0 when unmatched
-    std::uint32_t boneMask = 1;   // 1 << boneIndex
+    rm::Vector3 color = kUnmatchedBoneColor;
+    std::uint32_t boneIndex = kUnmatchedBoneIndex;  // standard bone 0..28
+    std::uint32_t boneMask = skel::StandardBoneMask(kUnmatchedBoneIndex);
     rm::Vector3 warpOffset{0, 0, 0};
     rm::Vector3 warpScale{1, 1, 1};
     rm::Vector3 warpRotation{0, 0, 0};  // degrees
@@ -102,9 +110,9 @@ struct SkinRecord {
     std::uint32_t groupId = 0;
     std::shared_ptr<rm::Texture> texture;
     std::shared_ptr<rm::Texture> blankTexture;
-    std::uint32_t fillMode = 0x80;  // D3DRMFILL_SOLID
-    std::uint32_t shadeMode = 1;    // D3DRMSHADE_GOURAUD
-    std::uint32_t lightMode = 8;    // D3DRMLIGHT_ON
+    std::uint32_t fillMode = D3DRMFILL_SOLID;
+    std::uint32_t shadeMode = D3DRMSHADE_GOURAUD;
+    std::uint32_t lightMode = D3DRMLIGHT_ON;
     rm::Vector3 allRotation{0, 0, 0};
     rm::Vector3 allPoseRotation{0, 0, 0};
     rm::Vector3 allOffset{0, 0, 0};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cstddef>
 #include <limits>
 #include <new>
 
@@ -21,7 +22,18 @@ namespace {
 
 constexpr const char* kMemoryMessage = "Failed to Allocate Necessary Memory\n";
 constexpr const char* kCharacterFileMessage = "This appears to be a .CMX file... please slect a .SKN file\n";
-constexpr std::uint64_t kMaxSkinFileBytes = std::uint64_t{256} << 20;
+constexpr std::uint64_t kMaxSkinFileMegabytes = 256;
+constexpr std::uint64_t kMaxSkinFileBytes = kMaxSkinFileMegabytes << 20;
+constexpr std::size_t kReadChunkBytes = std::size_t{1} << 16;
+
+// Tokens per item, for the size checks.
+constexpr std::uint64_t kFaceTokens = std::tuple_size_v<Face>;
+constexpr std::uint64_t kUvTokens = 2;      // u, v
+constexpr std::uint64_t kVertexTokens = 6;  // position and normal
+// Every token takes at least a character and a separator.
+constexpr std::uint64_t kMinTokenBytes = 2;
+// How much of a bad token a message quotes.
+constexpr std::ptrdiff_t kMaxQuotedChars = 40;
 
 // A refusal in the words the error box shows, cut to what its buffer holds.
 std::string FormatV(const char* format, va_list args) {
@@ -124,10 +136,9 @@ public:
         return true;
     }
 
-    // Refuses a count of items of tokensEach tokens that the rest of the file cannot hold: every token
-    // takes a character and a separator. Keeps a huge count in a small file from allocating anything.
+    // Refuses a count of items of tokensEach tokens that the rest of the file cannot hold. Keeps a huge count in a small file from allocating anything.
     bool Fits(std::uint64_t count, std::uint64_t tokensEach, Field f) {
-        if (count == 0 || count * tokensEach * 2 <= bytesLeft() + 1) return true;
+        if (count == 0 || count * tokensEach * kMinTokenBytes <= bytesLeft() + 1) return true;
         Fail("Skin file, line %ld: %s of %llu is more than the rest of the file can hold (is the file cut short?)", line_,
              Describe(f).c_str(), static_cast<unsigned long long>(count));
         return false;
@@ -179,7 +190,7 @@ private:
 
     bool NotANumber(const char* start, Field f, const char* kind) {
         const char* e = start;
-        while (e < end_ && !kSpace.is[static_cast<unsigned char>(*e)] && e - start < 40) ++e;
+        while (e < end_ && !kSpace.is[static_cast<unsigned char>(*e)] && e - start < kMaxQuotedChars) ++e;
         Fail("Skin file, line %ld: %s should be %s, not \"%.*s\"", line_, Describe(f).c_str(), kind,
              static_cast<int>(e - start), start);
         return false;
@@ -219,11 +230,11 @@ bool ParseInto(Parser& in, SkinRecord& r) {
 
     // Faces; their indexes are checked once the bones have said how many vertices there are.
     if (!in.Uint(r.faceCount, {"the face count"})) return false;
-    if (!in.Fits(r.faceCount, 3, {"the face count"})) return false;
+    if (!in.Fits(r.faceCount, kFaceTokens, {"the face count"})) return false;
     r.faces.resize(r.faceCount);
     for (std::uint32_t i = 0; i < r.faceCount; ++i)
-        for (int c = 0; c < 3; ++c)
-            if (!in.Int(r.faces[i][c], {"face", static_cast<long>(i)})) return false;
+        for (std::int32_t& corner : r.faces[i])
+            if (!in.Int(corner, {"face", static_cast<long>(i)})) return false;
 
     // Bindings.
     std::uint32_t bindings = 0;
@@ -235,8 +246,7 @@ bool ParseInto(Parser& in, SkinRecord& r) {
         return false;
     }
     r.boneCount = bindings;
-    r.skeleton = &skel::AdultSkeleton;
-    r.isAdult = 1;
+    UseStandardSkeleton(r, true);
     std::uint64_t vertexSum = 0, blendSum = 0;
     for (std::uint32_t k = 0; k < bindings; ++k) {
         SkinBone& b = r.bones[k];
@@ -254,29 +264,28 @@ bool ParseInto(Parser& in, SkinRecord& r) {
         b.name = r.boneNames[b.nameIndex];
         if (auto row = skel::matchStandardBone(skel::AdultSkeleton, b.name)) {
             b.boneIndex = static_cast<std::uint32_t>(*row);
-            b.boneMask = 1u << *row;
+            b.boneMask = skel::StandardBoneMask(*row);
             const skel::Float3& c = skel::AdultSkeleton[static_cast<std::size_t>(*row)].color;
             b.color = {c.x, c.y, c.z};
         } else {
-            b.boneIndex = 0;
-            b.boneMask = 1;
-            b.color = {1, 0, 0};
+            b.boneIndex = kUnmatchedBoneIndex;
+            b.boneMask = skel::StandardBoneMask(kUnmatchedBoneIndex);
+            b.color = kUnmatchedBoneColor;
         }
         vertexSum += b.vertexCount;
         blendSum += b.blendCount;
     }
     LinkCounterparts(r);
 
-    // Each vertex takes six tokens, so the sums are bounded by the rest of the file.
-    if (!in.Fits(vertexSum + blendSum, 6, {"the bones' vertex count"})) return false;
+    // The sums are bounded by the rest of the file.
+    if (!in.Fits(vertexSum + blendSum, kVertexTokens, {"the bones' vertex count"})) return false;
     if (vertexSum > std::numeric_limits<std::uint32_t>::max()) {
         in.Fail("Skin file, line %ld: the bones hold too many vertices", in.line());
         return false;
     }
     const std::uint32_t vertexCount = static_cast<std::uint32_t>(vertexSum);
     for (std::uint32_t i = 0; i < r.faceCount; ++i)
-        for (int c = 0; c < 3; ++c) {
-            const std::int32_t v = r.faces[i][c];
+        for (const std::int32_t v : r.faces[i]) {
             if (v < 0 || static_cast<std::uint32_t>(v) >= vertexCount) {
                 in.Fail("Skin file: face %ld uses vertex %ld, but the bones hold only %ld vertices",
                         static_cast<long>(i), static_cast<long>(v), static_cast<long>(vertexCount));
@@ -286,7 +295,7 @@ bool ParseInto(Parser& in, SkinRecord& r) {
 
     // Texture coordinates.
     if (!in.Uint(r.uvCount, {"the texture coordinate count"})) return false;
-    if (!in.Fits(r.uvCount, 2, {"the texture coordinate count"})) return false;
+    if (!in.Fits(r.uvCount, kUvTokens, {"the texture coordinate count"})) return false;
     if (r.uvCount < vertexCount) {
         in.Fail("Skin file, line %ld: %ld texture coordinates for %ld vertices", in.line(),
                 static_cast<long>(r.uvCount), static_cast<long>(vertexCount));
@@ -320,13 +329,13 @@ bool ParseInto(Parser& in, SkinRecord& r) {
                     static_cast<long>(vertexCount));
             return false;
         }
-        r.blendWeights[j] = static_cast<float>(weight) * (1.0f / 32768.0f);
+        r.blendWeights[j] = static_cast<float>(weight) * (1.0f / kBlendWeightScale);
     }
 
     // Vertices: driven by the bindings; the file's own count only sizes nothing.
     std::uint32_t fileVertexCount = 0;
     if (!in.Uint(fileVertexCount, {"the vertex count"})) return false;
-    if (!in.Fits(vertexSum + blendSum, 6, {"the bones' vertex count"})) return false;
+    if (!in.Fits(vertexSum + blendSum, kVertexTokens, {"the bones' vertex count"})) return false;
     r.positions.resize(vertexCount);
     r.normals.resize(vertexCount);
     r.vertices.resize(vertexCount);
@@ -402,7 +411,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out) {
     }
     if (static_cast<std::uint64_t>(info.st_size) > kMaxSkinFileBytes) return {ReadOutcome::TooLarge};
     if (info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[1 << 16];
+    char chunk[kReadChunkBytes];
     for (;;) {
         const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
         // The file may have grown since it was measured.
@@ -462,7 +471,7 @@ ParsedSkin TryParseSkin(const std::string& path) {
             return Refused("Skin file is %s, not a regular file: no skin can be read from it", read.kind);
         case ReadOutcome::TooLarge:
             return Refused("Skin file is larger than %lu MB: no skin is that large",
-                           static_cast<unsigned long>(kMaxSkinFileBytes >> 20));
+                           static_cast<unsigned long>(kMaxSkinFileMegabytes));
         }
     } catch (const std::bad_alloc&) {
         return {nullptr, kMemoryMessage};
