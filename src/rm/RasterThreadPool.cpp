@@ -1,9 +1,45 @@
 #include "rm/RasterThreadPool.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace rm {
 
+namespace {
+
+// How long a worker looks for the next job before it sleeps: a frame's jobs follow each other within
+// microseconds, and a wake from sleep costs tens of them; between frames the workers sleep. It yields
+// while it looks, so on a machine with more threads than cores the ones with work get the cores.
+constexpr std::chrono::microseconds kSpin{50};
+
+}  // namespace
+
+unsigned RasterThreadPool::AllowedCores() {
+#if defined(__linux__)
+    // The mask may be wider than cpu_set_t on very large machines: grow it until the kernel takes it.
+    for (int cpus = CPU_SETSIZE; cpus <= (1 << 16); cpus *= 2) {
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (!set) break;
+        const std::size_t size = CPU_ALLOC_SIZE(cpus);
+        CPU_ZERO_S(size, set);
+        const int got = sched_getaffinity(0, size, set);
+        const int count = got == 0 ? CPU_COUNT_S(size, set) : 0;
+        const int error = errno;
+        CPU_FREE(set);
+        if (got == 0) return unsigned(std::max(1, count));
+        if (error != EINVAL) break;
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 RasterThreadPool::RasterThreadPool(unsigned threads) {
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = AllowedCores();
     workers_.reserve(threads - 1);
     for (unsigned i = 1; i < threads; ++i) workers_.emplace_back([this] { WorkerLoop(); });
 }
@@ -47,8 +83,19 @@ void RasterThreadPool::Run(unsigned tasks, const std::function<void(unsigned)>& 
         next_.store(std::uint64_t(generation) << 32, std::memory_order_release);
         published_.store(generation, std::memory_order_release);
     }
-    wake_.notify_all();
+    // The caller takes a task too, so a job of n tasks needs at most n - 1 sleepers woken.
+    if (tasks - 1 >= workers_.size()) {
+        wake_.notify_all();
+    } else {
+        for (unsigned i = 0; i + 1 < tasks; ++i) wake_.notify_one();
+    }
     TakeTasks(generation, tasks, fn);
+    // The last tasks are running elsewhere and usually end within the spin.
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (finished_.load(std::memory_order_acquire) != tasks) {
+        if (std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::yield();
+    }
     if (finished_.load(std::memory_order_acquire) == tasks) return;
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == tasks; });
@@ -57,10 +104,11 @@ void RasterThreadPool::Run(unsigned tasks, const std::function<void(unsigned)>& 
 void RasterThreadPool::WorkerLoop() {
     std::uint32_t seen = 0;
     for (;;) {
-        // A short spin first: frames come in quick bursts of jobs, and waking from a sleep costs more
-        // than most of them take.
-        for (int i = 0; i < 2000 && published_.load(std::memory_order_acquire) == seen; ++i)
+        const auto until = std::chrono::steady_clock::now() + kSpin;
+        while (published_.load(std::memory_order_acquire) == seen) {
             std::this_thread::yield();
+            if (std::chrono::steady_clock::now() >= until) break;
+        }
         const std::function<void(unsigned)>* job;
         unsigned tasks;
         {

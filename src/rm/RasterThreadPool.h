@@ -3,6 +3,7 @@
 // its share, and it returns when every task is done. Tasks are taken in no fixed order and by no fixed
 // thread, so a task's result must depend on its number only. Run waits for tasks, not for threads: a
 // worker the system has not scheduled yet holds nobody up, and one that wakes late finds nothing left.
+// Between jobs a worker spins a few microseconds, then sleeps on a condition: an idle pool costs no CPU.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace rm {
 
 class RasterThreadPool {
 public:
-    // threads in total, the caller included; 0: one per core.
+    // threads in total, the caller included; 0: one per core the calling thread may run on.
     explicit RasterThreadPool(unsigned threads);
     ~RasterThreadPool();
     RasterThreadPool(const RasterThreadPool&) = delete;
@@ -24,9 +25,12 @@ public:
     unsigned Size() const { return unsigned(workers_.size()) + 1; }
     void Run(unsigned tasks, const std::function<void(unsigned task)>& fn);
 
+    // The cores in the calling thread's CPU affinity mask (at least 1).
+    static unsigned AllowedCores();
+
 private:
     void WorkerLoop();
-    // Runs tasks of job `generation` while there are any; false once that job has none left.
+    // Runs tasks of job `generation` while it has any left.
     void TakeTasks(std::uint32_t generation, unsigned tasks, const std::function<void(unsigned)>& fn);
 
     std::vector<std::thread> workers_;
