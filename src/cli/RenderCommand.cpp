@@ -9,6 +9,7 @@
 #include <string>
 
 #include <QImage>
+#include <QImageWriter>
 
 #include "cli/Commands.h"
 #include "rm/ErrorText.h"
@@ -153,8 +154,13 @@ void Render(const RenderOptions& o) {
     if (o.frames > 0) std::fprintf(stderr, "frames per second: %.1f\n", seconds > 0 ? frames / seconds : 0.0);
 
     const std::string ext = std::filesystem::path(o.output).extension().string();
-    const char* format = (ext == ".bmp" || ext == ".BMP") ? "BMP" : "PNG";
-    if (!device->Image().save(QString::fromStdString(o.output), format)) Fail("Cannot write the image " + o.output);
+    const bool png = !(ext == ".bmp" || ext == ".BMP");
+    QImageWriter writer(QString::fromStdString(o.output), png ? "PNG" : "BMP");
+    // Qt hands zlib level value * 9 / 91: 40 is level 3, the last of zlib's fast levels. At 1080p it
+    // takes a third of the default level's time for files about a quarter larger.
+    if (png) writer.setCompression(40);
+    if (!writer.write(device->Image()))
+        Fail("Cannot write the image " + o.output + "\n" + writer.errorString().toStdString());
 }
 
 }  // namespace
