@@ -119,12 +119,20 @@ Skeleton BuildSkeleton(const std::array<BoneDef, kStandardBoneCount>& defs) {
     return s;
 }
 
-Skeleton AdultSkeleton = BuildSkeleton(AdultBoneDefs);
-Skeleton ChildSkeleton = BuildSkeleton(ChildBoneDefs);
+namespace {
+
+// The only writable copies of the run-time skeletons.
+Skeleton WritableAdult = BuildSkeleton(AdultBoneDefs);
+Skeleton WritableChild = BuildSkeleton(ChildBoneDefs);
+
+}  // namespace
+
+const Skeleton& AdultSkeleton = WritableAdult;
+const Skeleton& ChildSkeleton = WritableChild;
 
 void buildSkeletons() {
-    AdultSkeleton = BuildSkeleton(AdultBoneDefs);
-    ChildSkeleton = BuildSkeleton(ChildBoneDefs);
+    WritableAdult = BuildSkeleton(AdultBoneDefs);
+    WritableChild = BuildSkeleton(ChildBoneDefs);
 }
 
 std::optional<int> matchStandardBone(const Skeleton& skeleton, std::string_view name) {

@@ -50,9 +50,10 @@ extern const std::array<BoneDef, kStandardBoneCount> ChildBoneDefs;
 // Shared by both skeletons; every channel is 0 or 1.
 extern const std::array<Float3, kStandardBoneCount> BoneColors;
 
-// Built from the tables before main runs, and again by buildSkeletons; never changed otherwise.
-extern Skeleton AdultSkeleton;
-extern Skeleton ChildSkeleton;
+// Built from the tables before main runs, and again by buildSkeletons; read-only to everyone else
+// (a skin switches skeletons by pointing at the other one).
+extern const Skeleton& AdultSkeleton;
+extern const Skeleton& ChildSkeleton;
 
 // Fills AdultSkeleton and ChildSkeleton from their tables. Idempotent.
 void buildSkeletons();

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <type_traits>
 
 #include "skeleton/BoneTransforms.h"
 
@@ -32,6 +33,10 @@ TEST(StandardSkeletons, TablesKeepTheirInvariants) {
     for (const Float3& c : BoneColors)
         for (float v : {c.x, c.y, c.z}) EXPECT_TRUE(v == 0 || v == 1);
 }
+
+// Only the builder may change the run-time skeletons.
+static_assert(std::is_const_v<std::remove_reference_t<decltype(AdultSkeleton)>>);
+static_assert(std::is_const_v<std::remove_reference_t<decltype(ChildSkeleton)>>);
 
 TEST(StandardSkeletons, RunTimeRowsCarryTheTables) {
     buildSkeletons();
