@@ -5,26 +5,26 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "rm/UniqueFile.h"
+#include "rm/FileBytes.h"
+#include "rm/Result.h"
 #include "ui/ErrorBox.h"
 
 namespace skin {
 namespace {
 
+constexpr const char* kOpenMessage = "Failed to open Skin File";
 constexpr const char* kMemoryMessage = "Failed to Allocate Necessary Memory\n";
 constexpr const char* kCharacterFileMessage = "This appears to be a .CMX file... please slect a .SKN file\n";
 constexpr std::uint64_t kMaxSkinFileMegabytes = 256;
 constexpr std::uint64_t kMaxSkinFileBytes = kMaxSkinFileMegabytes << 20;
-constexpr std::size_t kReadChunkBytes = std::size_t{1} << 16;
 
 // Tokens per item, for the size checks.
 constexpr std::uint64_t kFaceTokens = std::tuple_size_v<Face>;
@@ -375,52 +375,11 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     return true;
 }
 
-enum class ReadOutcome { Ok, Unreadable, NotAFile, TooLarge };
-
-struct ReadResult {
-    ReadOutcome outcome = ReadOutcome::Ok;
-    const char* kind = "";  // NotAFile: what the path names instead
-};
-
 const char* KindOfFile(mode_t mode) {
     if (S_ISFIFO(mode)) return "a named pipe";
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
     return "a special file";
-}
-
-// Only a regular file is read: a pipe without a writer would keep the reader waiting for ever, and a device
-// such as /dev/zero would be read until memory runs out. The type is looked at before anything is opened,
-// so no device is touched, and again on the open file (which cannot wait) in case the path changed in
-// between. A skin of all 29 bones with a million vertices is far below the size limit.
-ReadResult ReadWholeFile(const std::string& path, std::string& out) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {ReadOutcome::Unreadable};
-    if (!S_ISREG(info.st_mode)) return {ReadOutcome::NotAFile, KindOfFile(info.st_mode)};
-
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {ReadOutcome::Unreadable};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        (void)close(fd);  // nothing was read through it
-        return {ReadOutcome::Unreadable};  // the path changed between the two looks
-    }
-    rm::UniqueFile file(fdopen(fd, "rb"));
-    if (!file) {
-        (void)close(fd);  // fdopen leaves the descriptor to its caller when it fails
-        return {ReadOutcome::Unreadable};
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxSkinFileBytes) return {ReadOutcome::TooLarge};
-    if (info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[kReadChunkBytes];
-    for (;;) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
-        // The file may have grown since it was measured.
-        if (out.size() + n > kMaxSkinFileBytes) return {ReadOutcome::TooLarge};
-        out.append(chunk, n);
-        if (n < sizeof chunk) break;
-    }
-    if (std::ferror(file.get())) return {ReadOutcome::Unreadable};
-    return {};
 }
 
 }  // namespace
@@ -458,25 +417,24 @@ ParsedSkin TryParseSkinText(std::string_view text, const std::string& path) {
     }
 }
 
+// Only a regular file is read: a pipe without a writer would keep the reader waiting for ever, and a device
+// such as /dev/zero would be read until memory runs out. The path's type and size are looked at before
+// anything is opened, so no device is touched; the read checks both again on what it opened. A skin of
+// all 29 bones with a million vertices is far below the size limit.
 ParsedSkin TryParseSkin(const std::string& path) {
-    std::string text;
-    try {
-        const ReadResult read = ReadWholeFile(path, text);
-        switch (read.outcome) {
-        case ReadOutcome::Ok:
-            break;
-        case ReadOutcome::Unreadable:
-            return {nullptr, "Failed to open Skin File"};
-        case ReadOutcome::NotAFile:
-            return Refused("Skin file is %s, not a regular file: no skin can be read from it", read.kind);
-        case ReadOutcome::TooLarge:
-            return Refused("Skin file is larger than %lu MB: no skin is that large",
-                           static_cast<unsigned long>(kMaxSkinFileMegabytes));
-        }
-    } catch (const std::bad_alloc&) {
-        return {nullptr, kMemoryMessage};
-    }
-    return TryParseSkinText(text, path);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {nullptr, kOpenMessage};
+    if (!S_ISREG(info.st_mode))
+        return Refused("Skin file is %s, not a regular file: no skin can be read from it", KindOfFile(info.st_mode));
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxSkinFileBytes)
+        return Refused("Skin file is larger than %lu MB: no skin is that large",
+                       static_cast<unsigned long>(kMaxSkinFileMegabytes));
+    std::vector<unsigned char> bytes;
+    const rm::Result read = rm::ReadRegularFile(path, kMaxSkinFileBytes, &bytes);
+    if (read == D3DRMERR_BADALLOC) return {nullptr, kMemoryMessage};
+    // Any other failure is a file that changed since it was looked at, or one that cannot be read.
+    if (rm::Failed(read)) return {nullptr, kOpenMessage};
+    return TryParseSkinText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
 }
 
 std::unique_ptr<SkinRecord> ShowRefusal(ParsedSkin parsed) {
