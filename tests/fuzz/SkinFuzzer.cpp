@@ -1,7 +1,6 @@
 // libFuzzer target: reads the input as a skin file, then places it on both skeletons with pose mode
 // on and off, and steps every bone's warp by amounts taken from the input's last bytes. It must never
-// crash, read or write outside an array, or trip the sanitizers. Built by hand (see README.md); not
-// part of the default build.
+// crash, read or write outside an array, or trip the sanitizers.
 #include <cstddef>
 #include <cstdint>
 #include <string>

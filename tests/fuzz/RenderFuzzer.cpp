@@ -1,0 +1,140 @@
+// libFuzzer target for the render path: a skin the reader accepts, placed on a standard skeleton and
+// drawn into a 64 x 48 viewport with every fill, shade and lighting mode. The input's last three bytes
+// choose yaw, pitch (1.5 degree steps) and switches: skeleton, pose mode, filtering, dither, colour
+// model, a translucent group, a point and a spot light, the backdrop. Nothing may reach an undefined
+// float-to-integer conversion, touch memory outside the buffers or a pixel outside the viewport.
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rm/Device.h"
+#include "rm/Frame.h"
+#include "rm/Light.h"
+#include "rm/Mesh.h"
+#include "rm/Texture.h"
+#include "rm/Viewport.h"
+#include "skeleton/StandardSkeletons.h"
+#include "skin/SknReader.h"
+#include "skin/VertexSkinning.h"
+#include "ui/ErrorBox.h"
+#include "FuzzScene.h"
+
+namespace {
+
+using fuzz::Must;
+
+constexpr fuzz::BorderedTarget kTarget{64, 48, 4};
+
+// Bits of the switch byte.
+enum : std::uint8_t {
+    kChild = 1,
+    kPose = 2,
+    kLinear = 4,
+    kDither = 8,
+    kMono = 16,
+    kTranslucent = 32,
+    kPointAndSpot = 64,
+    kBackdrop = 128,
+};
+
+std::shared_ptr<rm::Texture> SmallTexture() {
+    QImage image(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, 0xFF000000u | std::uint32_t(x * 50) << 16 | std::uint32_t(y * 120) << 8 | 0x40u);
+    std::shared_ptr<rm::Texture> t;
+    Must(rm::Texture::FromImage(image, &t), "Texture::FromImage");
+    return t;
+}
+
+std::shared_ptr<rm::Texture> gTexture;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    skel::buildSkeletons();
+    // Messages are expected for bad input; keep them off the fuzzer's output.
+    ui::SetErrorPresenter([](const std::string&, const std::string&) {});
+    gTexture = SmallTexture();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    // The reader ignores what follows the vertices, so the last bytes steer without changing the skin.
+    const float yaw = float(data[size - 3]) * 1.5f, pitch = float(data[size - 2]) * 1.5f;
+    const std::uint8_t switches = data[size - 1];
+    auto record = skin::ParseSkinText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.skn");
+    if (!record) return 0;
+    skin::UseStandardSkeleton(*record, (switches & kChild) == 0);
+    record->poseMode = (switches & kPose) ? 1 : 0;
+    skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
+
+    auto scene = rm::Frame::Create();
+    auto pivot = rm::Frame::Create(scene.get());
+    auto camera = rm::Frame::Create(pivot.get());
+    Must(camera->SetPosition(pivot.get(), {0, 0, -7}), "SetPosition");
+    Must(scene->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_AMBIENT, 0.1f, 0.1f, 0.1f)), "AddLight");
+    auto sun = rm::Frame::Create(scene.get());
+    Must(sun->SetOrientation(scene.get(), {-1, -1, 1}, {0, 1, 0}), "SetOrientation");
+    Must(sun->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1)), "AddLight");
+    if (switches & kPointAndSpot) {
+        auto lamp = rm::Frame::Create(scene.get());
+        Must(lamp->SetPosition(scene.get(), {1, 1, -2}), "SetPosition");
+        Must(lamp->SetOrientation(scene.get(), {-0.5f, -0.5f, 1}, {0, 1, 0}), "SetOrientation");
+        Must(lamp->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_POINT, 0.6f, 0.3f, 0.2f)), "AddLight");
+        Must(lamp->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_SPOT, 0.2f, 0.5f, 0.9f)), "AddLight");
+    }
+    if (switches & kBackdrop) scene->SetSceneBackgroundImage(gTexture);
+
+    std::shared_ptr<rm::Device> device;
+    Must(rm::Device::Create(kTarget.DeviceWidth(), kTarget.DeviceHeight(),
+                            (switches & kMono) ? D3DCOLOR_MONO : D3DCOLOR_RGB, &device, 1),
+         "Device::Create");
+    Must(device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY),
+         "SetRenderMode");
+    Must(device->SetDither((switches & kDither) != 0), "SetDither");
+    Must(device->SetTextureQuality((switches & kLinear) ? D3DRMTEXTURE_LINEAR : D3DRMTEXTURE_NEAREST),
+         "SetTextureQuality");
+    std::shared_ptr<rm::Viewport> viewport;
+    Must(rm::Viewport::Create(device, camera, kTarget.border, kTarget.border, kTarget.width, kTarget.height, &viewport), "Viewport::Create");
+    Must(viewport->SetBack(5000), "SetBack");
+
+    std::vector<std::uint32_t> faces;
+    faces.reserve(record->faces.size() * 3);
+    for (const auto& f : record->faces)
+        for (std::int32_t v : f) faces.push_back(static_cast<std::uint32_t>(v));
+    auto mesh = rm::Mesh::Create();
+    rm::GroupIndex group = 0;
+    // The reader has checked every index, so the mesh must take the skin as it is.
+    Must(mesh->AddGroup(record->vertexCount, record->faceCount, 3, faces.data(), &group), "AddGroup");
+    Must(mesh->SetVertices(group, 0, record->vertexCount, record->vertices.data()), "SetVertices");
+    Must(mesh->SetGroupTexture(group, gTexture), "SetGroupTexture");
+    if (switches & kTranslucent) Must(mesh->SetGroupColor(group, 0x80FFC0A0u), "SetGroupColor");
+    auto frame = rm::Frame::Create(scene.get());
+    Must(frame->AddVisual(mesh), "AddVisual");
+    constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+    Must(frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, yaw * kDegrees), "AddRotation");
+    Must(frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, pitch * kDegrees), "AddRotation");
+
+    for (std::uint32_t fill : {D3DRMFILL_POINTS, D3DRMFILL_WIREFRAME, D3DRMFILL_SOLID}) {
+        for (std::uint32_t shade : {D3DRMSHADE_FLAT, D3DRMSHADE_GOURAUD, D3DRMSHADE_PHONG}) {
+            for (std::uint32_t light : {D3DRMLIGHT_ON, D3DRMLIGHT_OFF}) {
+                const std::uint32_t quality = fill | shade | light;
+                Must(mesh->SetGroupQuality(group, quality), "SetGroupQuality");
+                kTarget.Fill(*device);
+                Must(viewport->Clear(D3DRMCLEAR_ALL), "Clear");
+                Must(viewport->Render(scene.get()), "Render");
+                Must(device->Update(), "Update");
+                kTarget.Check(*device, "quality", quality);
+            }
+        }
+    }
+    return 0;
+}
