@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "rm/Rasterizer.h"
@@ -73,7 +75,9 @@ Model SampleBodyOrProcedural() {
             for (auto& v : m.vertices) v.color = 0xFFFFFFFF;
             for (const auto& f : record->faces)
                 for (int k = 0; k < 3; ++k) m.indices.push_back(std::uint32_t(f[std::size_t(k)]));
-            rm::Texture::Load((std::filesystem::path(PLINDRA_SAMPLES_DIR) / "adult-body.bmp").string(), &m.texture);
+            const std::string texture = (std::filesystem::path(PLINDRA_SAMPLES_DIR) / "adult-body.bmp").string();
+            if (rm::Failed(rm::Texture::Load(texture, &m.texture)))
+                std::fprintf(stderr, "bench_render: cannot read %s; the body is drawn untextured\n", texture.c_str());
             if (!m.indices.empty()) return m;
         }
     }

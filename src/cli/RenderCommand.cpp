@@ -58,20 +58,20 @@ Scene BuildDefaultScene(rm::Root& root) {
           "A failure occurred while creating the scene.");
     std::shared_ptr<rm::Frame> lightFrame;
     Check(root.CreateFrame(s.scene.get(), &lightFrame), "A failure occurred while creating the scene.");
-    lightFrame->SetPosition(s.scene.get(), {2, 2, -1});
+    Check(lightFrame->SetPosition(s.scene.get(), {2, 2, -1}), "A failure occurred while creating the scene.");
     Check(lightFrame->SetOrientation(s.scene.get(), {-1, -1, 1}, {0, 1, 0}),
           "A failure occurred while creating the scene.");
-    lightFrame->AddLight(directional);
-    s.scene->AddLight(ambient);
+    Check(lightFrame->AddLight(directional), "A failure occurred while creating the scene.");
+    Check(s.scene->AddLight(ambient), "A failure occurred while creating the scene.");
     std::shared_ptr<rm::MeshBuilder> marker;
     Check(root.CreateMeshBuilder(&marker), "A failure occurred while creating the scene.");
     const rm::Result loaded = marker->Load("camera.x");
     if (rm::Failed(loaded)) Fail(std::string("Failed to load camera.x.\n") + rm::ErrorText(loaded));
-    marker->SetQuality(D3DRMRENDER_FLAT);
-    lightFrame->AddVisual(marker);
+    Check(marker->SetQuality(D3DRMRENDER_FLAT), "A failure occurred while creating the scene.");
+    Check(lightFrame->AddVisual(marker), "A failure occurred while creating the scene.");
     Check(root.CreateFrame(s.scene.get(), &s.pivot), "A failure occurred while creating the scene.");
     Check(root.CreateFrame(s.pivot.get(), &s.camera), "A failure occurred while creating the scene.");
-    s.camera->SetPosition(s.pivot.get(), {0, 0, -7});
+    Check(s.camera->SetPosition(s.pivot.get(), {0, 0, -7}), "A failure occurred while creating the scene.");
     std::shared_ptr<rm::Texture> backdrop;
     if (rm::Succeeded(root.LoadTexture("talvex.bmp", &backdrop))) s.scene->SetSceneBackgroundImage(backdrop);
     return s;
@@ -94,7 +94,8 @@ std::shared_ptr<rm::Texture> LoadSkinTexture(rm::Root& root, const RenderOptions
     if (own.empty()) own = std::filesystem::path(o.path).replace_extension(".bmp").string();
     if (rm::Succeeded(root.LoadTexture(own, &texture))) return texture;
     if (!o.texture.empty()) std::fprintf(stderr, "cannot read the texture %s; using skinblank.bmp\n", own.c_str());
-    root.LoadTexture("skinblank.bmp", &texture);
+    if (rm::Failed(root.LoadTexture("skinblank.bmp", &texture)))
+        std::fprintf(stderr, "cannot read skinblank.bmp; drawing the skin untextured\n");
     return texture;
 }
 
@@ -113,14 +114,15 @@ void Render(const RenderOptions& o) {
 
     std::shared_ptr<rm::Device> device;
     Check(root->CreateDevice(width, height, D3DCOLOR_RGB, &device), "An error occurred while creating the device.");
-    device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY);
-    device->SetShades(256);
-    device->SetDither(false);
-    device->SetTextureQuality(D3DRMTEXTURE_LINEAR);
+    const char* const deviceFailure = "An error occurred while creating the device.";
+    Check(device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY),
+          deviceFailure);
+    Check(device->SetShades(256), deviceFailure);
+    Check(device->SetDither(false), deviceFailure);
+    Check(device->SetTextureQuality(D3DRMTEXTURE_LINEAR), deviceFailure);
     std::shared_ptr<rm::Viewport> viewport;
-    Check(root->CreateViewport(device, s.camera, 0, 0, width, height, &viewport),
-          "An error occurred while creating the device.");
-    viewport->SetBack(5000);
+    Check(root->CreateViewport(device, s.camera, 0, 0, width, height, &viewport), deviceFailure);
+    Check(viewport->SetBack(5000), deviceFailure);
 
     // The skin: its own frame under the scene, one mesh with one group.
     std::shared_ptr<rm::Frame> frame;
@@ -135,17 +137,18 @@ void Render(const RenderOptions& o) {
     rm::GroupIndex group = 0;
     Check(mesh->AddGroup(record->vertexCount, record->faceCount, 3, faces.data(), &group), "Failed to AddGroup().");
     Check(mesh->SetVertices(group, 0, record->vertexCount, record->vertices.data()), "Failed to SetVertices().");
-    mesh->SetGroupQuality(group, Quality(o));
-    mesh->SetGroupTexture(group, LoadSkinTexture(*root, o));
-    frame->AddVisual(mesh);
+    Check(mesh->SetGroupQuality(group, Quality(o)), "Failed to SetGroupQuality().");
+    Check(mesh->SetGroupTexture(group, LoadSkinTexture(*root, o)), "Failed to SetGroupTexture().");
+    Check(frame->AddVisual(mesh), "Failed to AddVisual().");
     constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
-    if (o.yaw != 0) frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, o.yaw * kDegrees);
-    if (o.pitch != 0) frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, o.pitch * kDegrees);
+    if (o.yaw != 0) Check(frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, o.yaw * kDegrees), "Cannot turn the skin.");
+    if (o.pitch != 0)
+        Check(frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, o.pitch * kDegrees), "Cannot turn the skin.");
 
     const int frames = o.frames > 0 ? o.frames : 1;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
-        s.scene->Move(1.0f);
+        Check(s.scene->Move(1.0f), "Rendering failed.");
         Check(viewport->Clear(D3DRMCLEAR_ALL), "Rendering failed.");
         Check(viewport->Render(s.scene.get()), "Rendering failed.");
         Check(device->Update(), "Rendering failed.");

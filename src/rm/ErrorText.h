@@ -7,8 +7,8 @@
 
 namespace rm {
 
-const char* ErrorText(Result code);
+[[nodiscard]] const char* ErrorText(Result code);
 // Codes written as unsigned literals (0x88760313).
-inline const char* ErrorText(std::uint32_t code) { return ErrorText(static_cast<Result>(code)); }
+[[nodiscard]] inline const char* ErrorText(std::uint32_t code) { return ErrorText(MakeResult(code)); }
 
 }  // namespace rm

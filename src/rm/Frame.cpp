@@ -1,6 +1,7 @@
 #include "rm/Frame.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "rm/Light.h"
@@ -11,7 +12,11 @@ namespace rm {
 
 std::shared_ptr<Frame> Frame::Create(Frame* parent) {
     auto frame = std::make_shared<Frame>(Key{});
-    if (parent) parent->AddChild(frame);
+    if (parent) {
+        // A fresh frame is no ancestor of parent and not null: AddChild has nothing to refuse.
+        [[maybe_unused]] const Result added = parent->AddChild(frame);
+        assert(Succeeded(added));
+    }
     return frame;
 }
 
@@ -36,7 +41,8 @@ Result Frame::AddChild(std::shared_ptr<Frame> child) {
     for (const Frame* f = this; f; f = f->parent_)
         if (f == child.get()) return D3DRMERR_BADVALUE;
     if (child->parent_ == this) return D3DRM_OK;
-    if (child->parent_) child->parent_->DeleteChild(child.get());
+    // child is in its parent's list, so the only refusal (not found) cannot happen.
+    if (child->parent_) (void)child->parent_->DeleteChild(child.get());
     child->parent_ = this;
     children_.push_back(std::move(child));
     return D3DRM_OK;

@@ -49,7 +49,7 @@ inline Matrix Transpose(const Matrix& a) {
 }
 
 // The inverse by cofactors; a singular matrix gives the identity and false in *ok.
-Matrix Inverse(const Matrix& a, bool* ok = nullptr);
+[[nodiscard]] Matrix Inverse(const Matrix& a, bool* ok = nullptr);
 
 // The turn frames use: theta radians about axis (made unit), left-handed, so that a positive angle about
 // +y takes +x towards -z, about +x takes +y towards +z, about +z takes +x towards +y. It is the transpose

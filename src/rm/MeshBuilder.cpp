@@ -259,8 +259,9 @@ std::shared_ptr<Mesh> MeshBuilder::CreateMesh() const {
         if (Failed(mesh->AddGroup(std::uint32_t(drawVertices_.size()), std::uint32_t(drawTriangles_.size() / 3), 3,
                                   drawTriangles_.data(), &id)))
             return nullptr;
-        mesh->SetVertices(id, 0, std::uint32_t(drawVertices_.size()), drawVertices_.data());
-        mesh->SetGroupQuality(id, quality_);
+        if (Failed(mesh->SetVertices(id, 0, std::uint32_t(drawVertices_.size()), drawVertices_.data())) ||
+            Failed(mesh->SetGroupQuality(id, quality_)))
+            return nullptr;
         return mesh;
     } catch (const std::bad_alloc&) {
         return nullptr;

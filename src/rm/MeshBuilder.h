@@ -63,7 +63,7 @@ public:
 
     // One group of all faces (fanned into triangles), a vertex per corner coloured by its face, the
     // builder's quality. Null only when memory runs out.
-    std::shared_ptr<Mesh> CreateMesh() const;
+    [[nodiscard]] std::shared_ptr<Mesh> CreateMesh() const;
 
     struct Corner {
         std::uint32_t vertex;

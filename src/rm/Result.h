@@ -7,9 +7,15 @@
 
 namespace rm {
 
-using Result = std::int32_t;
+// A code as a 32-bit integer it converts to and from freely; the type exists so that no caller can drop
+// a result without saying so (a discarded Result is a compile error under -Werror).
+struct [[nodiscard]] Result {
+    constexpr Result(std::int32_t value = 0) : code(value) {}
+    constexpr operator std::int32_t() const { return code; }
+    std::int32_t code;
+};
 
-constexpr Result MakeResult(std::uint32_t code) { return static_cast<Result>(code); }
+constexpr Result MakeResult(std::uint32_t code) { return Result(static_cast<std::int32_t>(code)); }
 // 0x88760000 + n: severity failure, facility 0x876.
 constexpr Result MakeD3DResult(std::uint32_t n) { return MakeResult(0x88760000u + n); }
 

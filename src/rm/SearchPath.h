@@ -12,13 +12,13 @@ namespace rm {
 class SearchPath {
 public:
     // The folders in search order.
-    static std::vector<std::filesystem::path> Folders();
+    [[nodiscard]] static std::vector<std::filesystem::path> Folders();
     static void SetStartDirectory(const std::filesystem::path& dir);
     static void AddSearchPath(const std::filesystem::path& dir);
     // Forgets added folders and the start directory override (tests).
     static void Reset();
     // A name with a directory part, or an absolute one, is taken as it stands.
-    static std::optional<std::filesystem::path> Find(const std::string& name);
+    [[nodiscard]] static std::optional<std::filesystem::path> Find(const std::string& name);
 };
 
 }  // namespace rm

@@ -17,7 +17,8 @@ using PoseTriple = std::array<float, 3>;
 // pose: null, or kStandardBoneCount triples indexed by standard bone; it turns every bone of the chain.
 // applyTranslations false gives the pure rotation of the chain (for normals, and one-bone skins).
 // boneIndex must be 0..28; anything else gives the identity.
-Matrix4 BoneWorldMatrix(const Skeleton& skeleton, int boneIndex, const PoseTriple* pose, bool applyTranslations);
+[[nodiscard]] Matrix4 BoneWorldMatrix(const Skeleton& skeleton, int boneIndex, const PoseTriple* pose,
+                                      bool applyTranslations);
 void BoneWorldMatrix(const Skeleton& skeleton, int boneIndex, const PoseTriple* pose, bool applyTranslations,
                      Matrix4& out);
 

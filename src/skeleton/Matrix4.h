@@ -51,9 +51,9 @@ struct Matrix4 {
 
 // Degrees to radians as the editor has always done it: degrees x 0.0055555557 (the float nearest 1/180)
 // x pi, with negative angles moved up by 2 pi before sine and cosine are taken.
-float DegreesToRadians(float degrees);
+[[nodiscard]] float DegreesToRadians(float degrees);
 
 // The rotation matrix of a quaternion (s, x, y, z), used as given (not normalised).
-Matrix4 MatrixFromQuaternion(float s, float x, float y, float z);
+[[nodiscard]] Matrix4 MatrixFromQuaternion(float s, float x, float y, float z);
 
 }  // namespace skel

@@ -59,9 +59,9 @@ extern const Skeleton& ChildSkeleton;
 void buildSkeletons();
 
 // One run-time skeleton from a data table.
-Skeleton BuildSkeleton(const std::array<BoneDef, kStandardBoneCount>& defs);
+[[nodiscard]] Skeleton BuildSkeleton(const std::array<BoneDef, kStandardBoneCount>& defs);
 
 // Row of the first bone whose name equals name exactly (case-sensitive), or none.
-std::optional<int> matchStandardBone(const Skeleton& skeleton, std::string_view name);
+[[nodiscard]] std::optional<int> matchStandardBone(const Skeleton& skeleton, std::string_view name);
 
 }  // namespace skel

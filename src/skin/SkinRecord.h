@@ -128,10 +128,10 @@ struct SkinRecord {
 void UseStandardSkeleton(SkinRecord& record, bool adult);
 
 // The packed display colour of a bone colour: 0xFF000000 | r*255 << 16 | g*255 << 8 | b*255, each truncated.
-std::uint32_t PackBoneColor(const rm::Vector3& color);
+[[nodiscard]] std::uint32_t PackBoneColor(const rm::Vector3& color);
 
 // The record behind a mesh's application data, or null when data is null or its tag is not kSkinTag.
-SkinRecord* SkinRecordFromAppData(void* data);
+[[nodiscard]] SkinRecord* SkinRecordFromAppData(void* data);
 
 // The mesh's destroy callback: frees a record whose tag is kSkinTag (releasing its textures first);
 // anything else is left alone. Emptying the bone selector is the caller's step, done before this.

@@ -19,7 +19,7 @@ void SkinVertices(SkinRecord& record, bool applyTranslations);
 
 // Whether SkinVertices places bones for this skin: only a skin of several bones is laid out on the
 // skeleton; a single part stays about the model origin.
-inline bool SkinUsesTranslations(const SkinRecord& record) { return record.boneCount > 1; }
+[[nodiscard]] inline bool SkinUsesTranslations(const SkinRecord& record) { return record.boneCount > 1; }
 
 // Stores (x, y, z) degrees as the pose rotation of standard bone boneIndex; other indexes are ignored.
 void SetPoseRotation(SkinRecord& record, std::uint32_t boneIndex, float x, float y, float z);

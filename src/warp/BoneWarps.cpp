@@ -1,5 +1,7 @@
 #include "warp/BoneWarps.h"
 
+#include <cassert>
+
 #include "skin/VertexSkinning.h"
 
 namespace warp {
@@ -82,6 +84,7 @@ void OffsetBone(skin::SkinRecord&, skin::SkinBone& bone, float dX, float dY, flo
 }
 
 void CloneBoneWarp(skin::SkinRecord& record, const skin::SkinBone& source, skin::SkinBone& target) {
+    assert(&source != &target);
     target.shownRotation = source.shownRotation;
     target.shownPoseRotation = source.shownPoseRotation;
     target.shownOffset = source.shownOffset;

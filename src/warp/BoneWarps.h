@@ -31,7 +31,7 @@ struct AxisMap {
         if (*text != '\0') throw "trailing text";
     }
 
-    rm::Vector3 Apply(float dX, float dY, float dZ) const {
+    [[nodiscard]] rm::Vector3 Apply(float dX, float dY, float dZ) const {
         const float d[3] = {dX, dY, dZ};
         return {sign[0] * d[source[0]], sign[1] * d[source[1]], sign[2] * d[source[2]]};
     }
@@ -46,7 +46,7 @@ struct AxisMappingRow {
 extern const std::array<AxisMappingRow, skel::kStandardBoneCount> AxisMappingTable;
 
 // The row for a bone, chosen by its boneMask.
-const AxisMappingRow& MappingFor(const skin::SkinBone& bone);
+[[nodiscard]] const AxisMappingRow& MappingFor(const skin::SkinBone& bone);
 
 // Rotations only: a component above 180 becomes -180, then one below -180 becomes 180; +-180 stay.
 void WrapAngles(rm::Vector3& angles);
@@ -59,6 +59,7 @@ void OffsetBone(skin::SkinRecord& record, skin::SkinBone& bone, float dX, float 
 
 // Gives target the mirror image of source's warp: rotations with x and z negated, everything else as is;
 // then the record's poseRotations entry of target's standard bone follows target's poseRotation.
+// source and target are two different bones.
 void CloneBoneWarp(skin::SkinRecord& record, const skin::SkinBone& source, skin::SkinBone& target);
 
 }  // namespace warp

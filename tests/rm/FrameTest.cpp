@@ -30,9 +30,9 @@ struct Scene {
     std::shared_ptr<Frame> a = Frame::Create(root.get());
     std::shared_ptr<Frame> c = Frame::Create(root.get());
     Scene() {
-        a->SetPosition(root.get(), {1, 2, 3});
-        a->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, kHalfPi);
-        c->SetPosition(root.get(), {5, 5, 5});
+        EXPECT_EQ(a->SetPosition(root.get(), {1, 2, 3}), D3DRM_OK);
+        EXPECT_EQ(a->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, kHalfPi), D3DRM_OK);
+        EXPECT_EQ(c->SetPosition(root.get(), {5, 5, 5}), D3DRM_OK);
     }
 };
 
@@ -89,7 +89,7 @@ TEST(Frame, CombineTypes) {
         SCOPED_TRACE(testing::Message() << c.what << " " << c.combine);
         auto root = Frame::Create();
         auto f = Frame::Create(root.get());
-        f->SetPosition(root.get(), {1, 0, 0});
+        EXPECT_EQ(f->SetPosition(root.get(), {1, 0, 0}), D3DRM_OK);
         const std::string what = c.what;
         rm::Result r = E_FAIL;
         if (what == "scale") r = f->AddScale(c.combine, 2, 2, 2);
@@ -130,8 +130,8 @@ TEST(Frame, OrientationSetAndRead) {
 
     // Position and scale survive; a bad pair changes nothing.
     auto f = Frame::Create(s.root.get());
-    f->SetPosition(s.root.get(), {3, 4, 5});
-    f->AddScale(D3DRMCOMBINE_BEFORE, 2, 2, 2);
+    EXPECT_EQ(f->SetPosition(s.root.get(), {3, 4, 5}), D3DRM_OK);
+    EXPECT_EQ(f->AddScale(D3DRMCOMBINE_BEFORE, 2, 2, 2), D3DRM_OK);
     ASSERT_EQ(f->SetOrientation(s.root.get(), {1, 0, 0}, {0, 1, 0}), D3DRM_OK);
     EXPECT_VEC_NEAR(rm::TransformPoint({0, 0, 1}, f->GetTransform()), (Vector3{5, 4, 5}));
     const rm::Matrix before = f->GetTransform();
@@ -144,23 +144,23 @@ TEST(Frame, MoveAppliesVelocityRelativeToItsReference) {
     Scene s;
     auto f = Frame::Create(s.root.get());
     auto child = Frame::Create(f.get());
-    child->SetPosition(f.get(), {0, 1, 0});
+    EXPECT_EQ(child->SetPosition(f.get(), {0, 1, 0}), D3DRM_OK);
     // a's +x is the world's -z.
     ASSERT_EQ(f->SetVelocity(s.a.get(), {1, 0, 0}), D3DRM_OK);
     EXPECT_VEC_NEAR(f->GetVelocity(s.root.get()), (Vector3{0, 0, -1}));
     EXPECT_VEC_NEAR(f->GetVelocity(s.a.get()), (Vector3{1, 0, 0}));
-    s.root->Move(2);
+    EXPECT_EQ(s.root->Move(2), D3DRM_OK);
     EXPECT_VEC_NEAR(f->GetPosition(s.root.get()), (Vector3{0, 0, -2}));
-    s.root->Move(0.5f);
+    EXPECT_EQ(s.root->Move(0.5f), D3DRM_OK);
     EXPECT_VEC_NEAR(f->GetPosition(s.root.get()), (Vector3{0, 0, -2.5f}));
     // The child rides along and keeps its place on the parent.
     EXPECT_VEC_NEAR(child->GetPosition(s.root.get()), (Vector3{0, 1, -2.5f}));
     EXPECT_VEC_NEAR(child->GetPosition(f.get()), (Vector3{0, 1, 0}));
     // Moving a subtree leaves the rest alone.
-    f->SetVelocity(s.root.get(), {});
-    child->SetVelocity(s.root.get(), {1, 0, 0});
-    s.c->SetVelocity(s.root.get(), {0, 1, 0});
-    f->Move(1);
+    EXPECT_EQ(f->SetVelocity(s.root.get(), {}), D3DRM_OK);
+    EXPECT_EQ(child->SetVelocity(s.root.get(), {1, 0, 0}), D3DRM_OK);
+    EXPECT_EQ(s.c->SetVelocity(s.root.get(), {0, 1, 0}), D3DRM_OK);
+    EXPECT_EQ(f->Move(1), D3DRM_OK);
     EXPECT_VEC_NEAR(child->GetPosition(s.root.get()), (Vector3{1, 1, -2.5f}));
     EXPECT_VEC_NEAR(s.c->GetPosition(s.root.get()), (Vector3{5, 5, 5}));
 }
@@ -182,15 +182,17 @@ TEST(Frame, VelocityWithRotationTurnsWithTheFrame) {
         SCOPED_TRACE(testing::Message() << "turn " << int(c.turn) << " withRotation " << c.withRotation);
         auto root = Frame::Create();
         auto f = Frame::Create(root.get());
-        f->AddScale(D3DRMCOMBINE_BEFORE, 2, 2, 2);
+        EXPECT_EQ(f->AddScale(D3DRMCOMBINE_BEFORE, 2, 2, 2), D3DRM_OK);
         ASSERT_EQ(f->SetVelocity(root.get(), {0, 0, 1}, c.withRotation), D3DRM_OK);
         EXPECT_VEC_NEAR(f->GetVelocity(root.get()), (Vector3{0, 0, 1}));
         switch (c.turn) {
-            case Turn::kByMove: f->SetRotation(root.get(), {0, 1, 0}, kHalfPi); break;
-            case Turn::kByAddRotation: f->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, kHalfPi); break;
+            case Turn::kByMove: ASSERT_EQ(f->SetRotation(root.get(), {0, 1, 0}, kHalfPi), D3DRM_OK); break;
+            case Turn::kByAddRotation:
+                ASSERT_EQ(f->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, kHalfPi), D3DRM_OK);
+                break;
             case Turn::kBySetOrientation: ASSERT_EQ(f->SetOrientation(root.get(), {1, 0, 0}, {0, 1, 0}), D3DRM_OK); break;
         }
-        root->Move(1);
+        EXPECT_EQ(root->Move(1), D3DRM_OK);
         EXPECT_VEC_NEAR(f->GetPosition(root.get()), c.expected);
         EXPECT_VEC_NEAR(f->GetVelocity(root.get()), c.expected);
     }
@@ -201,18 +203,18 @@ TEST(Frame, VelocityWithRotationTurnsWithTheFrame) {
     auto g = Frame::Create(s.root.get());
     ASSERT_EQ(g->SetVelocity(s.a.get(), {1, 0, 0}, true), D3DRM_OK);
     EXPECT_VEC_NEAR(g->GetVelocity(s.root.get()), (Vector3{0, 0, -1}));
-    g->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, kHalfPi);  // -z turns to -x
-    s.root->Move(1);
+    EXPECT_EQ(g->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, kHalfPi), D3DRM_OK);  // -z turns to -x
+    EXPECT_EQ(s.root->Move(1), D3DRM_OK);
     EXPECT_VEC_NEAR(g->GetPosition(s.root.get()), (Vector3{-1, 0, 0}));
 }
 
 TEST(Frame, MoveAppliesRotationAboutTheFramesOrigin) {
     Scene s;
     auto f = Frame::Create(s.root.get());
-    f->SetPosition(s.root.get(), {0, 0, 4});
+    EXPECT_EQ(f->SetPosition(s.root.get(), {0, 0, 4}), D3DRM_OK);
     ASSERT_EQ(f->SetRotation(s.root.get(), {0, 1, 0}, kHalfPi / 2), D3DRM_OK);
-    s.root->Move(1);
-    s.root->Move(1);
+    EXPECT_EQ(s.root->Move(1), D3DRM_OK);
+    EXPECT_EQ(s.root->Move(1), D3DRM_OK);
     Vector3 dir, up;
     f->GetOrientation(s.root.get(), &dir, &up);
     EXPECT_VEC_NEAR(dir, (Vector3{1, 0, 0}));  // +z turned a quarter about +y
@@ -226,12 +228,12 @@ TEST(Frame, MoveAppliesRotationAboutTheFramesOrigin) {
     g->GetRotation(s.root.get(), &axis, &theta);
     EXPECT_VEC_NEAR(axis, (Vector3{0, 0, 1}));
     EXPECT_FLOAT_EQ(theta, kHalfPi);
-    g->Move(1);
+    EXPECT_EQ(g->Move(1), D3DRM_OK);
     g->GetOrientation(s.root.get(), &dir, &up);
     EXPECT_VEC_NEAR(up, (Vector3{-1, 0, 0}));  // +y turned a quarter about +z goes to -x
     // Angle 0 stops it.
-    g->SetRotation(s.root.get(), {0, 1, 0}, 0);
-    g->Move(1);
+    EXPECT_EQ(g->SetRotation(s.root.get(), {0, 1, 0}, 0), D3DRM_OK);
+    EXPECT_EQ(g->Move(1), D3DRM_OK);
     g->GetOrientation(s.root.get(), &dir, &up);
     EXPECT_VEC_NEAR(up, (Vector3{-1, 0, 0}));
 }
@@ -248,12 +250,12 @@ TEST(Frame, DeletingAFrameReleasesItsVisualsLightsAndChildren) {
         auto f = Frame::Create(root.get());
         child = f.get();
         auto mesh = rm::Mesh::Create();
-        mesh->AddDestroyCallback(CountDestroy, &destroyed);
-        f->AddVisual(mesh);
-        f->AddVisual(mesh);  // once only
+        EXPECT_EQ(mesh->AddDestroyCallback(CountDestroy, &destroyed), D3DRM_OK);
+        EXPECT_EQ(f->AddVisual(mesh), D3DRM_OK);
+        EXPECT_EQ(f->AddVisual(mesh), D3DRM_OK);  // once only
         EXPECT_EQ(f->GetVisuals().size(), 1u);
         auto l = rm::Light::CreateRGB(D3DRMLIGHT_POINT, 1, 1, 1);
-        f->AddLight(l);
+        EXPECT_EQ(f->AddLight(l), D3DRM_OK);
         light = l;
         grandchild = Frame::Create(f.get());
     }
@@ -271,9 +273,9 @@ TEST(Frame, ChildrenMoveBetweenParentsAndSurviveTheirParent) {
     auto root = Frame::Create();
     auto p = Frame::Create(root.get());
     auto q = Frame::Create(root.get());
-    q->SetPosition(root.get(), {10, 0, 0});
+    EXPECT_EQ(q->SetPosition(root.get(), {10, 0, 0}), D3DRM_OK);
     auto f = Frame::Create(p.get());
-    f->SetPosition(p.get(), {1, 0, 0});
+    EXPECT_EQ(f->SetPosition(p.get(), {1, 0, 0}), D3DRM_OK);
     ASSERT_EQ(q->AddChild(f), D3DRM_OK);
     EXPECT_EQ(f->GetParent(), q.get());
     EXPECT_TRUE(p->GetChildren().empty());
@@ -282,7 +284,7 @@ TEST(Frame, ChildrenMoveBetweenParentsAndSurviveTheirParent) {
     EXPECT_EQ(f->AddChild(f), D3DRMERR_BADVALUE);
     EXPECT_EQ(f->GetScene(), root.get());
 
-    root->DeleteChild(q.get());
+    EXPECT_EQ(root->DeleteChild(q.get()), D3DRM_OK);
     EXPECT_EQ(q->GetParent(), nullptr);
     q.reset();  // f is still held here
     EXPECT_EQ(f->GetParent(), nullptr);

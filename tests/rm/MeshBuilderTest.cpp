@@ -245,7 +245,7 @@ TEST(MeshBuilder, ColourScaleQualityAndConversionToAMesh) {
     const std::uint32_t faces[] = {4, 0, 1, 2, 3, 3, 0, 4, 1, 0};
     auto b = MeshBuilder::Create();
     ASSERT_EQ(b->AddFaces(5, v, 0, nullptr, faces), D3DRM_OK);
-    b->SetFaceColor(0, 0xFF0000FFu);
+    EXPECT_EQ(b->SetFaceColor(0, 0xFF0000FFu), D3DRM_OK);
     ASSERT_EQ(b->SetColorRGB(1, 0, 0), D3DRM_OK);
     EXPECT_EQ(b->GetFaceColor(0), 0xFFFF0000u);
     EXPECT_EQ(b->GetFaceColor(1), 0xFFFF0000u);
@@ -254,7 +254,7 @@ TEST(MeshBuilder, ColourScaleQualityAndConversionToAMesh) {
     ASSERT_EQ(b->Scale(0.5f, 0.5f, 0.25f), D3DRM_OK);
     EXPECT_EQ(b->Scale(0, 1, 1), D3DRMERR_BADVALUE);
     rm::Box box;
-    b->GetBox(&box);
+    EXPECT_EQ(b->GetBox(&box), D3DRM_OK);
     EXPECT_EQ(box.max, (Vector3{1, 1, 1}));
     ASSERT_EQ(b->SetQuality(D3DRMRENDER_FLAT), D3DRM_OK);
 
@@ -265,7 +265,7 @@ TEST(MeshBuilder, ColourScaleQualityAndConversionToAMesh) {
     EXPECT_EQ(mesh->GetGroupQuality(0), D3DRMRENDER_FLAT);
     std::vector<D3DRMVERTEX> vs(mesh->GetGroupVertexCount(0));
     ASSERT_EQ(vs.size(), 7u);
-    mesh->GetVertices(0, 0, 7, vs.data());
+    EXPECT_EQ(mesh->GetVertices(0, 0, 7, vs.data()), D3DRM_OK);
     for (const auto& x : vs) EXPECT_EQ(x.color, 0xFFFF0000u);
     // Faces without normals take their plane's, (b - a) x (c - a) of the corners as listed.
     EXPECT_EQ(vs[0].normal, (Vector3{0, 0, 1}));

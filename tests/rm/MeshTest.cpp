@@ -129,7 +129,7 @@ TEST(Mesh, GroupQualityTextureAndColour) {
     std::weak_ptr<rm::Texture> weak = tex;
     tex.reset();
     EXPECT_FALSE(weak.expired());  // the group holds it
-    mesh->SetGroupTexture(id, nullptr);
+    EXPECT_EQ(mesh->SetGroupTexture(id, nullptr), D3DRM_OK);
     EXPECT_TRUE(weak.expired());
 }
 
@@ -145,9 +145,9 @@ TEST(Mesh, DestroyCallbacksRunOnceInOrderWhenTheLastReferenceGoes) {
     {
         auto mesh = Mesh::Create();
         raw = mesh.get();
-        mesh->AddDestroyCallback(LogFirst, &log);
-        mesh->AddDestroyCallback(LogSecond, &log);
-        mesh->AddDestroyCallback(LogSecond, &log);
+        EXPECT_EQ(mesh->AddDestroyCallback(LogFirst, &log), D3DRM_OK);
+        EXPECT_EQ(mesh->AddDestroyCallback(LogSecond, &log), D3DRM_OK);
+        EXPECT_EQ(mesh->AddDestroyCallback(LogSecond, &log), D3DRM_OK);
         EXPECT_EQ(mesh->DeleteDestroyCallback(LogSecond, &log), D3DRM_OK);
         EXPECT_EQ(mesh->DeleteDestroyCallback(LogSecond, nullptr), D3DRMERR_NOTFOUND);
         EXPECT_EQ(mesh->AddDestroyCallback(nullptr, &log), D3DRMERR_BADVALUE);

@@ -67,7 +67,7 @@ TEST(Matrix, InverseUndoesAffineTransformsAndReportsSingular) {
     EXPECT_NEAR(back.x, p.x, 1e-4f);
     EXPECT_NEAR(back.y, p.y, 1e-4f);
     EXPECT_NEAR(back.z, p.z, 1e-4f);
-    rm::Inverse(rm::Matrix::Scaling({1, 0, 1}), &ok);
+    ExpectMatrixNear(rm::Inverse(rm::Matrix::Scaling({1, 0, 1}), &ok), Matrix{});  // singular: the identity
     EXPECT_FALSE(ok);
 }
 

@@ -24,7 +24,7 @@ std::shared_ptr<rm::Mesh> Square(std::uint32_t color, float half = 1, std::uint3
     auto mesh = rm::Mesh::Create();
     const std::uint32_t faces[] = {0, 1, 2, 0, 2, 3};
     rm::GroupIndex id = 0;
-    mesh->AddGroup(4, 2, 3, faces, &id);
+    EXPECT_EQ(mesh->AddGroup(4, 2, 3, faces, &id), D3DRM_OK);
     D3DRMVERTEX v[4];
     const float xy[4][2] = {{-half, -half}, {-half, half}, {half, half}, {half, -half}};
     for (int i = 0; i < 4; ++i) {
@@ -32,8 +32,8 @@ std::shared_ptr<rm::Mesh> Square(std::uint32_t color, float half = 1, std::uint3
         v[i].normal = {0, 0, -1};
         v[i].color = color;
     }
-    mesh->SetVertices(id, 0, 4, v);
-    mesh->SetGroupQuality(id, quality);
+    EXPECT_EQ(mesh->SetVertices(id, 0, 4, v), D3DRM_OK);
+    EXPECT_EQ(mesh->SetGroupQuality(id, quality), D3DRM_OK);
     return mesh;
 }
 
@@ -45,14 +45,14 @@ struct Rig {
     std::shared_ptr<rm::Device> device;
     std::shared_ptr<rm::Viewport> viewport;
     explicit Rig(int w = 80, int h = 60) {
-        camera->SetPosition(pivot.get(), {0, 0, -7});
+        EXPECT_EQ(camera->SetPosition(pivot.get(), {0, 0, -7}), D3DRM_OK);
         EXPECT_EQ(rm::Device::Create(w, h, D3DCOLOR_RGB, &device, 2), D3DRM_OK);
         EXPECT_EQ(rm::Viewport::Create(device, camera, 0, 0, w, h, &viewport), D3DRM_OK);
     }
     std::shared_ptr<Frame> Place(Vector3 at, std::shared_ptr<rm::Visual> visual) {
         auto f = Frame::Create(scene.get());
-        f->SetPosition(scene.get(), at);
-        f->AddVisual(std::move(visual));
+        EXPECT_EQ(f->SetPosition(scene.get(), at), D3DRM_OK);
+        EXPECT_EQ(f->AddVisual(std::move(visual)), D3DRM_OK);
         return f;
     }
     std::uint32_t Pixel(int x, int y) const { return device->Pixels()[y * device->GetWidth() + x]; }
@@ -93,8 +93,8 @@ TEST(Viewport, TransformLandsOnPixelsAndInverseTransformUndoesIt) {
     EXPECT_NEAR(q.y / q.w, 30 - 60.0f / 7, 1e-4f);  // up is towards row 0
 
     // With the view orbited and panned, every point comes back.
-    rig.pivot->AddRotation(D3DRMCOMBINE_BEFORE, 0.3f, 1, 0, 0.8f);
-    rig.pivot->SetPosition(rig.scene.get(), {0.5f, -1, 2});
+    EXPECT_EQ(rig.pivot->AddRotation(D3DRMCOMBINE_BEFORE, 0.3f, 1, 0, 0.8f), D3DRM_OK);
+    EXPECT_EQ(rig.pivot->SetPosition(rig.scene.get(), {0.5f, -1, 2}), D3DRM_OK);
     const Vector3 points[] = {{0, 0, 0}, {1, 2, 3}, {-4, 0.5f, 9}, {0.01f, -0.02f, -3}};
     for (const Vector3& p : points) {
         const Vector3 back = rig.viewport->InverseTransform(rig.viewport->Transform(p));
@@ -118,14 +118,14 @@ TEST(Viewport, PickReturnsEveryVisualUnderThePixelNearestFirst) {
     Rig rig;
     auto far = rig.Place({0, 0, 3}, Square(0xFF0000FFu));
     auto nearFrame = Frame::Create(rig.scene.get());
-    nearFrame->SetPosition(rig.scene.get(), {0, 0, -1});
+    EXPECT_EQ(nearFrame->SetPosition(rig.scene.get(), {0, 0, -1}), D3DRM_OK);
     auto nearChild = Frame::Create(nearFrame.get());
     auto nearMesh = Square(0xFFFF0000u, 0.5f);
-    nearChild->AddVisual(nearMesh);
+    EXPECT_EQ(nearChild->AddVisual(nearMesh), D3DRM_OK);
     auto marker = rm::MeshBuilder::Create();
     const Vector3 tri[] = {{-0.2f, -0.2f, 0}, {0, 0.2f, 0}, {0.2f, -0.2f, 0}};
     const std::uint32_t face[] = {3, 0, 1, 2, 0};
-    marker->AddFaces(3, tri, 0, nullptr, face);
+    EXPECT_EQ(marker->AddFaces(3, tri, 0, nullptr, face), D3DRM_OK);
     rig.Place({3, 0, 0}, marker);
     // Behind the camera: never picked.
     rig.Place({0, 0, -9}, Square(0xFF00FF00u));
@@ -155,7 +155,7 @@ TEST(Viewport, PickReturnsEveryVisualUnderThePixelNearestFirst) {
     EXPECT_TRUE(rig.viewport->Pick(80, 30).empty());  // outside the rectangle
     EXPECT_TRUE(rig.viewport->Pick(-1, 30).empty());
     // A deleted frame's visual is gone from the scene.
-    rig.scene->DeleteChild(nearFrame.get());
+    EXPECT_EQ(rig.scene->DeleteChild(nearFrame.get()), D3DRM_OK);
     hits = rig.viewport->Pick(40, 30);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].visual.get(), far->GetVisuals()[0].get());
@@ -208,7 +208,7 @@ TEST(Viewport, DirtyRectanglesFollowClearAndRender) {
     const std::vector<R> whole{{0, 0, 80, 60}};
     ASSERT_EQ(rig.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
     EXPECT_EQ(rig.viewport->GetDirtyRects(), whole);  // the first clear changes everything
-    rig.viewport->Clear(D3DRMCLEAR_DIRTYRECTS);
+    EXPECT_EQ(rig.viewport->Clear(D3DRMCLEAR_DIRTYRECTS), D3DRM_OK);
     EXPECT_TRUE(rig.viewport->GetDirtyRects().empty());
 
     // An upright square drawn: the rectangle is exactly the pixels it covers.
@@ -225,32 +225,32 @@ TEST(Viewport, DirtyRectanglesFollowClearAndRender) {
     ASSERT_LT(x0, x1);
     const std::vector<R> square{{x0, y0, x1, y1}};
     EXPECT_EQ(rig.viewport->GetDirtyRects(), square);
-    rig.viewport->Render(rig.scene.get());  // the same again adds nothing new
+    EXPECT_EQ(rig.viewport->Render(rig.scene.get()), D3DRM_OK);  // the same again adds nothing new
     EXPECT_EQ(rig.viewport->GetDirtyRects(), square);
 
     // Moved: the next frame's clear wipes the old place, the render draws the new one.
-    f->SetPosition(rig.scene.get(), {1.5f, 1, 0});
-    rig.viewport->Clear(D3DRMCLEAR_ALL);
+    EXPECT_EQ(f->SetPosition(rig.scene.get(), {1.5f, 1, 0}), D3DRM_OK);
+    EXPECT_EQ(rig.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
     EXPECT_EQ(rig.viewport->GetDirtyRects(), square);
-    rig.viewport->Render(rig.scene.get());
+    EXPECT_EQ(rig.viewport->Render(rig.scene.get()), D3DRM_OK);
     EXPECT_EQ(rig.viewport->GetDirtyRects().size(), 2u);
     ExpectChangesCovered(first, rig.device->Image(), rig.viewport->GetDirtyRects());
 
     // Depth alone changes no pixel; a new background changes every one.
-    rig.viewport->Clear(D3DRMCLEAR_ZBUFFER | D3DRMCLEAR_DIRTYRECTS);
+    EXPECT_EQ(rig.viewport->Clear(D3DRMCLEAR_ZBUFFER | D3DRMCLEAR_DIRTYRECTS), D3DRM_OK);
     EXPECT_TRUE(rig.viewport->GetDirtyRects().empty());
     rig.scene->SetSceneBackground(0xFF000000u);
-    rig.viewport->Clear(D3DRMCLEAR_TARGET);
+    EXPECT_EQ(rig.viewport->Clear(D3DRMCLEAR_TARGET), D3DRM_OK);
     EXPECT_EQ(rig.viewport->GetDirtyRects(), whole);
 
     // A viewport on part of the device keeps to its own rectangle.
     std::shared_ptr<rm::Viewport> part;
     ASSERT_EQ(rm::Viewport::Create(rig.device, rig.camera, 10, 5, 40, 30, &part), D3DRM_OK);
-    part->Clear(D3DRMCLEAR_ALL);
+    EXPECT_EQ(part->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
     EXPECT_EQ(part->GetDirtyRects(), (std::vector<R>{{10, 5, 50, 35}}));
-    part->Clear(D3DRMCLEAR_DIRTYRECTS);
+    EXPECT_EQ(part->Clear(D3DRMCLEAR_DIRTYRECTS), D3DRM_OK);
     rig.Place({0, 0, -5}, Square(0xFF00FF00u, 5));  // far larger than the view
-    part->Render(rig.scene.get());
+    EXPECT_EQ(part->Render(rig.scene.get()), D3DRM_OK);
     EXPECT_EQ(part->GetDirtyRects(), (std::vector<R>{{10, 5, 50, 35}}));
 }
 
@@ -271,16 +271,17 @@ TEST(Viewport, DirtyRectanglesHoldEveryPixelDrawn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
-        rig.device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY);
-        rig.viewport->Clear(D3DRMCLEAR_ALL);
-        rig.viewport->Clear(D3DRMCLEAR_DIRTYRECTS);
+        EXPECT_EQ(rig.device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY),
+                  D3DRM_OK);
+        EXPECT_EQ(rig.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
+        EXPECT_EQ(rig.viewport->Clear(D3DRMCLEAR_DIRTYRECTS), D3DRM_OK);
         const QImage empty = rig.device->Image();
         for (int i = 0; i < c.columns; ++i)
             for (int j = 0; j < c.rows; ++j) {
                 const float x = c.columns == 1 ? 0.0f : -2.5f + 5.0f * float(i) / float(c.columns - 1);
                 const float y = c.rows == 1 ? 0.0f : -1.8f + 3.6f * float(j) / float(c.rows - 1);
                 auto f = rig.Place({x, y, 0}, Square(c.color, c.columns == 1 ? 1.0f : 0.2f, c.quality));
-                f->AddRotation(D3DRMCOMBINE_BEFORE, 0, 0, 1, std::numbers::pi_v<float> / 6);
+                EXPECT_EQ(f->AddRotation(D3DRMCOMBINE_BEFORE, 0, 0, 1, std::numbers::pi_v<float> / 6), D3DRM_OK);
             }
         ASSERT_EQ(rig.viewport->Render(rig.scene.get()), D3DRM_OK);
         const auto& rects = rig.viewport->GetDirtyRects();
@@ -304,9 +305,9 @@ TEST(Viewport, RenderDrawsTheTreeNearestInFront) {
     rig.scene->SetSceneBackground(0xFF000000u);
     rig.Place({0, 0, 3}, Square(0xFF0000FFu));
     auto parent = Frame::Create(rig.scene.get());
-    parent->SetPosition(rig.scene.get(), {0, 0, -1});
+    EXPECT_EQ(parent->SetPosition(rig.scene.get(), {0, 0, -1}), D3DRM_OK);
     auto child = Frame::Create(parent.get());
-    child->AddVisual(Square(0xFFFF0000u, 0.5f));
+    EXPECT_EQ(child->AddVisual(Square(0xFFFF0000u, 0.5f)), D3DRM_OK);
     ASSERT_EQ(rig.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
     ASSERT_EQ(rig.viewport->Render(rig.scene.get()), D3DRM_OK);
     EXPECT_EQ(rig.Pixel(40, 30) & 0xFFFFFFu, 0xFF0000u);
@@ -325,20 +326,21 @@ TEST(Viewport, LightsFollowTheirFramesIntoCameraSpace) {
     } cases[] = {{{0, 0, -1}, true}, {{0, 0, 1}, false}};
     for (const auto& c : cases) {
         Rig rig;
-        rig.pivot->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, std::numbers::pi_v<float>);  // camera at +7, looking -z
+        // camera at +7, looking -z
+        EXPECT_EQ(rig.pivot->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, std::numbers::pi_v<float>), D3DRM_OK);
         auto square = Square(0xFFFFFFFFu);
-        square->SetGroupQuality(0, D3DRMRENDER_FLAT);
+        EXPECT_EQ(square->SetGroupQuality(0, D3DRMRENDER_FLAT), D3DRM_OK);
         D3DRMVERTEX v[4];
-        square->GetVertices(0, 0, 4, v);
+        EXPECT_EQ(square->GetVertices(0, 0, 4, v), D3DRM_OK);
         for (auto& x : v) x.normal = {0, 0, 1};  // facing the camera
-        square->SetVertices(0, 0, 4, v);
+        EXPECT_EQ(square->SetVertices(0, 0, 4, v), D3DRM_OK);
         rig.Place({0, 0, 0}, square);
         auto light = Frame::Create(rig.scene.get());
-        light->SetPosition(rig.scene.get(), {0, 0, 5});
-        light->SetOrientation(rig.scene.get(), c.lightDirection, {0, 1, 0});
-        light->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1));
-        rig.scene->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_AMBIENT, 0.2f, 0.2f, 0.2f));
-        rig.viewport->Clear(D3DRMCLEAR_ALL);
+        EXPECT_EQ(light->SetPosition(rig.scene.get(), {0, 0, 5}), D3DRM_OK);
+        EXPECT_EQ(light->SetOrientation(rig.scene.get(), c.lightDirection, {0, 1, 0}), D3DRM_OK);
+        EXPECT_EQ(light->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1)), D3DRM_OK);
+        EXPECT_EQ(rig.scene->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_AMBIENT, 0.2f, 0.2f, 0.2f)), D3DRM_OK);
+        EXPECT_EQ(rig.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
         ASSERT_EQ(rig.viewport->Render(rig.scene.get()), D3DRM_OK);
         const std::uint32_t red = (rig.Pixel(40, 30) >> 16) & 0xFF;
         if (c.lit)
