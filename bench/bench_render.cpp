@@ -1,8 +1,23 @@
-// Frames per second of the software rasterizer, clear with backdrop included, in the program's default
-// scene: ambient 0.1 grey, one white directional light from (2, 2, -1) towards (-1, -1, 1), the camera
-// 7 units in front of the origin. Targets: the body at 800x600 >= 500 fps, at 1920x1080 >= 200 fps.
-// The body is the sample adult skin when it is there, otherwise a procedural figure of similar size.
+// Frames per second of the 3-D layer drawing what plindra-cli render draws, the way it draws it: the
+// default scene (ambient 0.1 grey, one white directional light at (2, 2, -1) towards (-1, -1, 1) with
+// its camera marker, the camera 7 units in front of the origin, the backdrop stretched over the
+// viewport), the device's settings of the tool (bilinear texture filtering, 256 shades, no dither,
+// blended and sorted transparency, back plane at 5000), and each frame as the tool makes it: Move,
+// Clear(D3DRMCLEAR_ALL), Render, Update. Threads: one per core of the CPU affinity mask, so
+// `taskset -c 0` measures one core.
+//
+// BM_Body: the sample adult skin (a procedural figure of similar size when it is missing). Targets:
+// 800x600 >= 500 fps, 1920x1080 >= 200 fps.
+// BM_Sphere/W/H/N: the work of `gl_anchor --width W --height H --tris N` (the software OpenGL anchor
+// that scripts/bench-vs-anchor runs beside it): a UV sphere of N triangles with its tessellation and
+// texture coordinates, the same 256x256 texture, Gouraud lighting, and a radius that makes it cover as
+// much of the picture as the anchor's sphere (its own count of lit pixels: 37.5 % at 800x600, 28.2 % at
+// 1920x1080). The "coverage" counter checks that: the share of the viewport's pixels whose depth the
+// last frame wrote (the clear sets depth to 1 and only drawn pixels get less), counted once after the
+// timing. Counted without the light's marker the sphere covers 37.5 % and 28.1 %; the marker adds 0.2 %.
 #include <benchmark/benchmark.h>
+
+#include <QImage>
 
 #include <cmath>
 #include <cstdio>
@@ -12,24 +27,28 @@
 #include <string>
 #include <vector>
 
-#include "rm/Rasterizer.h"
-#include "rm/Texture.h"
+#include "rm/ErrorText.h"
+#include "rm/RasterThreadPool.h"
+#include "rm/Root.h"
+#include "skin/SkinRecord.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
 
 namespace {
 
+constexpr float kPi = 3.14159265358979f;
+
 struct Model {
     std::vector<D3DRMVERTEX> vertices;
     std::vector<std::uint32_t> indices;
-    std::shared_ptr<rm::Texture> texture;  // null: a procedural checker
+    std::shared_ptr<rm::Texture> texture;
 
     // An ellipsoid of radii r around c, with rings x segments quads.
     void Ellipsoid(rm::Vector3 c, rm::Vector3 r, int rings, int segments) {
         const auto base = std::uint32_t(vertices.size());
         for (int i = 0; i <= rings; ++i) {
             for (int j = 0; j <= segments; ++j) {
-                const float th = 3.14159265f * float(i) / float(rings), ph = 6.2831853f * float(j) / float(segments);
+                const float th = kPi * float(i) / float(rings), ph = 2 * kPi * float(j) / float(segments);
                 const rm::Vector3 u{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
                 D3DRMVERTEX v;
                 v.position = {c.x + r.x * u.x, c.y + r.y * u.y, c.z + r.z * u.z};
@@ -44,8 +63,8 @@ struct Model {
             for (int j = 0; j < segments; ++j) {
                 const std::uint32_t a = base + std::uint32_t(i * (segments + 1) + j), b = a + 1,
                                     d = a + std::uint32_t(segments + 1), e = d + 1;
-                // Clockwise seen from outside, as skins are wound.
-                indices.insert(indices.end(), {a, e, b, a, d, e});
+                // (b - a) x (c - a) along the outward normal, as skins are wound.
+                indices.insert(indices.end(), {a, b, d, b, e, d});
             }
         }
     }
@@ -65,80 +84,185 @@ Model ProceduralBody() {
     return m;
 }
 
+// Placed on the adult skeleton as plindra-cli render places it, with the bitmap beside it.
 Model SampleBodyOrProcedural() {
     const std::filesystem::path path = std::filesystem::path(PLINDRA_SAMPLES_DIR) / "adult-body.skn";
     if (std::filesystem::exists(path)) {
-        if (auto record = skin::ParseSkin(path.string())) {
-            skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
+        if (auto parsed = skin::TryParseSkin(path.string()); parsed.record) {
+            skin::SkinRecord& record = *parsed.record;
+            skin::UseStandardSkeleton(record, true);
+            skin::SkinVertices(record, skin::SkinUsesTranslations(record));
             Model m;
-            m.vertices = record->vertices;
-            for (auto& v : m.vertices) v.color = 0xFFFFFFFF;
-            for (const auto& f : record->faces)
+            m.vertices = record.vertices;
+            for (const auto& f : record.faces)
                 for (int k = 0; k < 3; ++k) m.indices.push_back(std::uint32_t(f[std::size_t(k)]));
             const std::string texture = (std::filesystem::path(PLINDRA_SAMPLES_DIR) / "adult-body.bmp").string();
             if (rm::Failed(rm::Texture::Load(texture, &m.texture)))
                 std::fprintf(stderr, "bench_render: cannot read %s; the body is drawn untextured\n", texture.c_str());
             if (!m.indices.empty()) return m;
+        } else {
+            std::fprintf(stderr, "bench_render: %s; drawing a procedural body\n", parsed.refusal.c_str());
         }
     }
     return ProceduralBody();
 }
 
-// A sphere of 200,000 triangles (200 rings of 500 quads), radius 2.5.
-Model BigSphere() {
+// The anchor's sphere: its choice of slices and stacks for n triangles (2 * slices * (stacks - 1) of
+// them, one triangle per quad at the poles), its texture coordinates (u 0..4 around, v 0..2 from the
+// north pole, wrapping) and its texture.
+Model AnchorSphere(int n, float radius) {
+    const int half = std::max(n / 2, 6);
+    int slices = 0, rows = 0;
+    double best = 1e9;
+    for (int r = 2; r <= half / 3; ++r) {
+        if (half % r) continue;
+        const double q = std::fabs(std::log((double(half) / r) / (2.0 * r)));
+        if (q < best) {
+            best = q;
+            rows = r;
+            slices = half / r;
+        }
+    }
+    if (best > std::log(1.7)) {
+        rows = std::max(2, int(std::lround(std::sqrt(half / 2.0))));
+        slices = std::max(3, half / rows);
+    }
+    const int stacks = rows + 1;
     Model m;
-    m.Ellipsoid({0, 0, 0}, {2.5f, 2.5f, 2.5f}, 200, 500);
+    for (int i = 0; i <= stacks; ++i) {
+        const double th = 3.14159265358979323846 * i / stacks;
+        for (int j = 0; j <= slices; ++j) {
+            const double ph = 2.0 * 3.14159265358979323846 * j / slices;
+            const rm::Vector3 u{float(std::sin(th) * std::cos(ph)), float(std::cos(th)), float(std::sin(th) * std::sin(ph))};
+            D3DRMVERTEX v;
+            v.position = u * radius;
+            v.normal = u;
+            v.tu = float(j) / float(slices) * 4.0f;
+            v.tv = float(i) / float(stacks) * 2.0f;
+            v.color = 0xFFFFFFFF;
+            m.vertices.push_back(v);
+        }
+    }
+    const auto id = [&](int i, int j) { return std::uint32_t(i * (slices + 1) + j); };
+    for (int i = 0; i < stacks; ++i) {
+        for (int j = 0; j < slices; ++j) {
+            const std::uint32_t a = id(i, j), b = id(i, j + 1), c = id(i + 1, j), d = id(i + 1, j + 1);
+            // (b - a) x (c - a) along the outward normal, as skins are wound.
+            if (i != 0) m.indices.insert(m.indices.end(), {a, b, c});
+            if (i != stacks - 1) m.indices.insert(m.indices.end(), {b, d, c});
+        }
+    }
+    QImage image(256, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const bool check = ((x >> 5) ^ (y >> 5)) & 1;
+            image.setPixel(x, y, check ? qRgb(230, 200, 120) : qRgb(40 + x / 2, 60 + y / 2, 180));
+        }
+    }
+    if (rm::Failed(rm::Texture::FromImage(image, &m.texture)))
+        std::fprintf(stderr, "bench_render: cannot make the sphere's texture; it is drawn untextured\n");
     return m;
 }
 
-std::vector<std::uint32_t> Checker(int w, int h, std::uint32_t a, std::uint32_t b, int cell) {
-    std::vector<std::uint32_t> t(std::size_t(w) * std::size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) t[std::size_t(y * w + x)] = ((x / cell + y / cell) & 1) ? a : b;
-    return t;
-}
+// The radius at which a sphere 7 units in front of the camera spans 0.8 of the viewport's height, as
+// the anchor's does: its silhouette's half-angle has tangent 0.8 * field (field 0.5, the default).
+float MatchedRadius() { return 7.0f * std::sin(std::atan(0.8f * 0.5f)); }
+
+// plindra-cli render's scene and device, with the model as a skin is put in it.
+struct Scene {
+    std::shared_ptr<rm::Root> root = rm::Root::Create();
+    std::shared_ptr<rm::Frame> scene, camera;
+    std::shared_ptr<rm::Device> device;
+    std::shared_ptr<rm::Viewport> viewport;
+    std::string error;  // the first step that failed
+
+    bool Check(rm::Result r, const char* what) {
+        if (rm::Failed(r) && error.empty()) error = std::string(what) + ": " + rm::ErrorText(r);
+        return rm::Succeeded(r);
+    }
+
+    Scene(const Model& model, int width, int height) {
+        Check(root->CreateFrame(nullptr, &scene), "scene");
+        std::shared_ptr<rm::Light> directional, ambient;
+        Check(root->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1, &directional), "light");
+        Check(root->CreateLightRGB(D3DRMLIGHT_AMBIENT, 0.1f, 0.1f, 0.1f, &ambient), "light");
+        std::shared_ptr<rm::Frame> lightFrame, pivot, skinFrame;
+        Check(root->CreateFrame(scene.get(), &lightFrame), "light frame");
+        if (!error.empty()) return;
+        Check(lightFrame->SetPosition(scene.get(), {2, 2, -1}), "light position");
+        Check(lightFrame->SetOrientation(scene.get(), {-1, -1, 1}, {0, 1, 0}), "light orientation");
+        Check(lightFrame->AddLight(directional), "light");
+        Check(scene->AddLight(ambient), "light");
+        std::shared_ptr<rm::MeshBuilder> marker;
+        if (Check(root->CreateMeshBuilder(&marker), "marker") && Check(marker->Load("camera.x"), "camera.x")) {
+            Check(marker->SetQuality(D3DRMRENDER_FLAT), "marker quality");
+            Check(lightFrame->AddVisual(marker), "marker");
+        }
+        Check(root->CreateFrame(scene.get(), &pivot), "pivot");
+        Check(root->CreateFrame(pivot.get(), &camera), "camera");
+        if (!error.empty()) return;
+        Check(camera->SetPosition(pivot.get(), {0, 0, -7}), "camera position");
+        std::shared_ptr<rm::Texture> backdrop;
+        if (Check(root->LoadTexture("talvex.bmp", &backdrop), "talvex.bmp")) scene->SetSceneBackgroundImage(backdrop);
+
+        Check(root->CreateDevice(width, height, D3DCOLOR_RGB, &device), "device");
+        if (!error.empty()) return;
+        Check(device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY),
+              "render mode");
+        Check(device->SetShades(256), "shades");
+        Check(device->SetDither(false), "dither");
+        Check(device->SetTextureQuality(D3DRMTEXTURE_LINEAR), "texture quality");
+        Check(root->CreateViewport(device, camera, 0, 0, width, height, &viewport), "viewport");
+        if (!error.empty()) return;
+        Check(viewport->SetBack(5000), "back plane");
+
+        std::shared_ptr<rm::Mesh> mesh;
+        Check(root->CreateFrame(scene.get(), &skinFrame), "skin frame");
+        Check(root->CreateMesh(&mesh), "mesh");
+        if (!error.empty()) return;
+        rm::GroupIndex group = 0;
+        const auto vertexCount = std::uint32_t(model.vertices.size());
+        if (Check(mesh->AddGroup(vertexCount, std::uint32_t(model.indices.size() / 3), 3, model.indices.data(), &group),
+                  "AddGroup")) {
+            Check(mesh->SetVertices(group, 0, vertexCount, model.vertices.data()), "SetVertices");
+            Check(mesh->SetGroupQuality(group, D3DRMRENDER_GOURAUD), "group quality");
+            Check(mesh->SetGroupTexture(group, model.texture), "group texture");
+        }
+        Check(skinFrame->AddVisual(mesh), "skin");
+    }
+
+    bool Frame() {
+        return Check(scene->Move(1.0f), "Move") && Check(viewport->Clear(D3DRMCLEAR_ALL), "Clear") &&
+               Check(viewport->Render(scene.get()), "Render") && Check(device->Update(), "Update");
+    }
+
+    // The share of the viewport's pixels the last frame drew (depth below the cleared 1).
+    double Coverage() const {
+        const float* depth = device->Depth();
+        const std::size_t n = std::size_t(device->GetWidth()) * std::size_t(device->GetHeight());
+        std::size_t drawn = 0;
+        for (std::size_t i = 0; i < n; ++i) drawn += depth[i] < 1.0f;
+        return double(drawn) / double(n);
+    }
+};
 
 void RenderModel(benchmark::State& state, const Model& model) {
-    const int width = int(state.range(0)), height = int(state.range(1));
-    std::vector<std::uint32_t> color(std::size_t(width) * std::size_t(height));
-    std::vector<float> depth(color.size());
-    const auto skinTexels = Checker(256, 256, 0xFFD8B090, 0xFFB08060, 16);
-    const auto backdropTexels = Checker(640, 480, 0xFF304050, 0xFF405060, 40);
-    const rm::RasterTexture skinTexture =
-        model.texture ? model.texture->Raster() : rm::RasterTexture{skinTexels.data(), 256, 256};
-    const rm::RasterTexture backdrop{backdropTexels.data(), 640, 480};
-
-    rm::RasterFrame frame;
-    frame.target = {color.data(), depth.data(), width, height};
-    frame.viewport = {0, 0, width, height, 0.5f, 1.0f, 100.0f};
-    frame.ambientRed = frame.ambientGreen = frame.ambientBlue = 0.1f;
-    rm::RasterLight sun;
-    sun.type = D3DRMLIGHT_DIRECTIONAL;
-    sun.direction = rm::Normalize({-1, -1, 1});  // the light sits at (2, 2, -1); directions keep in camera space
-    const rm::RasterLight lights[] = {sun};
-    frame.lights = lights;
-
-    rm::DrawItem item;
-    item.vertices = model.vertices.data();
-    item.vertexCount = std::uint32_t(model.vertices.size());
-    item.indices = model.indices.data();
-    item.triangleCount = std::uint32_t(model.indices.size() / 3);
-    item.modelToCamera = rm::Matrix::Translation({0, 0, 7});
-    item.originCamera = {0, 0, 7};
-    item.quality = D3DRMRENDER_GOURAUD;
-    item.texture = &skinTexture;
-
-    rm::Rasterizer rasterizer;
+    Scene s(model, int(state.range(0)), int(state.range(1)));
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
     for (auto _ : state) {
-        rasterizer.Clear(frame.target, frame.viewport, D3DRMCLEAR_ALL, 0xFF000000, &backdrop);
-        rasterizer.Begin(frame);
-        rasterizer.Draw(item);
-        rasterizer.Finish();
-        benchmark::DoNotOptimize(color.data());
+        if (!s.Frame()) {
+            state.SkipWithError(s.error.c_str());
+            return;
+        }
         benchmark::ClobberMemory();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["triangles"] = double(item.triangleCount);
+    state.counters["triangles"] = double(model.indices.size() / 3);
+    state.counters["threads"] = double(rm::RasterThreadPool::AllowedCores());  // the devices' pool size
+    state.counters["coverage"] = s.Coverage();
 }
 
 void BM_Body(benchmark::State& state) {
@@ -147,11 +271,16 @@ void BM_Body(benchmark::State& state) {
 }
 BENCHMARK(BM_Body)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Sphere200k(benchmark::State& state) {
-    static const Model sphere = BigSphere();
+void BM_Sphere(benchmark::State& state) {
+    const Model sphere = AnchorSphere(int(state.range(2)), MatchedRadius());
     RenderModel(state, sphere);
 }
-BENCHMARK(BM_Sphere200k)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sphere)
+    ->Args({800, 600, 2000})
+    ->Args({1920, 1080, 2000})
+    ->Args({1920, 1080, 200000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
