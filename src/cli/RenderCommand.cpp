@@ -92,8 +92,11 @@ std::shared_ptr<rm::Texture> LoadSkinTexture(rm::Root& root, const RenderOptions
     std::shared_ptr<rm::Texture> texture;
     std::string own = o.texture;
     if (own.empty()) own = std::filesystem::path(o.path).replace_extension(".bmp").string();
-    if (rm::Succeeded(root.LoadTexture(own, &texture))) return texture;
-    if (!o.texture.empty()) std::fprintf(stderr, "cannot read the texture %s; using skinblank.bmp\n", own.c_str());
+    const rm::Result loaded = root.LoadTexture(own, &texture);
+    if (rm::Succeeded(loaded)) return texture;
+    // A skin without a bitmap of its own is no fault; one that is there and cannot be read is.
+    if (!o.texture.empty() || loaded != D3DRMERR_FILENOTFOUND)
+        std::fprintf(stderr, "cannot read the texture %s; using skinblank.bmp\n", own.c_str());
     if (rm::Failed(root.LoadTexture("skinblank.bmp", &texture)))
         std::fprintf(stderr, "cannot read skinblank.bmp; drawing the skin untextured\n");
     return texture;

@@ -20,8 +20,12 @@ class Texture {
 public:
     // A bare name is looked for through rm::SearchPath, a path is taken as it stands. Results:
     // D3DRM_OK with *out set; D3DRMERR_FILENOTFOUND when no such file exists; D3DRMERR_BADFILE when it is
-    // not a bitmap that can be read; D3DRMERR_BADVALUE for a null out. *out is untouched on failure.
+    // not a regular file of at most kMaxFileBytes holding a bitmap that can be read whole (a file cut
+    // short of the pixels its headers promise, or whose runs paint past the picture, is refused);
+    // D3DRMERR_BADVALUE for a null out. *out is untouched on failure.
     static Result Load(const std::string& nameOrPath, std::shared_ptr<Texture>* out);
+    // The game's textures are a few hundred kilobytes; this only bounds what is read into memory.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(64) << 20;
     // From a picture in memory (tests, generated images). A null picture gives D3DRMERR_BADVALUE.
     static Result FromImage(const QImage& image, std::shared_ptr<Texture>* out);
 

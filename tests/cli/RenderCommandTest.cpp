@@ -143,6 +143,35 @@ TEST_F(RenderCommand, RefusesBadArgumentsAndBadSkins) {
     }
 }
 
+// A bitmap that is there but cut short is reported, and the skin is drawn with the blank texture instead,
+// whether it was named with --texture or found beside the skin.
+TEST_F(RenderCommand, FallsBackToTheBlankTextureWhenTheBitmapIsCutShort) {
+    std::string bitmap;
+    {
+        std::ifstream in(fs::path(PLINDRA_SAMPLES_DIR) / "head.bmp", std::ios::binary);
+        bitmap.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::copy_file(fs::path(PLINDRA_SAMPLES_DIR) / "head.skn", dir_ / "head.skn");
+    std::ofstream(dir_ / "head.bmp", std::ios::binary) << bitmap.substr(0, bitmap.size() - 100);
+    const std::string blank = std::string("--texture '") + PLINDRA_RESOURCES_DIR + "/skinblank.bmp'";
+    ASSERT_EQ(Run(Sample("head.skn") + " --size 96x72 " + blank + " -o blank.png").status, 0);
+    QImage expected;
+    ASSERT_TRUE(expected.load(QString::fromStdString((dir_ / "blank.png").string())));
+    const std::string cases[] = {"'" + (dir_ / "head.skn").string() + "'",
+                                 Sample("head.skn") + " --texture '" + (dir_ / "head.bmp").string() + "'"};
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args);
+        const Outcome r = Run(args + " --size 96x72 -o cut.png");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("cannot read the texture " + (dir_ / "head.bmp").string() + "; using skinblank.bmp"),
+                  std::string::npos)
+            << r.err;
+        QImage actual;
+        ASSERT_TRUE(actual.load(QString::fromStdString((dir_ / "cut.png").string())));
+        EXPECT_EQ(actual, expected);
+    }
+}
+
 namespace baseline {
 
 // A rendering matches its baseline when no channel of at least 99.5% of the pixels is more than 2 off.

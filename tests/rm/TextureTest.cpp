@@ -13,6 +13,65 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void Put16(std::string& s, std::uint32_t v) {
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+void Put32(std::string& s, std::uint32_t v) {
+    Put16(s, v & 0xFFFF);
+    Put16(s, v >> 16);
+}
+void Set32(std::string& s, std::size_t at, std::uint32_t v) {
+    std::string field;
+    Put32(field, v);
+    s.replace(at, 4, field);
+}
+
+// A bitmap made by hand: 14-byte file header, 40-byte info header, palette (0xRRGGBB entries), pixel
+// data as given; every size field says what is there. A negative height stores the rows top first.
+std::string Bitmap(int width, int height, int bits, std::uint32_t compression, const std::vector<std::uint32_t>& palette,
+                   const std::string& pixels) {
+    const auto offset = std::uint32_t(14 + 40 + 4 * palette.size());
+    std::string s = "BM";
+    Put32(s, offset + std::uint32_t(pixels.size()));
+    Put32(s, 0);
+    Put32(s, offset);
+    Put32(s, 40);
+    Put32(s, std::uint32_t(width));
+    Put32(s, std::uint32_t(height));
+    Put16(s, 1);
+    Put16(s, std::uint32_t(bits));
+    Put32(s, compression);
+    Put32(s, std::uint32_t(pixels.size()));
+    Put32(s, 2835);
+    Put32(s, 2835);
+    Put32(s, std::uint32_t(palette.size()));
+    Put32(s, 0);
+    for (std::uint32_t c : palette) Put32(s, c);
+    return s + pixels;
+}
+
+std::string Set32Height(std::string s, int height) {
+    Set32(s, 22, std::uint32_t(height));
+    return s;
+}
+
+// Palette indices 0 black, 1 red, 2 green, 3 blue.
+const std::vector<std::uint32_t> kFour = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+
+// 4 x 2, 8 bits a pixel: red along the bottom, green blue green blue along the top (stored bottom first).
+std::string Eight(const std::string& pixels = std::string("\1\1\1\1\2\3\2\3", 8)) {
+    return Bitmap(4, 2, 8, 0, kFour, pixels);
+}
+// The same picture run-length coded, 8 bits (compression 1) or 4 bits (compression 2).
+std::string Runs8(const std::string& runs) { return Bitmap(4, 2, 8, 1, kFour, runs); }
+std::string Runs4(const std::string& runs) { return Bitmap(4, 2, 4, 2, kFour, runs); }
+const std::string kRuns8(
+    "\x04\x01\x00\x00"           // four red, end of row
+    "\x00\x04\x02\x03\x02\x03"   // four written out
+    "\x00\x01",                  // end of picture
+    12);
+
 class TextureFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,6 +121,78 @@ TEST_F(TextureFiles, LoadsBitmapsByNameOrPathTopRowFirst) {
         EXPECT_EQ(t->Texel(2, 1), c.bottomRight);
         EXPECT_EQ(t->Raster().texels[0], c.topLeft);
         EXPECT_EQ(t->Raster().width, 3);
+    }
+}
+
+// Bitmaps made whole by hand load with their pixels where the picture has them: palettised, run-length
+// coded (with or without the end mark after the last row) and stored top row first.
+TEST_F(TextureFiles, LoadsWholeBitmapsOfEveryLayout) {
+    const std::string topDown24 = Bitmap(2, 2, 24, 0, {}, std::string("\0\0\xFF\0\xFF\0\0\0\xFF\0\0\0\0\0\0\0", 16));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uint32_t topLeft, bottomLeft;
+    } cases[] = {
+        {"8 bits", Eight(), 0xFF00FF00u, 0xFFFF0000u},
+        {"runs of 8 bits", Runs8(kRuns8), 0xFF00FF00u, 0xFFFF0000u},
+        {"runs of 8 bits, last row closed, no end mark", Runs8(kRuns8.substr(0, 10) + std::string("\0\0", 2)),
+         0xFF00FF00u, 0xFFFF0000u},
+        {"runs of 8 bits, last row full, no end mark", Runs8(kRuns8.substr(0, 10)), 0xFF00FF00u, 0xFFFF0000u},
+        {"runs of 4 bits", Runs4(std::string("\x04\x11\x00\x00\x00\x04\x23\x23\x00\x01", 10)), 0xFF00FF00u,
+         0xFFFF0000u},
+        {"24 bits, top row first", Set32Height(topDown24, -2), 0xFFFF0000u, 0xFF0000FFu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir_ / "whole.bmp", std::ios::binary) << c.bytes;
+        std::shared_ptr<rm::Texture> t;
+        ASSERT_EQ(rm::Texture::Load("whole.bmp", &t), D3DRM_OK);
+        EXPECT_EQ(t->Texel(0, 0), c.topLeft);
+        EXPECT_EQ(t->Texel(0, t->GetHeight() - 1), c.bottomLeft);
+    }
+}
+
+// QImage takes most of these without a word (a cut file comes back with its missing rows blank, runs past
+// the picture are clipped); the texture loader refuses them all, so the caller falls back to the blank
+// texture.
+TEST_F(TextureFiles, RefusesBitmapsCutShortOrPaintingPastThePicture) {
+    auto cut = [](std::string s, std::size_t n) { return s.substr(0, s.size() - n); };
+    auto set = [](std::string s, std::size_t at, std::uint32_t v) {
+        Set32(s, at, v);
+        return s;
+    };
+    const std::string eight = Eight();
+    ASSERT_TRUE(Picture(QImage::Format_RGB888).save(QString::fromStdString((dir_ / "qt.bmp").string()), "BMP"));
+    std::string qt;
+    {
+        std::ifstream in(dir_ / "qt.bmp", std::ios::binary);
+        qt.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::pair<const char*, std::string> cases[] = {
+        {"24 bits, last byte cut", cut(qt, 1)},
+        {"24 bits, last row cut", cut(qt, 12)},
+        {"8 bits, pixels cut to the headers", eight.substr(0, 54 + 16)},
+        {"8 bits, palette cut", eight.substr(0, 54 + 10)},
+        {"file size past the end", set(eight, 2, std::uint32_t(eight.size() + 1))},
+        {"image size past the end", set(eight, 34, 9)},
+        {"pixels past the end", set(eight, 10, std::uint32_t(eight.size() + 4))},
+        {"pixels inside the headers", set(eight, 10, 20)},
+        {"height past the pixels", set(eight, 22, 3)},
+        {"runs end after the first row", Runs8(kRuns8.substr(0, 4))},
+        {"runs end inside the last row", Runs8(kRuns8.substr(0, 4) + std::string("\x03\x02", 2))},
+        {"written-out run cut short", Runs8(kRuns8.substr(0, 8))},
+        {"run past the row", Runs8(std::string("\x05\x01\x00\x00\x04\x02\x00\x01", 8))},
+        {"written-out run past the row", Runs8(std::string("\x00\x06\x01\x01\x01\x01\x01\x01\x00\x01", 10))},
+        {"jump past the picture", Runs8(std::string("\x00\x02\x05\x00\x00\x01", 6))},
+        {"rows past the picture", Runs8(std::string("\0\0\0\0\0\0\x01\x01\x00\x01", 10))},
+        {"4-bit runs past the row", Runs4(std::string("\x06\x11\x00\x00\x04\x22\x00\x01", 8))},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        std::ofstream(dir_ / "bad.bmp", std::ios::binary) << bytes;
+        std::shared_ptr<rm::Texture> t;
+        EXPECT_EQ(rm::Texture::Load("bad.bmp", &t), D3DRMERR_BADFILE);
+        EXPECT_EQ(t, nullptr);
     }
 }
 
