@@ -19,9 +19,6 @@ class Root;
 
 namespace state {
 
-// An opaque handle to a window or control of the shell; null when it does not exist.
-using WindowHandle = void*;
-
 inline constexpr int kColorModelMono = 1;
 inline constexpr int kColorModelRGB = 2;
 
@@ -34,34 +31,26 @@ struct AppState {
     std::shared_ptr<rm::Viewport> viewport;
     std::int32_t colorModel = kColorModelRGB;
     std::int32_t minimized = 0;
-    WindowHandle viewWindow = nullptr;
 };
 
+// The shell's windows, controls and drawing objects (main and view window, toolbar, bone selector, status
+// bar, tool tip, cursor, pen) join this record, typed, with the shell that makes them; until then no layer
+// holds a window.
 struct Globals {
     AppState* App = nullptr;
     AppState* CurrentApp = nullptr;
     std::shared_ptr<rm::Root> D3DRM;
-    void* Clipper = nullptr;
-    void* AppInstance = nullptr;
-    WindowHandle MainWindow = nullptr;
-    WindowHandle ViewWindow = nullptr;
     std::int32_t WindowsReady = 0;
     std::int32_t QuitRequested = 0;
-    void* FramePen = nullptr;
     std::string StartDirectory;  // ends in a path separator once set
     std::int32_t LeftDragging = 0;
     std::int32_t RightDragging = 0;
     std::int32_t ZoomMoving = 0;
     std::int32_t LastMouseX = 0;
     std::int32_t LastMouseY = 0;
-    void* SavedCursor = nullptr;
     std::int32_t LockX = 0;
     std::int32_t LockY = 0;
     std::int32_t LockZ = 0;
-    WindowHandle Toolbar = nullptr;
-    WindowHandle BoneSelector = nullptr;
-    WindowHandle StatusBar = nullptr;
-    WindowHandle TooltipWindow = nullptr;
     std::string TooltipText;  // at most 127 characters
     std::array<std::int32_t, 4> StatusParts{0, 0, 0, 0};
     std::int32_t SaveCmxFiles = 1;
