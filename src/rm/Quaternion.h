@@ -18,6 +18,8 @@ Quaternion QuaternionFromRotation(Vector3 axis, float theta);
 //   [0][0] = 1 - 2(y^2 + z^2)  [0][1] = 2(xy - sz)  [0][2] = 2(xz + sy)
 //   [1][0] = 2(xy + sz)  [1][1] = 1 - 2(x^2 + z^2)  [1][2] = 2(yz - sx)
 //   [2][0] = 2(xz - sy)  [2][1] = 2(yz + sx)  [2][2] = 1 - 2(x^2 + y^2), no translation.
+// The skeleton layer has the same formula for its own Matrix4: it stands on std alone and this layer on
+// nothing of ours, so neither can call the other.
 Matrix MatrixFromQuaternion(const Quaternion& q);
 
 // Hamilton product: the turn of b followed by the turn of a, in quaternion algebra.

@@ -39,7 +39,7 @@ struct Matrix4 {
     }
     // The upper 3x3 only: for directions (normals), where row 3 must not apply.
     template <class P>
-    void transformDirection(P& p) const {
+    void TransformDirection(P& p) const {
         const float x = p.x, y = p.y, z = p.z;
         p.x = x * m[0][0] + y * m[1][0] + z * m[2][0];
         p.y = x * m[0][1] + y * m[1][1] + z * m[2][1];
@@ -53,7 +53,8 @@ struct Matrix4 {
 // x pi, with negative angles moved up by 2 pi before sine and cosine are taken.
 [[nodiscard]] float DegreesToRadians(float degrees);
 
-// The rotation matrix of a quaternion (s, x, y, z), used as given (not normalised).
+// The rotation matrix of a quaternion (s, x, y, z), used as given (not normalised). rm::MatrixFromQuaternion
+// is the same formula for the 3-D layer's matrices: this layer uses std alone, so it cannot call that one.
 [[nodiscard]] Matrix4 MatrixFromQuaternion(float s, float x, float y, float z);
 
 }  // namespace skel
