@@ -78,7 +78,7 @@ void BM_ParseSkin(benchmark::State& state) {
     for (auto _ : state) {
         auto record = skin::ParseSkin(path);
         if (!record) {
-            state.SkipWithError(errors.last().c_str());
+            state.SkipWithError(errors.Last().c_str());
             break;
         }
         benchmark::DoNotOptimize(record.get());
@@ -91,7 +91,7 @@ void BM_SkinVertices(benchmark::State& state) {
     ui::ErrorRecorder errors;
     auto record = skin::ParseSkin(SkinFile());
     if (!record) {
-        state.SkipWithError(errors.last().c_str());
+        state.SkipWithError(errors.Last().c_str());
         return;
     }
     const bool warped = state.range(0) != 0;

@@ -54,7 +54,7 @@ ErrorRecorder::ErrorRecorder() {
 
 ErrorRecorder::~ErrorRecorder() { SetErrorPresenter(std::move(previous_)); }
 
-std::string ErrorRecorder::last() const {
+std::string ErrorRecorder::Last() const {
     if (messages_.empty()) return {};
     const std::string& m = messages_.back();
     return m.size() >= 2 ? m.substr(0, m.size() - 2) : m;

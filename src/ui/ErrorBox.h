@@ -32,10 +32,10 @@ public:
     ErrorRecorder(const ErrorRecorder&) = delete;
     ErrorRecorder& operator=(const ErrorRecorder&) = delete;
 
-    const std::vector<std::string>& messages() const { return messages_; }
+    const std::vector<std::string>& Messages() const { return messages_; }
     // The last message without its trailing "\r\n", or empty.
-    std::string last() const;
-    void clear() { messages_.clear(); }
+    std::string Last() const;
+    void Clear() { messages_.clear(); }
 
 private:
     std::vector<std::string> messages_;

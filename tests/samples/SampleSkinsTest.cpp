@@ -63,7 +63,7 @@ Placed Load(const SampleCase& c) {
     ui::ErrorRecorder errors;
     Placed p;
     p.record = skin::ParseSkin(SamplePath(c.file));
-    EXPECT_TRUE(errors.messages().empty()) << c.file << ": " << errors.last();
+    EXPECT_TRUE(errors.Messages().empty()) << c.file << ": " << errors.Last();
     if (!p.record) return p;
     skin::UseStandardSkeleton(*p.record, !c.child);
     skin::SkinVertices(*p.record, skin::SkinUsesTranslations(*p.record));
@@ -287,7 +287,7 @@ TEST(SampleFigure, HeadAndHandsMeetTheBody) {
     auto body = skin::ParseSkin(SamplePath("adult-body.skn"));
     auto hands = skin::ParseSkin(SamplePath("hands.skn"));
     auto head = skin::ParseSkin(SamplePath("head.skn"));
-    ASSERT_TRUE(body && hands && head) << errors.last();
+    ASSERT_TRUE(body && hands && head) << errors.Last();
     skin::SkinVertices(*body, true);
     skin::SkinVertices(*hands, true);
     skin::SkinVertices(*head, true);

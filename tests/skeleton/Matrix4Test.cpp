@@ -98,7 +98,7 @@ TEST(Matrix4, TransformPointToLeavesSourceAlone) {
     ExpectNear(q, {0, 1, 5});
     ExpectNear(p, {1, 0, 0}, 0);
     Float3 d{1, 0, 0};
-    m.transformDirection(d);
+    m.TransformDirection(d);
     ExpectNear(d, {0, 1, 0});
 }
 

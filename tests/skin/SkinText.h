@@ -17,7 +17,7 @@ struct SkinText {
         "1 0 0 0 1 0\n"
         "0.25 0.5 0.125 0 0 -1\n";
 
-    std::string str() const { return header + boneNames + faces + bindings + uvs + blends + vertexCount + vertices; }
+    std::string Str() const { return header + boneNames + faces + bindings + uvs + blends + vertexCount + vertices; }
 };
 
 }  // namespace skin::test

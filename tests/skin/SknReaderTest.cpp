@@ -40,8 +40,8 @@ std::unique_ptr<SkinRecord> ParseExact(const std::string& text) {
 TEST(SknReader, ReadsEveryFieldOfAFile) {
     ui::ErrorRecorder errors;
     auto r = ParseSkin(std::string(PLINDRA_TEST_DATA_DIR) + "/three-bones.skn");
-    ASSERT_TRUE(r) << errors.last();
-    EXPECT_TRUE(errors.messages().empty());
+    ASSERT_TRUE(r) << errors.Last();
+    EXPECT_TRUE(errors.Messages().empty());
     EXPECT_EQ(r->tag, 0u);  // set only by whoever attaches the record
     EXPECT_EQ(r->skinName, "testskin");
     EXPECT_EQ(r->textureName, "xskin-test-tex");
@@ -104,8 +104,8 @@ TEST(SknReader, UnmatchedAndMiscasedNamesBindToRootInRed) {
     SkinText t;
     t.boneNames = "2\npelvis\nHEAD\n";
     ui::ErrorRecorder errors;
-    auto r = ParseExact(t.str());
-    ASSERT_TRUE(r) << errors.last();
+    auto r = ParseExact(t.Str());
+    ASSERT_TRUE(r) << errors.Last();
     EXPECT_EQ(r->bones[0].boneIndex, 0u);
     EXPECT_EQ(r->bones[0].boneMask, 1u);
     EXPECT_EQ(r->vertices[0].color, 0xFFFF0000u);
@@ -147,8 +147,8 @@ TEST(SknReader, AcceptsWhatRealFilesContain) {
     };
     for (const Case& c : cases) {
         ui::ErrorRecorder errors;
-        EXPECT_TRUE(ParseExact(c.text.str())) << c.what << ": " << errors.last();
-        EXPECT_TRUE(errors.messages().empty()) << c.what;
+        EXPECT_TRUE(ParseExact(c.text.Str())) << c.what << ": " << errors.Last();
+        EXPECT_TRUE(errors.Messages().empty()) << c.what;
     }
 }
 
@@ -161,7 +161,7 @@ TEST(SknReader, RefusesBadInputWithOneClearMessage) {
     auto with = [](auto change) {
         SkinText t;
         change(t);
-        return t.str();
+        return t.Str();
     };
     const Case cases[] = {
         {"character file", "// Character File.\nbody\n", "This appears to be a .CMX file... please slect a .SKN file\n"},
@@ -240,9 +240,9 @@ TEST(SknReader, RefusesBadInputWithOneClearMessage) {
     for (const Case& c : cases) {
         ui::ErrorRecorder errors;
         EXPECT_FALSE(ParseExact(c.text)) << c.what;
-        ASSERT_EQ(errors.messages().size(), 1u) << c.what;
-        EXPECT_NE(errors.messages()[0].find(c.message), std::string::npos)
-            << c.what << ": got \"" << errors.last() << "\"";
+        ASSERT_EQ(errors.Messages().size(), 1u) << c.what;
+        EXPECT_NE(errors.Messages()[0].find(c.message), std::string::npos)
+            << c.what << ": got \"" << errors.Last() << "\"";
     }
 }
 
@@ -263,11 +263,11 @@ TEST(SknReader, MessagesCountLinesByEveryKindOfLineEnd) {
             SkinText t;
             f.change(t);
             std::string text;
-            for (char c : t.str()) text += c == '\n' ? std::string(lineEnd) : std::string(1, c);
+            for (char c : t.Str()) text += c == '\n' ? std::string(lineEnd) : std::string(1, c);
             ui::ErrorRecorder errors;
             EXPECT_FALSE(ParseExact(text)) << f.what;
-            EXPECT_NE(errors.last().find(f.message), std::string::npos)
-                << f.what << " with line end " << testing::PrintToString(lineEnd) << ": got \"" << errors.last() << "\"";
+            EXPECT_NE(errors.Last().find(f.message), std::string::npos)
+                << f.what << " with line end " << testing::PrintToString(lineEnd) << ": got \"" << errors.Last() << "\"";
         }
 }
 
@@ -314,9 +314,9 @@ TEST(SknReader, EveryTruncatedPrefixIsRefusedOrReadWhole) {
             auto r = ParseExact(full.substr(0, n));
             if (n <= lastStart) {
                 EXPECT_FALSE(r) << "prefix of " << n;
-                EXPECT_EQ(errors.messages().size(), 1u) << "prefix of " << n;
+                EXPECT_EQ(errors.Messages().size(), 1u) << "prefix of " << n;
             } else {
-                ASSERT_TRUE(r) << "prefix of " << n << ": " << errors.last();
+                ASSERT_TRUE(r) << "prefix of " << n << ": " << errors.Last();
                 ExpectSound(*r);
             }
         }
@@ -344,10 +344,10 @@ TEST(SknReader, HostileTokensAreRefusedOrKeptSound) {
             ui::ErrorRecorder errors;
             auto r = ParseExact(text);
             if (!r) {
-                EXPECT_EQ(errors.messages().size(), 1u);
+                EXPECT_EQ(errors.Messages().size(), 1u);
                 continue;
             }
-            EXPECT_TRUE(errors.messages().empty());
+            EXPECT_TRUE(errors.Messages().empty());
             ExpectSound(*r);
             SkinVertices(*r, r->boneCount > 1);
         }
@@ -357,7 +357,7 @@ TEST(SknReader, UnreadableFilesAreRefused) {
     for (const std::string& path : {std::string("/nonexistent/none.skn"), std::string(PLINDRA_TEST_DATA_DIR)}) {
         ui::ErrorRecorder errors;
         EXPECT_FALSE(ParseSkin(path)) << path;
-        EXPECT_EQ(errors.last(), "Failed to open Skin File") << path;
+        EXPECT_EQ(errors.Last(), "Failed to open Skin File") << path;
     }
 }
 
@@ -386,7 +386,7 @@ TEST(SknReader, PipesAndDevicesAreRefusedByTheirType) {
     for (const Case& c : cases) {
         ui::ErrorRecorder errors;
         EXPECT_FALSE(ParseSkin(c.path)) << c.path;
-        EXPECT_EQ(errors.last(), c.message) << c.path;
+        EXPECT_EQ(errors.Last(), c.message) << c.path;
     }
     done = true;
     writer.join();
@@ -411,12 +411,12 @@ TEST(SknReader, RefusalIsHandedBackInTheWordsOfTheErrorBox) {
     for (const Case& c : cases) {
         ui::ErrorRecorder errors;
         const ParsedSkin parsed = TryParseSkin(c.path);
-        EXPECT_TRUE(errors.messages().empty()) << c.path;
+        EXPECT_TRUE(errors.Messages().empty()) << c.path;
         EXPECT_EQ(parsed.refusal, c.refusal) << c.path;
         EXPECT_EQ(parsed.record == nullptr, *c.refusal != 0) << c.path;
         EXPECT_EQ(ParseSkin(c.path) == nullptr, *c.refusal != 0) << c.path;
-        EXPECT_EQ(errors.last(), c.refusal) << c.path;
-        EXPECT_EQ(errors.messages().size(), *c.refusal ? 1u : 0u) << c.path;
+        EXPECT_EQ(errors.Last(), c.refusal) << c.path;
+        EXPECT_EQ(errors.Messages().size(), *c.refusal ? 1u : 0u) << c.path;
     }
     std::filesystem::remove(cmx);
 
@@ -424,7 +424,7 @@ TEST(SknReader, RefusalIsHandedBackInTheWordsOfTheErrorBox) {
     const ParsedSkin parsed = TryParseSkinText("body x 2 PELVIS HEAD two", "mem.skn");
     EXPECT_FALSE(parsed.record);
     EXPECT_EQ(parsed.refusal, "Skin file, line 1: the face count should be a whole number, not \"two\"");
-    EXPECT_TRUE(errors.messages().empty());
+    EXPECT_TRUE(errors.Messages().empty());
 }
 
 TEST(SknReader, FileFarLargerThanAnySkinIsRefusedUnread) {
@@ -434,7 +434,7 @@ TEST(SknReader, FileFarLargerThanAnySkinIsRefusedUnread) {
     std::filesystem::resize_file(path, std::uintmax_t{300} << 20);
     ui::ErrorRecorder errors;
     EXPECT_FALSE(ParseSkin(path));
-    EXPECT_EQ(errors.last(), "Skin file is larger than 256 MB: no skin is that large");
+    EXPECT_EQ(errors.Last(), "Skin file is larger than 256 MB: no skin is that large");
     std::filesystem::remove(path);
 }
 
@@ -472,8 +472,8 @@ TEST(SkinRecord, CopyIsIndependentAndPointsIntoItself) {
     ui::ErrorRecorder errors;
     SkinText t;
     t.boneNames = "2\nL_ARM\nR_ARM\n";
-    auto source = ParseExact(t.str());
-    ASSERT_TRUE(source) << errors.last();
+    auto source = ParseExact(t.Str());
+    ASSERT_TRUE(source) << errors.Last();
     ASSERT_EQ(source->bones[0].counterpart, &source->bones[1]);
     SkinRecord copy = *source;
     EXPECT_EQ(copy.bones[0].counterpart, &copy.bones[1]);

@@ -10,10 +10,10 @@ TEST(ErrorBox, FormatsIntegersAndStringsAndEndsInCrLf) {
     ui::ErrorRecorder recorder;
     ui::ErrorBox("Invalid Bone Count: %ld", 30L);
     ui::ErrorBox("Failed to AddGroup().\n%s", "D3DRMERR_BADVALUE");
-    ASSERT_EQ(recorder.messages().size(), 2u);
-    EXPECT_EQ(recorder.messages()[0], "Invalid Bone Count: 30\r\n");
-    EXPECT_EQ(recorder.messages()[1], "Failed to AddGroup().\nD3DRMERR_BADVALUE\r\n");
-    EXPECT_EQ(recorder.last(), "Failed to AddGroup().\nD3DRMERR_BADVALUE");
+    ASSERT_EQ(recorder.Messages().size(), 2u);
+    EXPECT_EQ(recorder.Messages()[0], "Invalid Bone Count: 30\r\n");
+    EXPECT_EQ(recorder.Messages()[1], "Failed to AddGroup().\nD3DRMERR_BADVALUE\r\n");
+    EXPECT_EQ(recorder.Last(), "Failed to AddGroup().\nD3DRMERR_BADVALUE");
 }
 
 TEST(ErrorBox, LongMessageIsCutToTheBufferWithCrLfKept) {
@@ -29,11 +29,11 @@ TEST(ErrorBox, RecorderRestoresThePreviousPresenter) {
     {
         ui::ErrorRecorder inner;
         ui::ErrorBox("inner");
-        EXPECT_EQ(inner.messages().size(), 1u);
+        EXPECT_EQ(inner.Messages().size(), 1u);
     }
     ui::ErrorBox("outer");
-    ASSERT_EQ(outer.messages().size(), 1u);
-    EXPECT_EQ(outer.last(), "outer");
+    ASSERT_EQ(outer.Messages().size(), 1u);
+    EXPECT_EQ(outer.Last(), "outer");
 }
 
 }  // namespace
