@@ -71,8 +71,8 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
-    long line() const { return line_; }
-    std::uint64_t bytesLeft() const { return static_cast<std::uint64_t>(end_ - p_); }
+    long Line() const { return line_; }
+    std::uint64_t BytesLeft() const { return static_cast<std::uint64_t>(end_ - p_); }
 
     bool Text(std::string& out, std::size_t maxLength, Field f) {
         if (!Skip(f)) return false;
@@ -138,7 +138,7 @@ public:
 
     // Refuses a count of items of tokensEach tokens that the rest of the file cannot hold. Keeps a huge count in a small file from allocating anything.
     bool Fits(std::uint64_t count, std::uint64_t tokensEach, Field f) {
-        if (count == 0 || count * tokensEach * kMinTokenBytes <= bytesLeft() + 1) return true;
+        if (count == 0 || count * tokensEach * kMinTokenBytes <= BytesLeft() + 1) return true;
         Fail("Skin file, line %ld: %s of %llu is more than the rest of the file can hold (is the file cut short?)", line_,
              Describe(f).c_str(), static_cast<unsigned long long>(count));
         return false;
@@ -151,7 +151,7 @@ public:
         refusal_ = FormatV(format, args);
         va_end(args);
     }
-    std::string& refusal() { return refusal_; }
+    std::string& Refusal() { return refusal_; }
 
 private:
     static std::string Describe(Field f) {
@@ -241,7 +241,7 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     std::int64_t bindingsWritten = 0;
     if (!in.Uint(bindings, {"the bone binding count"}, &bindingsWritten)) return false;
     if (bindings != nameCount) {
-        in.Fail("Skin file, line %ld: %lld bone bindings for %ld bone names; they must be equal", in.line(),
+        in.Fail("Skin file, line %ld: %lld bone bindings for %ld bone names; they must be equal", in.Line(),
                 static_cast<long long>(bindingsWritten), static_cast<long>(nameCount));
         return false;
     }
@@ -257,7 +257,7 @@ bool ParseInto(Parser& in, SkinRecord& r) {
             return false;
         if (b.nameIndex >= nameCount) {
             in.Fail("Skin file, line %ld: bone binding %ld names bone %lld, but there are only %ld bone names",
-                    in.line(), static_cast<long>(k), static_cast<long long>(nameIndexWritten),
+                    in.Line(), static_cast<long>(k), static_cast<long long>(nameIndexWritten),
                     static_cast<long>(nameCount));
             return false;
         }
@@ -280,7 +280,7 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     // The sums are bounded by the rest of the file.
     if (!in.Fits(vertexSum + blendSum, kVertexTokens, {"the bones' vertex count"})) return false;
     if (vertexSum > std::numeric_limits<std::uint32_t>::max()) {
-        in.Fail("Skin file, line %ld: the bones hold too many vertices", in.line());
+        in.Fail("Skin file, line %ld: the bones hold too many vertices", in.Line());
         return false;
     }
     const std::uint32_t vertexCount = static_cast<std::uint32_t>(vertexSum);
@@ -297,7 +297,7 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     if (!in.Uint(r.uvCount, {"the texture coordinate count"})) return false;
     if (!in.Fits(r.uvCount, kUvTokens, {"the texture coordinate count"})) return false;
     if (r.uvCount < vertexCount) {
-        in.Fail("Skin file, line %ld: %ld texture coordinates for %ld vertices", in.line(),
+        in.Fail("Skin file, line %ld: %ld texture coordinates for %ld vertices", in.Line(),
                 static_cast<long>(r.uvCount), static_cast<long>(vertexCount));
         return false;
     }
@@ -312,7 +312,7 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     std::int64_t blendCountWritten = 0;
     if (!in.Uint(r.blendCount, {"the blend count"}, &blendCountWritten)) return false;
     if (r.blendCount != blendSum) {
-        in.Fail("Skin file, line %ld: %lld blends, but the bones hold %llu blended vertices", in.line(),
+        in.Fail("Skin file, line %ld: %lld blends, but the bones hold %llu blended vertices", in.Line(),
                 static_cast<long long>(blendCountWritten), static_cast<unsigned long long>(blendSum));
         return false;
     }
@@ -325,7 +325,7 @@ bool ParseInto(Parser& in, SkinRecord& r) {
         if (!in.Uint(r.blendTargets[j], f, &targetWritten) || !in.Uint(weight, f)) return false;
         if (r.blendTargets[j] >= vertexCount) {
             in.Fail("Skin file, line %ld: blend %ld pulls vertex %lld, but the bones hold only %ld vertices",
-                    in.line(), static_cast<long>(j), static_cast<long long>(targetWritten),
+                    in.Line(), static_cast<long>(j), static_cast<long long>(targetWritten),
                     static_cast<long>(vertexCount));
             return false;
         }
@@ -408,7 +408,7 @@ ParsedSkin TryParseSkinText(std::string_view text, const std::string& path) {
         ParsedSkin parsed{std::make_unique<SkinRecord>(), {}};
         parsed.record->skinPath = path;
         Parser in(text);
-        if (!ParseInto(in, *parsed.record)) return {nullptr, std::move(in.refusal())};
+        if (!ParseInto(in, *parsed.record)) return {nullptr, std::move(in.Refusal())};
         return parsed;
     } catch (const std::bad_alloc&) {
         return {nullptr, kMemoryMessage};
