@@ -61,6 +61,7 @@ Result Device::Update() {
 }
 
 RasterTarget Device::Target() {
+    ++draws_;
     RasterTarget t;
     t.color = color_.data();
     t.depth = depth_.data();

@@ -56,7 +56,10 @@ public:
     std::uint32_t* Pixels() { return color_.data(); }
     const std::uint32_t* Pixels() const { return color_.data(); }
     float* Depth() { return depth_.data(); }
+    // The buffers for drawing. Each call is counted, so that a viewport can tell whether anyone else drew
+    // on the device since it last did.
     RasterTarget Target();
+    std::uint64_t GetDrawCount() const { return draws_; }
     RasterDeviceState State() const;
     // A copy of the colour buffer, opaque, in QImage::Format_RGB32.
     QImage Image() const;
@@ -72,6 +75,7 @@ private:
     std::uint32_t textureQuality_ = D3DRMTEXTURE_NEAREST;
     std::uint32_t renderMode_ = 0;
     std::uint64_t frames_ = 0;
+    std::uint64_t draws_ = 0;
     std::vector<std::uint32_t> color_;
     std::vector<float> depth_;
     std::unique_ptr<Rasterizer> rasterizer_;

@@ -59,40 +59,62 @@ Rasterizer::~Rasterizer() = default;
 void Rasterizer::Clear(const RasterTarget& target, const RasterViewport& viewport, std::uint32_t flags,
                        Color background, const RasterTexture* image) {
     const Rect r = DrawableRect(target, viewport);
+    const RasterRect whole[] = {{r.x0, r.y0, r.x1, r.y1}};
+    Clear(target, viewport, flags, background, image, whole);
+}
+
+void Rasterizer::Clear(const RasterTarget& target, const RasterViewport& viewport, std::uint32_t flags,
+                       Color background, const RasterTexture* image, std::span<const RasterRect> rects) {
+    const Rect view = DrawableRect(target, viewport);
     const bool color = (flags & D3DRMCLEAR_TARGET) && target.color;
     const bool depth = (flags & D3DRMCLEAR_ZBUFFER) && target.depth;
-    if (r.Empty() || (!color && !depth)) return;
+    if (view.Empty() || (!color && !depth)) return;
+
+    // The rectangles within the viewport, cut into strips of rows for the pool.
+    constexpr int kRows = 8;
+    std::vector<Rect> strips;
+    Rect span;  // columns that any strip covers
+    for (const RasterRect& q : rects) {
+        const Rect c{std::max(q.x0, view.x0), std::max(q.y0, view.y0), std::min(q.x1, view.x1), std::min(q.y1, view.y1)};
+        if (c.Empty()) continue;
+        span = Union(span, c);
+        for (int y = c.y0; y < c.y1; y += kRows) strips.push_back({c.x0, y, c.x1, std::min(c.y1, y + kRows)});
+    }
+    if (strips.empty()) return;
+
+    // The image is stretched over the whole viewport whatever part is cleared, so a pixel's texel depends
+    // on its place in the viewport only.
     const bool useImage = image && image->texels && image->width > 0 && image->height > 0;
     std::vector<std::uint32_t> columns;
     if (color && useImage) {
-        columns.resize(std::size_t(r.x1 - r.x0));
-        for (int x = r.x0; x < r.x1; ++x)
-            columns[std::size_t(x - r.x0)] =
+        columns.resize(std::size_t(span.x1 - span.x0));
+        for (int x = span.x0; x < span.x1; ++x)
+            columns[std::size_t(x - span.x0)] =
                 std::uint32_t(std::int64_t(x - viewport.x) * image->width / viewport.width);
     }
     const std::uint32_t fill = background | 0xFF000000u;
-    constexpr int kRows = 8;
-    const unsigned tasks = unsigned((r.y1 - r.y0 + kRows - 1) / kRows);
-    impl_->pool.Run(tasks, [&](unsigned task) {
-        const int yEnd = std::min(r.y1, r.y0 + int(task + 1) * kRows);
+    impl_->pool.Run(unsigned(strips.size()), [&](unsigned task) {
+        const Rect& r = strips[task];
+        const std::size_t width = std::size_t(r.x1 - r.x0);
         const std::uint32_t* previous = nullptr;  // the row above, when it came from the same image row
         std::int64_t previousTy = -1;
-        for (int y = r.y0 + int(task) * kRows; y < yEnd; ++y) {
+        for (int y = r.y0; y < r.y1; ++y) {
             const std::size_t row = std::size_t(y) * std::size_t(target.width);
             if (color) {
                 std::uint32_t* out = target.color + row + r.x0;
                 if (useImage) {
                     const std::int64_t ty = std::int64_t(y - viewport.y) * image->height / viewport.height;
                     if (previous && ty == previousTy) {
-                        std::memcpy(out, previous, std::size_t(r.x1 - r.x0) * sizeof(std::uint32_t));
+                        std::memcpy(out, previous, width * sizeof(std::uint32_t));
                     } else {
                         const std::uint32_t* src = image->texels + std::size_t(ty) * std::size_t(image->width);
-                        for (int x = 0; x < r.x1 - r.x0; ++x) out[x] = src[columns[std::size_t(x)]] | 0xFF000000u;
+                        const std::uint32_t* col = columns.data() + (r.x0 - span.x0);
+                        for (std::size_t x = 0; x < width; ++x) out[x] = src[col[x]] | 0xFF000000u;
                     }
                     previous = out;
                     previousTy = ty;
                 } else {
-                    std::fill(out, out + (r.x1 - r.x0), fill);
+                    std::fill(out, out + width, fill);
                 }
             }
             if (depth) std::fill(target.depth + row + r.x0, target.depth + row + r.x1, 1.0f);

@@ -120,6 +120,10 @@ public:
     // background colour or, when an image is given, to that image stretched over the rectangle; depth to 1.
     void Clear(const RasterTarget& target, const RasterViewport& viewport, std::uint32_t flags,
                Color background, const RasterTexture* image);
+    // The same within the rectangles only (cut to the viewport; they must not overlap): each pixel there
+    // gets what the whole clear gives it, the image still stretched over the whole viewport.
+    void Clear(const RasterTarget& target, const RasterViewport& viewport, std::uint32_t flags,
+               Color background, const RasterTexture* image, std::span<const RasterRect> rects);
 
     // A frame is Begin, any number of Draw, then Finish, which does the work and returns when every pixel
     // is written. Faces whose alpha is below 1 are blended after the opaque ones, back to front.

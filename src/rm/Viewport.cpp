@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "rm/Device.h"
 #include "rm/Frame.h"
@@ -89,6 +90,16 @@ void AddRect(std::vector<RasterRect>& list, RasterRect r, const RasterViewport& 
 
 }  // namespace
 
+RasterTarget Viewport::TakeTarget() {
+    if (device_->GetDrawCount() != drawCount_) clearedOnce_ = depthClearedOnce_ = false;
+    const RasterTarget t = device_->Target();
+    if (t.color != target_.color || t.depth != target_.depth || t.width != target_.width || t.height != target_.height) {
+        clearedOnce_ = depthClearedOnce_ = false;
+        target_ = t;
+    }
+    return t;
+}
+
 Result Viewport::Clear(std::uint32_t flags) {
     Color background = 0xFF000000u;
     std::shared_ptr<const Texture> image;
@@ -97,18 +108,33 @@ Result Viewport::Clear(std::uint32_t flags) {
         background = scene->GetSceneBackground();
         image = scene->GetSceneBackgroundImage();
     }
-    device_->GetRasterizer().Clear(device_->Target(), view_, flags, background, image ? &image->Raster() : nullptr);
+    const RasterTarget target = TakeTarget();
+    const bool color = (flags & D3DRMCLEAR_TARGET) != 0, depth = (flags & D3DRMCLEAR_ZBUFFER) != 0;
+    const bool wholeColor = !clearedOnce_ || background != lastBackground_ || image != lastImage_;
+    const RasterRect whole[] = {{view_.x, view_.y, view_.x + view_.width, view_.y + view_.height}};
+    const std::span<const RasterRect> colorRects = wholeColor ? std::span<const RasterRect>(whole) : drawn_;
+    const std::span<const RasterRect> depthRects = !depthClearedOnce_ ? std::span<const RasterRect>(whole) : depthDrawn_;
+    const RasterTexture* raster = image ? &image->Raster() : nullptr;
+    Rasterizer& r = device_->GetRasterizer();
+    if (color && depth && std::ranges::equal(colorRects, depthRects)) {
+        r.Clear(target, view_, D3DRMCLEAR_TARGET | D3DRMCLEAR_ZBUFFER, background, raster, colorRects);
+    } else {
+        if (color) r.Clear(target, view_, D3DRMCLEAR_TARGET, background, raster, colorRects);
+        if (depth) r.Clear(target, view_, D3DRMCLEAR_ZBUFFER, background, raster, depthRects);
+    }
+    drawCount_ = device_->GetDrawCount();
+
     if (flags & D3DRMCLEAR_DIRTYRECTS) dirty_.clear();
-    if (flags & D3DRMCLEAR_TARGET) {
-        if (!clearedOnce_ || background != lastBackground_ || image != lastImage_) {
-            AddRect(dirty_, {view_.x, view_.y, view_.x + view_.width, view_.y + view_.height}, view_);
-        } else {
-            for (const RasterRect& r : drawn_) AddRect(dirty_, r, view_);
-        }
+    if (color) {
+        for (const RasterRect& q : colorRects) AddRect(dirty_, q, view_);
         drawn_.clear();
         clearedOnce_ = true;
         lastBackground_ = background;
         lastImage_ = std::move(image);
+    }
+    if (depth) {
+        depthDrawn_.clear();
+        depthClearedOnce_ = true;
     }
     return D3DRM_OK;
 }
@@ -199,7 +225,7 @@ Result Viewport::Render(Frame* scene) {
     w.Visit(*scene, parent ? parent->GetWorldTransform() : Matrix{});
 
     RasterFrame frame;
-    frame.target = device_->Target();
+    frame.target = TakeTarget();
     frame.viewport = view_;
     frame.device = device_->State();
     frame.ambientRed = w.ambient[0];
@@ -210,8 +236,10 @@ Result Viewport::Render(Frame* scene) {
     r.Begin(frame);
     for (const auto& item : w.items) r.Draw(item);
     r.Finish();
+    drawCount_ = device_->GetDrawCount();
     for (const RasterRect& d : r.DrawnRects()) {
         AddRect(drawn_, d, view_);
+        AddRect(depthDrawn_, d, view_);
         AddRect(dirty_, d, view_);
     }
     return D3DRM_OK;

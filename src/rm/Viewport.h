@@ -60,7 +60,11 @@ public:
 
     // D3DRMCLEAR_TARGET: the rectangle to the camera's scene background image stretched over it, else to
     // its background colour; D3DRMCLEAR_ZBUFFER: depth to the back plane; D3DRMCLEAR_DIRTYRECTS: empties
-    // the dirty rectangles (before the target clear adds what it wipes).
+    // the dirty rectangles (before the target clear adds what it wipes). Only what this viewport's renders
+    // drew since that buffer's last clear is rewritten, which leaves the same picture; the whole rectangle
+    // at the first clear, when the background or its image changed, when the device's buffers changed, or
+    // when another viewport drew on the device since. Pixels written straight into the device's buffers
+    // are not tracked.
     Result Clear(std::uint32_t flags);
     // Draws every visual of the tree under scene, lit by the tree's lights, into the device.
     // D3DRMERR_BADOBJECT without a scene or camera.
@@ -82,14 +86,21 @@ public:
     Vector3 InverseTransform(Vector4 screen) const;
 
 private:
+    // The device's buffers, forgetting what they hold when someone else drew on them or they moved.
+    RasterTarget TakeTarget();
+
     std::shared_ptr<Device> device_;
     std::shared_ptr<Frame> camera_;
     RasterViewport view_;
     std::vector<RasterRect> dirty_;
-    std::vector<RasterRect> drawn_;  // what Renders put on the target since its last clear
-    bool clearedOnce_ = false;
+    std::vector<RasterRect> drawn_;       // what Renders put on the colour buffer since its last clear
+    std::vector<RasterRect> depthDrawn_;  // the same for the depth buffer
+    bool clearedOnce_ = false;            // the colour buffer holds the last clear plus drawn_
+    bool depthClearedOnce_ = false;       // the depth buffer holds the last clear plus depthDrawn_
     Color lastBackground_ = 0;
     std::shared_ptr<const Texture> lastImage_;
+    RasterTarget target_;                 // the buffers of the last clear or render
+    std::uint64_t drawCount_ = 0;         // the device's draw count after it
 };
 
 }  // namespace rm

@@ -861,4 +861,50 @@ TEST(RasterizerClear, StretchesTheImageOverTheViewportOnly) {
     EXPECT_EQ(c.At(0, 0), 0xFFABCDEFu);
 }
 
+// Clearing rectangles: each pixel inside one (and inside the viewport) gets what the whole clear gives it,
+// with the image stretched over the whole viewport at a ratio that is no whole number; nothing else moves.
+TEST(RasterizerClear, RectanglesGetWhatTheWholeClearGivesThemAndNothingElseChanges) {
+    std::vector<std::uint32_t> texels(15);
+    for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | std::uint32_t(i * 0x0B1D07u);
+    const Texture image(3, 5, texels);
+    Canvas c(12, 10);
+    c.viewport = {1, 2, 9, 7, 0.5f, 1, 100};
+    rm::Rasterizer r(3);
+    using R = rm::RasterRect;
+    struct Case {
+        const char* name;
+        std::vector<R> rects;
+    } cases[] = {
+        {"inside", {{3, 4, 6, 7}}},
+        {"across the viewport's edges", {{-2, 0, 4, 5}, {7, 6, 15, 12}}},
+        {"outside or empty", {{10, 0, 12, 10}, {4, 4, 4, 8}}},
+        {"many", {{1, 2, 2, 3}, {2, 3, 5, 4}, {5, 5, 10, 9}}},
+    };
+    for (const bool withImage : {false, true}) {
+        for (const std::uint32_t flags : {D3DRMCLEAR_TARGET | D3DRMCLEAR_ZBUFFER, D3DRMCLEAR_TARGET, D3DRMCLEAR_ZBUFFER}) {
+            const rm::RasterTexture* img = withImage ? &image.t : nullptr;
+            std::fill(c.color.begin(), c.color.end(), 0xFFABCDEFu);
+            std::fill(c.depth.begin(), c.depth.end(), 0.25f);
+            r.Clear(c.target, c.viewport, flags, 0xFF405060, img);
+            const auto wholeColor = c.color;
+            const auto wholeDepth = c.depth;
+            for (const Case& k : cases) {
+                SCOPED_TRACE(testing::Message() << k.name << " image " << withImage << " flags " << flags);
+                std::fill(c.color.begin(), c.color.end(), 0xFFABCDEFu);
+                std::fill(c.depth.begin(), c.depth.end(), 0.25f);
+                r.Clear(c.target, c.viewport, flags, 0xFF405060, img, k.rects);
+                for (int y = 0; y < c.H(); ++y) {
+                    for (int x = 0; x < c.W(); ++x) {
+                        bool inside = false;
+                        for (const R& q : k.rects) inside |= x >= q.x0 && x < q.x1 && y >= q.y0 && y < q.y1;
+                        const std::size_t i = std::size_t(y * c.W() + x);
+                        EXPECT_EQ(c.color[i], inside ? wholeColor[i] : 0xFFABCDEFu) << x << "," << y;
+                        EXPECT_EQ(c.depth[i], inside ? wholeDepth[i] : 0.25f) << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

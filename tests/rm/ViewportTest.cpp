@@ -300,6 +300,125 @@ TEST(Viewport, DirtyRectanglesHoldEveryPixelDrawn) {
     }
 }
 
+// A backdrop of 7 x 5 different texels, so a stretch that is off by a pixel shows.
+std::shared_ptr<rm::Texture> OddBackdrop() {
+    QImage img(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) img.setPixel(x, y, qRgb(30 * x, 40 * y, 200 - 5 * (x + y)));
+    std::shared_ptr<rm::Texture> t;
+    EXPECT_EQ(rm::Texture::FromImage(img, &t), D3DRM_OK);
+    return t;
+}
+
+struct Buffers {
+    std::vector<std::uint32_t> color;
+    std::vector<float> depth;
+    explicit Buffers(rm::Device& d) {
+        const std::size_t n = std::size_t(d.GetWidth()) * std::size_t(d.GetHeight());
+        color.assign(d.Pixels(), d.Pixels() + n);
+        depth.assign(d.Depth(), d.Depth() + n);
+    }
+};
+
+// The clear rewrites only what the last frame drew, so the second of two frames with a square moved
+// between them must be, colour and depth, the frame drawn fresh after a whole clear.
+TEST(Viewport, FrameAfterAMoveIsTheFreshFramePixelForPixel) {
+    struct Case {
+        const char* name;
+        bool backdrop;
+        int x, y, w, h;   // the viewport on the 80 x 60 device
+        bool separately;  // colour and depth cleared by two calls
+    } cases[] = {
+        {"background colour", false, 0, 0, 80, 60, false},
+        {"backdrop", true, 0, 0, 80, 60, false},
+        {"backdrop, part of the device", true, 7, 5, 61, 47, false},
+        {"backdrop, colour and depth apart", true, 0, 0, 80, 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&](Vector3 movingAt, int frames) {
+            auto rig = std::make_unique<Rig>();
+            rig->scene->SetSceneBackground(0xFF102030u);
+            if (c.backdrop) rig->scene->SetSceneBackgroundImage(OddBackdrop());
+            std::shared_ptr<rm::Viewport> v;
+            EXPECT_EQ(rm::Viewport::Create(rig->device, rig->camera, c.x, c.y, c.w, c.h, &v), D3DRM_OK);
+            rig->Place({0.5f, -0.8f, 1}, Square(0xFF0000FFu, 0.8f));  // stays, partly behind the moving one
+            auto moving = rig->Place({-1.5f, 0.3f, 0}, Square(0xFFFF0000u, 0.6f));
+            for (int i = 0; i < frames; ++i) {
+                if (i == frames - 1) {
+                    EXPECT_EQ(moving->SetPosition(rig->scene.get(), movingAt), D3DRM_OK);
+                }
+                if (c.separately) {
+                    EXPECT_EQ(v->Clear(D3DRMCLEAR_TARGET), D3DRM_OK);
+                    EXPECT_EQ(v->Clear(D3DRMCLEAR_ZBUFFER), D3DRM_OK);
+                } else {
+                    EXPECT_EQ(v->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
+                }
+                EXPECT_EQ(v->Render(rig->scene.get()), D3DRM_OK);
+            }
+            return Buffers(*rig->device);
+        };
+        const Buffers fresh = draw({1.2f, 0.9f, 0}, 1);
+        const Buffers moved = draw({1.2f, 0.9f, 0}, 3);
+        std::size_t colorDiffs = 0, depthDiffs = 0;
+        for (std::size_t i = 0; i < fresh.color.size(); ++i) {
+            colorDiffs += fresh.color[i] != moved.color[i];
+            depthDiffs += fresh.depth[i] != moved.depth[i];
+        }
+        EXPECT_EQ(colorDiffs, 0u);
+        EXPECT_EQ(depthDiffs, 0u);
+    }
+}
+
+// Where the viewport cannot know what the buffers hold, the clear is whole. A pixel written straight into
+// the buffers (which the viewport does not track) shows which: a whole clear wipes it, a partial one not.
+TEST(Viewport, ClearIsWholeWhenTheBackgroundOrTheDeviceChanged) {
+    enum class Change { kNone, kBackground, kBackdrop, kOtherViewport };
+    struct Case {
+        const char* name;
+        Change change;
+        bool wholeColor, wholeDepth;
+    } cases[] = {
+        {"nothing changed", Change::kNone, false, false},
+        {"background colour", Change::kBackground, true, false},
+        {"backdrop image", Change::kBackdrop, true, false},
+        {"another viewport drew on the device", Change::kOtherViewport, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.scene->SetSceneBackground(0xFF102030u);
+        rig.Place({0, 0, 0}, Square(0xFFFF0000u, 0.5f));
+        ASSERT_EQ(rig.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
+        ASSERT_EQ(rig.viewport->Render(rig.scene.get()), D3DRM_OK);
+        ASSERT_EQ(rig.Pixel(40, 30), 0xFFFF0000u);
+        const std::size_t corner = 2 * 80 + 3;
+        rig.device->Pixels()[corner] = 0xFFABCDEFu;
+        rig.device->Depth()[corner] = 0.25f;
+        std::shared_ptr<rm::Viewport> other;
+        switch (c.change) {
+            case Change::kBackground: rig.scene->SetSceneBackground(0xFF405060u); break;
+            case Change::kBackdrop: rig.scene->SetSceneBackgroundImage(OddBackdrop()); break;
+            case Change::kOtherViewport:
+                ASSERT_EQ(rm::Viewport::Create(rig.device, rig.camera, 0, 0, 40, 30, &other), D3DRM_OK);
+                ASSERT_EQ(other->Render(rig.scene.get()), D3DRM_OK);
+                break;
+            default: break;
+        }
+        ASSERT_EQ(rig.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
+
+        // What a whole clear gives, from a device that never drew.
+        Rig fresh;
+        fresh.scene->SetSceneBackground(rig.scene->GetSceneBackground());
+        fresh.scene->SetSceneBackgroundImage(rig.scene->GetSceneBackgroundImage());
+        ASSERT_EQ(fresh.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
+        EXPECT_EQ(rig.Pixel(40, 30), fresh.Pixel(40, 30));  // what was drawn is always wiped
+        EXPECT_EQ(rig.device->Depth()[30 * 80 + 40], 1.0f);
+        EXPECT_EQ(rig.device->Pixels()[corner], c.wholeColor ? fresh.device->Pixels()[corner] : 0xFFABCDEFu);
+        EXPECT_EQ(rig.device->Depth()[corner], c.wholeDepth ? 1.0f : 0.25f);
+    }
+}
+
 TEST(Viewport, RenderDrawsTheTreeNearestInFront) {
     Rig rig;
     rig.scene->SetSceneBackground(0xFF000000u);
