@@ -3,8 +3,11 @@
 //   plot_skin FILE.skn OUT.png [--child] [--dots | --texture BMP] [--height PIXELS]
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "rm/ErrorText.h"
+#include "rm/Texture.h"
 #include "samplegen/Plot.h"
 #include "skeleton/BoneTransforms.h"
 #include "skin/SknReader.h"
@@ -59,14 +62,14 @@ int main(int argc, char** argv) {
         for (const auto& f : record->faces) faces.push_back({f[0], f[1], f[2]});
     QImage image;
     if (!texture.empty()) {
-        const QImage bitmap(QString::fromStdString(texture));
-        if (bitmap.isNull()) {
-            std::fprintf(stderr, "plot_skin: cannot read %s\n", texture.c_str());
+        std::shared_ptr<rm::Texture> bitmap;
+        if (const rm::Result r = rm::Texture::Load(texture, &bitmap); rm::Failed(r)) {
+            std::fprintf(stderr, "plot_skin: cannot read %s: %s\n", texture.c_str(), rm::ErrorText(r));
             return 1;
         }
         if (faces.empty())
             for (const auto& f : record->faces) faces.push_back({f[0], f[1], f[2]});
-        image = samplegen::PlotTextured(points, faces, bitmap, height);
+        image = samplegen::PlotTextured(points, faces, bitmap->Raster(), height);
     } else {
         image = samplegen::PlotPoints(points, marks, height, faces);
     }

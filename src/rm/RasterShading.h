@@ -151,7 +151,7 @@ inline void Unpack(std::uint32_t c, float out[4]) {
     out[3] = float(c >> 24) * (1.0f / 255.0f);
 }
 
-// Texture coordinate (u, v) with wrap addressing; (0, 0) is the top-left corner of texel (0, 0).
+// Texture coordinate (u, v) with wrap addressing; (0, 0) is the outer corner of texel (0, 0).
 inline void SampleNearest(const RasterTexture& t, float u, float v, float out[4]) {
     const int x = WrapIndex(u * float(t.width), t.width);
     const int y = WrapIndex(v * float(t.height), t.height);

@@ -103,7 +103,9 @@ void Rasterizer::Clear(const RasterTarget& target, const RasterViewport& viewpor
             if (color) {
                 std::uint32_t* out = target.color + row + r.x0;
                 if (useImage) {
-                    const std::int64_t ty = std::int64_t(y - viewport.y) * image->height / viewport.height;
+                    // Image rows go bottom first (row 0 is tv = 0): the last one is the top of the picture.
+                    const std::int64_t ty =
+                        image->height - 1 - std::int64_t(y - viewport.y) * image->height / viewport.height;
                     if (previous && ty == previousTy) {
                         std::memcpy(out, previous, width * sizeof(std::uint32_t));
                     } else {

@@ -60,7 +60,7 @@ struct RasterRect {
 };
 
 struct RasterTexture {
-    const std::uint32_t* texels = nullptr;  // width * height, 0xAARRGGBB, row 0 is tv = 0
+    const std::uint32_t* texels = nullptr;  // width * height, 0xAARRGGBB, row 0 is tv = 0 (the picture's bottom)
     int width = 0, height = 0;
 };
 
@@ -117,7 +117,8 @@ public:
     Rasterizer& operator=(const Rasterizer&) = delete;
 
     // Clears the viewport rectangle of the target at once, spread over the cores: colour to the
-    // background colour or, when an image is given, to that image stretched over the rectangle; depth to 1.
+    // background colour or, when an image is given, to that image stretched over the rectangle, upright (its
+    // last row at the top); depth to 1.
     void Clear(const RasterTarget& target, const RasterViewport& viewport, std::uint32_t flags,
                Color background, const RasterTexture* image);
     // The same within the rectangles only (cut to the viewport; they must not overlap): each pixel there

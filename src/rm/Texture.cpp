@@ -130,9 +130,10 @@ Result Texture::FromImage(const QImage& image, std::shared_ptr<Texture>* out) {
     } catch (const std::bad_alloc&) {
         return D3DRMERR_BADALLOC;
     }
+    // QImage holds the picture top row first; the texels go bottom row first.
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(y));
-        std::uint32_t* dst = texels.data() + std::size_t(y) * std::size_t(w);
+        std::uint32_t* dst = texels.data() + std::size_t(h - 1 - y) * std::size_t(w);
         for (int x = 0; x < w; ++x) dst[x] = line[x] | 0xFF000000u;
     }
     *out = std::make_shared<Texture>(Key{}, w, h, std::move(texels), std::string());

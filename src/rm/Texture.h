@@ -1,7 +1,9 @@
 #pragma once
 // A texture read from a Windows bitmap (every variant QImage reads: 1/4/8/16/24/32 bits, RLE). Texels
-// are opaque 0xFFRRGGBB, row 0 the top row of the picture (tv = 0). Shared: meshes, skin records and
-// scenes hold references.
+// are opaque 0xFFRRGGBB. They are sampled by the original platform's rule, which kept a bitmap's rows in
+// the order the file stores them, bottom row first: tv = 0 is the bottom row of the picture, whatever the
+// order of rows in the file (the skin reader's tv = 1 - v then puts the game's v = 0 at the top). Shared:
+// meshes, skin records and scenes hold references.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,9 +37,13 @@ public:
     int GetHeight() const { return raster_.height; }
     // Where it was read from (empty when made from a picture).
     const std::string& GetPath() const { return path_; }
-    std::uint32_t Texel(int x, int y) const { return texels_[std::size_t(y) * std::size_t(raster_.width) + x]; }
+    // The picture as it is seen: (0, 0) is its top-left pixel.
+    std::uint32_t Texel(int x, int y) const {
+        return texels_[std::size_t(raster_.height - 1 - y) * std::size_t(raster_.width) + std::size_t(x)];
+    }
 
-    // The rasterizer's view of the texels; valid while the texture lives.
+    // The rasterizer's view of the texels, the picture's bottom row first (row 0 is tv = 0); valid while
+    // the texture lives.
     const RasterTexture& Raster() const { return raster_; }
 
 private:

@@ -143,6 +143,40 @@ TEST_F(RenderCommand, RefusesBadArgumentsAndBadSkins) {
     }
 }
 
+// The game's skins measure v from the top of the picture: a square whose upper corners have v = 0 shows
+// the upper half of its bitmap at its top, and the backdrop stays upright behind it.
+TEST_F(RenderCommand, ShowsTheTopOfTheBitmapWhereVIsSmall) {
+    // One HEAD bone, shown about the origin turned as that bone is: its x runs up the picture, its y to the
+    // right and its z towards the camera. Corners: upper left, upper right, lower left, lower right.
+    std::ofstream(dir_ / "square.skn") << "square\nsquare\n1\nHEAD\n2\n0 1 2\n1 3 2\n1\n0 0 4 -1 0\n"
+                                          "4\n0 0\n1 0\n0 1\n1 1\n0\n4\n"
+                                          "1 -1 0 0 0 1\n1 1 0 0 0 1\n-1 -1 0 0 0 1\n-1 1 0 0 0 1\n";
+    QImage halves(8, 8, QImage::Format_RGB32);
+    halves.fill(qRgb(0, 0, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) halves.setPixel(x, y, qRgb(255, 255, 255));
+    ASSERT_TRUE(halves.save(QString::fromStdString((dir_ / "square.bmp").string()), "BMP"));
+    QImage sky(4, 4, QImage::Format_RGB32);
+    sky.fill(qRgb(0, 0, 255));
+    for (int x = 0; x < 4; ++x) sky.setPixel(x, 3, qRgb(0, 255, 0));  // the ground
+    ASSERT_TRUE(sky.save(QString::fromStdString((dir_ / "talvex.bmp").string()), "BMP"));
+
+    const Outcome r = Run("'" + (dir_ / "square.skn").string() + "' --size 200x200 --unlit -o square.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    QImage img;
+    ASSERT_TRUE(img.load(QString::fromStdString((dir_ / "square.png").string())));
+    // The square, 2 units wide 7 in front of the camera, spans about 55 pixels about the centre; its bone's
+    // colour tints the white half and leaves the black one black.
+    auto brightest = [&](int x, int y) {
+        const QRgb c = img.pixel(x, y);
+        return std::max({qRed(c), qGreen(c), qBlue(c)});
+    };
+    EXPECT_GT(brightest(100, 100 - 14), 150) << "the square's upper half shows the bitmap's white top";
+    EXPECT_LT(brightest(100, 100 + 14), 30) << "the square's lower half shows the bitmap's black bottom";
+    EXPECT_EQ(img.pixel(2, 30), qRgb(0, 0, 255)) << "sky above";
+    EXPECT_EQ(img.pixel(2, 190), qRgb(0, 255, 0)) << "ground below";
+}
+
 // A bitmap that is there but cut short is reported, and the skin is drawn with the blank texture instead,
 // whether it was named with --texture or found beside the skin.
 TEST_F(RenderCommand, FallsBackToTheBlankTextureWhenTheBitmapIsCutShort) {

@@ -849,8 +849,9 @@ TEST(RasterizerClear, StretchesTheImageOverTheViewportOnly) {
         for (int y = 0; y < 6; ++y) {
             for (int x = 0; x < 8; ++x) {
                 const bool inside = x >= 2 && x < 6 && y >= 1 && y < 5;
+                // The image's rows go bottom first: its row 1 fills the upper half.
                 const std::uint32_t want =
-                    inside && k.color ? image.texels[std::size_t((y - 1) / 2 * 2 + (x - 2) / 2)] : 0xFFABCDEFu;
+                    inside && k.color ? image.texels[std::size_t((1 - (y - 1) / 2) * 2 + (x - 2) / 2)] : 0xFFABCDEFu;
                 EXPECT_EQ(c.At(x, y), want) << x << "," << y;
                 EXPECT_EQ(c.DepthAt(x, y), inside && k.depth ? 1.0f : 0.25f) << x << "," << y;
             }

@@ -96,7 +96,8 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(TextureFiles, LoadsBitmapsByNameOrPathTopRowFirst) {
+// The rasterizer's texels go bottom row first (row 0 is tv = 0), as the original platform kept them.
+TEST_F(TextureFiles, LoadsBitmapsByNameOrPathBottomRowFirst) {
     ASSERT_TRUE(Picture(QImage::Format_RGB888).save(QString::fromStdString((dir_ / "rgb.bmp").string()), "BMP"));
     ASSERT_TRUE(Picture(QImage::Format_Indexed8).save(QString::fromStdString((dir_ / "sub" / "pal.bmp").string()), "BMP"));
     // A 32-bit picture whose alpha is zero still draws opaque.
@@ -106,10 +107,10 @@ TEST_F(TextureFiles, LoadsBitmapsByNameOrPathTopRowFirst) {
 
     struct Case {
         std::string name;
-        std::uint32_t topLeft, bottomRight;
-    } cases[] = {{"rgb.bmp", 0xFFFF0000u, 0xFF808080u},
-                 {(dir_ / "sub" / "pal.bmp").string(), 0xFFFF0000u, 0xFF808080u},
-                 {"alpha.bmp", 0xFF0A141Eu, 0xFF0A141Eu}};
+        std::uint32_t topLeft, bottomLeft, bottomRight;
+    } cases[] = {{"rgb.bmp", 0xFFFF0000u, 0xFFFFFFFFu, 0xFF808080u},
+                 {(dir_ / "sub" / "pal.bmp").string(), 0xFFFF0000u, 0xFFFFFFFFu, 0xFF808080u},
+                 {"alpha.bmp", 0xFF0A141Eu, 0xFF0A141Eu, 0xFF0A141Eu}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::shared_ptr<rm::Texture> t;
@@ -119,7 +120,8 @@ TEST_F(TextureFiles, LoadsBitmapsByNameOrPathTopRowFirst) {
         EXPECT_EQ(t->GetHeight(), 2);
         EXPECT_EQ(t->Texel(0, 0), c.topLeft);
         EXPECT_EQ(t->Texel(2, 1), c.bottomRight);
-        EXPECT_EQ(t->Raster().texels[0], c.topLeft);
+        EXPECT_EQ(t->Raster().texels[0], c.bottomLeft);
+        EXPECT_EQ(t->Raster().texels[3], c.topLeft);
         EXPECT_EQ(t->Raster().width, 3);
     }
 }
@@ -149,6 +151,7 @@ TEST_F(TextureFiles, LoadsWholeBitmapsOfEveryLayout) {
         ASSERT_EQ(rm::Texture::Load("whole.bmp", &t), D3DRM_OK);
         EXPECT_EQ(t->Texel(0, 0), c.topLeft);
         EXPECT_EQ(t->Texel(0, t->GetHeight() - 1), c.bottomLeft);
+        EXPECT_EQ(t->Raster().texels[0], c.bottomLeft) << "tv = 0 is the bottom row, whatever the file's row order";
     }
 }
 

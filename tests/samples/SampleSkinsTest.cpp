@@ -319,3 +319,47 @@ TEST(SampleFigure, HeadAndHandsMeetTheBody) {
 }
 
 }  // namespace
+
+namespace {
+
+// The samples lay their textures out as the game's skins do: v counts from the top of the picture and
+// each part lies upright in it, so the crown of the head has a small v and the part of a limb nearer the
+// body a smaller v than the part further down.
+TEST(SampleTextures, UpperPartsLieNearerThePicturesTop) {
+    ui::ErrorRecorder errors;
+    auto head = skin::ParseSkin(SamplePath("head.skn"));
+    ASSERT_TRUE(head) << errors.Last();
+    skin::SkinVertices(*head, false);
+    std::uint32_t crown = 0, chin = 0;
+    for (std::uint32_t i = 0; i < head->vertexCount; ++i) {
+        if (head->vertices[i].position.y > head->vertices[crown].position.y) crown = i;
+        if (head->vertices[i].position.y < head->vertices[chin].position.y) chin = i;
+    }
+    EXPECT_LT(head->texV[crown], 0.1f);
+    EXPECT_GT(head->texV[chin], 0.9f);
+
+    struct Case {
+        const char* file;
+        const char* upper;
+        const char* lower;
+    } cases[] = {{"adult-body.skn", "SPINE2", "SPINE"},  {"adult-body.skn", "L_LEG", "L_LEG1"},
+                 {"adult-body.skn", "R_ARM1", "R_ARM2"}, {"child-body.skn", "SPINE2", "SPINE"},
+                 {"child-body.skn", "R_LEG", "R_LEG1"},  {"child-body.skn", "L_ARM1", "L_ARM2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.upper + " above " + c.lower);
+        auto r = skin::ParseSkin(SamplePath(c.file));
+        ASSERT_TRUE(r) << errors.Last();
+        auto meanV = [&](const std::string& name) {
+            double sum = 0;
+            std::uint32_t v = 0, n = 0;
+            for (std::uint32_t k = 0; k < r->boneCount; ++k)
+                for (std::uint32_t i = 0; i < r->bones[k].vertexCount; ++i, ++v)
+                    if (r->bones[k].name == name) sum += r->texV[v], ++n;
+            EXPECT_GT(n, 0u) << name;
+            return n ? sum / n : 0.0;
+        };
+        EXPECT_LT(meanV(c.upper), meanV(c.lower));
+    }
+}
+
+}  // namespace

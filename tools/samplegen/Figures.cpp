@@ -113,12 +113,18 @@ struct PaintPart {
 };
 
 float RingPosition(const TubeResult& tube, float v) {
+    // Measured along the tube from its start, whichever way the tube runs in the picture.
+    const float sign = tube.vEnd > tube.vStart ? 1.0f : -1.0f;
+    auto along = [&](float x) { return (x - tube.vStart) * sign; };
     const auto& rv = tube.ringV;
     const int last = static_cast<int>(rv.size()) - 1;
-    if (v <= rv.front()) return -1 + (v - tube.uv.v0) / std::max(1e-6f, rv.front() - tube.uv.v0);
-    if (v >= rv.back()) return static_cast<float>(last) + (v - rv.back()) / std::max(1e-6f, tube.uv.v1 - rv.back());
-    for (int i = 0; i < last; ++i)
-        if (v <= rv[i + 1]) return static_cast<float>(i) + (v - rv[i]) / (rv[i + 1] - rv[i]);
+    const float a = along(v), firstRing = along(rv.front()), lastRing = along(rv.back());
+    if (a <= firstRing) return -1 + a / std::max(1e-6f, firstRing);
+    if (a >= lastRing) return static_cast<float>(last) + (a - lastRing) / std::max(1e-6f, along(tube.vEnd) - lastRing);
+    for (int i = 0; i < last; ++i) {
+        const float from = along(rv[static_cast<std::size_t>(i)]), to = along(rv[static_cast<std::size_t>(i) + 1]);
+        if (a <= to) return static_cast<float>(i) + (a - from) / (to - from);
+    }
     return static_cast<float>(last);
 }
 
@@ -135,7 +141,8 @@ IndexedImage PaintTexture(int size, const std::vector<PaintPart>& parts, int see
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
-                const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+                // Row 0 of the image is the picture's bottom row, v counts from its top.
+                const float v = 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
                 if (u < r.u0 - pad || u > r.u1 + pad || v < r.v0 - pad || v > r.v1 + pad) continue;
                 const float s = std::clamp((u - r.u0) / (r.u1 - r.u0), 0.0f, 1.0f);
                 const float ring = RingPosition(part.tube, std::clamp(v, r.v0, r.v1));
@@ -232,7 +239,7 @@ struct BodyBuilder {
         design.startCap = 0.13f * girth;
         design.endCap = 0.02f * girth;
         design.segments = 24;
-        design.uv = {0.01f, 0.51f, 0.49f, 0.99f};
+        design.uv = {0.01f, 0.01f, 0.49f, 0.49f};
         const float pelvisTop = chain.AtY(0.19f).y, spineTop = chain.AtY(0.59f).y, spine1Top = chain.AtY(1.01f).y,
                     spine2Top = chain.AtY(1.50f).y, shoulderLow = chain.AtY(1.30f).y;
         const float shoulderOut = 0.26f * girth, shoulderTop = spine2Top + 0.2f * girth;
@@ -396,12 +403,12 @@ SampleSkin MakeBody(const skel::Skeleton& figure, const skel::Skeleton& adult, f
     b.model.boneOrder = std::move(boneOrder);
     const Side left = MakeSide(figure, true), right = MakeSide(figure, false);
     b.Torso(outfit);
-    b.Leg(left, outfit, {0.51f, 0.51f, 0.74f, 0.99f});
-    b.Leg(right, outfit, {0.76f, 0.51f, 0.99f, 0.99f});
-    b.Foot(left, outfit, {0.51f, 0.01f, 0.74f, 0.24f});
-    b.Foot(right, outfit, {0.76f, 0.01f, 0.99f, 0.24f});
-    b.Arm(left, outfit, {0.01f, 0.01f, 0.24f, 0.49f});
-    b.Arm(right, outfit, {0.26f, 0.01f, 0.49f, 0.49f});
+    b.Leg(left, outfit, {0.51f, 0.01f, 0.74f, 0.49f});
+    b.Leg(right, outfit, {0.76f, 0.01f, 0.99f, 0.49f});
+    b.Foot(left, outfit, {0.51f, 0.76f, 0.74f, 0.99f});
+    b.Foot(right, outfit, {0.76f, 0.76f, 0.99f, 0.99f});
+    b.Arm(left, outfit, {0.01f, 0.51f, 0.24f, 0.99f});
+    b.Arm(right, outfit, {0.26f, 0.51f, 0.49f, 0.99f});
     return {std::move(b.model), PaintTexture(256, b.paint, seed)};
 }
 
@@ -518,7 +525,7 @@ SampleSkin MakeHands(const skel::Skeleton& adult) {
         design.startCap = 0.02f;
         design.endCap = 0.04f;
         design.segments = 16;
-        design.uv = left ? UvRect{0.01f, 0.51f, 0.49f, 0.99f} : UvRect{0.51f, 0.51f, 0.99f, 0.99f};
+        design.uv = left ? UvRect{0.01f, 0.01f, 0.49f, 0.49f} : UvRect{0.51f, 0.01f, 0.99f, 0.49f};
         TubeResult tube =
             AddTube(model, design, [=](int ring, rm::Vector3) { return ring <= knuckleRing ? hand : finger; });
         BlendRing(model, tube, knuckleRing, finger, 16384);
@@ -550,7 +557,7 @@ SampleSkin MakeHands(const skel::Skeleton& adult) {
         thumb.startCap = 0.01f;
         thumb.endCap = 0.022f;
         thumb.segments = 10;
-        thumb.uv = left ? UvRect{0.01f, 0.26f, 0.24f, 0.49f} : UvRect{0.51f, 0.26f, 0.74f, 0.49f};
+        thumb.uv = left ? UvRect{0.01f, 0.51f, 0.24f, 0.74f} : UvRect{0.51f, 0.51f, 0.74f, 0.74f};
         TubeResult thumbTube = AddTube(model, thumb, [=](int, rm::Vector3) { return hand; });
         paint.push_back({thumbTube, [](float, float ring) { return Texel{kSkin, ring > 3.3f ? 12 : 11}; }});
     }

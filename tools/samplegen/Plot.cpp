@@ -150,9 +150,8 @@ QImage PlotPoints(const std::vector<PlotPoint>& points, const std::vector<rm::Ve
 }
 
 QImage PlotTextured(const std::vector<PlotPoint>& points, const std::vector<std::array<int, 3>>& faces,
-                    const QImage& texture, int height) {
-    const QImage tex = texture.convertToFormat(QImage::Format_RGB32);
-    if (points.empty() || tex.isNull()) return {};
+                    const rm::RasterTexture& tex, int height) {
+    if (points.empty() || !tex.texels || tex.width <= 0 || tex.height <= 0) return {};
     const Layout layout = LayoutFor(points, height);
     const int* widths = layout.panelWidth;
     QImage image(layout.Width(), height, QImage::Format_RGB32);
@@ -193,9 +192,10 @@ QImage PlotTextured(const std::vector<PlotPoint>& points, const std::vector<std:
                     const float tu = w0 * a.tu + w1 * b.tu + w2 * c.tu, tv = w0 * a.tv + w1 * b.tv + w2 * c.tv;
                     const rm::Vector3 n = rm::Normalize(a.normal * w0 + b.normal * w1 + c.normal * w2);
                     const float light = 0.25f + 0.75f * std::max(0.0f, rm::Dot(n, view.towardsViewer));
-                    const int tx = std::clamp(static_cast<int>(tu * tex.width()), 0, tex.width() - 1);
-                    const int ty = std::clamp(static_cast<int>(tv * tex.height()), 0, tex.height() - 1);
-                    const QRgb t = tex.pixel(tx, ty);
+                    const int tx = std::clamp(static_cast<int>(tu * static_cast<float>(tex.width)), 0, tex.width - 1);
+                    const int ty = std::clamp(static_cast<int>(tv * static_cast<float>(tex.height)), 0, tex.height - 1);
+                    const QRgb t = tex.texels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tex.width) +
+                                              static_cast<std::size_t>(tx)];
                     image.setPixel(x, y,
                                    qRgb(static_cast<int>(qRed(t) * light), static_cast<int>(qGreen(t) * light),
                                         static_cast<int>(qBlue(t) * light)));

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "rm/Rasterizer.h"
 #include "rm/Vector.h"
 
 namespace samplegen {
@@ -14,7 +15,7 @@ namespace samplegen {
 struct PlotPoint {
     rm::Vector3 position, normal;
     int bone = 0;          // standard bone index, picks the colour
-    float tu = 0, tv = 0;  // display texture coordinates: tv 0 is the top row of the bitmap
+    float tu = 0, tv = 0;  // display texture coordinates, sampled as the renderer samples them
 };
 
 // `marks` (bone origins, for example) are drawn as small white crosses. Height of the image in pixels.
@@ -24,6 +25,6 @@ QImage PlotPoints(const std::vector<PlotPoint>& points, const std::vector<rm::Ve
 // The same two views with the triangles filled from `texture` (nearest texel, z-buffered, lit from the
 // viewer), to check that the texture lands where it was drawn for.
 QImage PlotTextured(const std::vector<PlotPoint>& points, const std::vector<std::array<int, 3>>& faces,
-                    const QImage& texture, int height);
+                    const rm::RasterTexture& texture, int height);
 
 }  // namespace samplegen

@@ -77,11 +77,15 @@ TubeResult AddTube(SkinModel& model, const TubeDesign& design, const BoneOf& bon
 
     TubeResult result;
     result.uv = design.uv;
+    // The picture shows each part upright: v runs down the picture as the tube runs down the figure.
+    const bool runsUp = design.rings.back().centre.y > design.rings.front().centre.y;
+    result.vStart = runsUp ? design.uv.v1 : design.uv.v0;
+    result.vEnd = runsUp ? design.uv.v0 : design.uv.v1;
     result.firstVertex = static_cast<int>(model.vertices.size());
     std::vector<std::vector<int>> indices(rings.size());
     for (std::size_t i = 0; i < rings.size(); ++i) {
         const FullRing& r = rings[i];
-        const float v = design.uv.v0 + (design.uv.v1 - design.uv.v0) * (arc[i] / total);
+        const float v = result.vStart + (result.vEnd - result.vStart) * (arc[i] / total);
         const int columns = r.pole ? n : n + 1;
         for (int j = 0; j < columns; ++j) {
             const float t = r.pole ? static_cast<float>(j) + 0.5f : static_cast<float>(j);

@@ -12,7 +12,7 @@ namespace samplegen {
 
 struct ModelVertex {
     rm::Vector3 position, normal;
-    float u = 0, v = 0;  // v counts from the bottom row of the bitmap, as skin files store it
+    float u = 0, v = 0;  // v counts from the top of the picture as it is seen, as the game's skin files do
     int bone = 0;        // standard bone index
 };
 
@@ -31,6 +31,7 @@ struct SkinModel {
     std::vector<ModelBlend> blends;
 };
 
+// A part's area of the texture: u0 its left edge, v0 its top edge (v0 < v1).
 struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
 };
@@ -47,7 +48,7 @@ struct TubeDesign {
     rm::Vector3 across;              // where the texture seam runs (angle 0); must not lie along the tube
     float startCap = 0, endCap = 0;  // how far the rounded ends reach beyond the first and last ring
     int segments = 16;
-    UvRect uv;
+    UvRect uv;  // the tube's higher end (on the upright figure) at its top edge, as the game's skins lie
 };
 
 // Where the vertices of one tube went, to hang blends on them and to paint its texture.
@@ -55,6 +56,7 @@ struct TubeResult {
     int firstVertex = 0, endVertex = 0;
     std::vector<std::vector<int>> ringVertices;  // per design ring, its segments + 1 vertices (seam twice)
     std::vector<float> ringV;                    // v of each design ring
+    float vStart = 0, vEnd = 0;                  // v of the tube's two ends (edges of uv)
     UvRect uv;
 };
 
