@@ -14,17 +14,23 @@ namespace {
 using namespace raster;
 
 #if defined(__SSE2__)
-// WrapIndex of four coordinates (texel units) at once, same results.
-inline __m128i TexelIndex(__m128 f, int size) {
-    const __m128 sane = _mm_and_ps(_mm_cmpgt_ps(f, _mm_set1_ps(-1e7f)), _mm_cmplt_ps(f, _mm_set1_ps(1e7f)));
-    f = _mm_and_ps(f, sane);  // NaN and absurd values become 0
-    __m128i i = _mm_cvttps_epi32(f);
-    i = _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), f)));  // -1 where truncation rounded up
-    if ((size & (size - 1)) == 0) return _mm_and_si128(i, _mm_set1_epi32(size - 1));
-    alignas(16) std::int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), i);
-    for (std::int32_t& l : lanes) l = Wrap(l, size);
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+// FloorToInt of four values (|f| < 2^31).
+[[gnu::always_inline]] inline __m128i FloorFour(__m128 f) {
+    const __m128i i = _mm_cvttps_epi32(f);
+    return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), f)));  // -1 where truncation rounded up
+}
+
+// NaN and values outside (-1e7, 1e7) become 0, as the samplers take them.
+[[gnu::always_inline]] inline __m128 Sane(__m128 f) {
+    return _mm_and_ps(f, _mm_and_ps(_mm_cmpgt_ps(f, _mm_set1_ps(-1e7f)), _mm_cmplt_ps(f, _mm_set1_ps(1e7f))));
+}
+
+// The low 32 bits of a * b per lane (SSE2 has no 32-bit multiply).
+[[gnu::always_inline]] inline __m128i MulLow(__m128i a, __m128i b) {
+    const __m128i even = _mm_mul_epu32(a, b);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_si128(a, 4), _mm_srli_si128(b, 4));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
 
 [[gnu::always_inline]] inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
@@ -44,44 +50,124 @@ struct RowRamp {
 struct QuadTexture {
     RasterTexture tex;
     __m128 width, height;
+    __m128i widthI, heightI, wrapX, wrapY;  // wrap*: size - 1, the mask of a power-of-two size
+    bool powerX, powerY;
+    bool narrow;  // every texel offset fits 32 bits, as the four-lane fetches compute them
     explicit QuadTexture(const RasterTexture& t)
-        : tex(t), width(_mm_set1_ps(float(t.width))), height(_mm_set1_ps(float(t.height))) {}
+        : tex(t), width(_mm_set1_ps(float(t.width))), height(_mm_set1_ps(float(t.height))),
+          widthI(_mm_set1_epi32(t.width)), heightI(_mm_set1_epi32(t.height)), wrapX(_mm_set1_epi32(t.width - 1)),
+          wrapY(_mm_set1_epi32(t.height - 1)), powerX((t.width & (t.width - 1)) == 0),
+          powerY((t.height & (t.height - 1)) == 0),
+          narrow(std::uint64_t(std::max(t.width, 0)) * std::uint64_t(std::max(t.height, 0)) <= 0xFFFFFFFFu) {}
+    // Wrap of four texel numbers.
+    [[gnu::always_inline]] static __m128i WrapFour(__m128i i, int size, bool power, __m128i mask) {
+        if (power) return _mm_and_si128(i, mask);
+        alignas(16) std::int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), i);
+        for (std::int32_t& l : lanes) l = Wrap(l, size);
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+    }
+    // The texel number after i (0..size - 1), wrapping to 0.
+    [[gnu::always_inline]] static __m128i NextFour(__m128i i, __m128i size) {
+        const __m128i next = _mm_add_epi32(i, _mm_set1_epi32(1));
+        return _mm_andnot_si128(_mm_cmpeq_epi32(next, size), next);
+    }
 };
 
-// Texture colour (0..1) at four coordinates, as SampleNearest or SampleBilinear give it. Bilinear samples
-// only the lanes in bits (the others are 0); nearest fetches all four, its indices being always in range.
-[[gnu::always_inline]] inline void FetchTexels(const QuadTexture& q, bool bilinear, __m128 u, __m128 v, int bits,
-                                               __m128& r, __m128& g, __m128& b) {
-    const RasterTexture& tex = q.tex;
-    if (!bilinear) {
-        alignas(16) std::int32_t tx[4], ty[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(tx), TexelIndex(_mm_mul_ps(u, q.width), tex.width));
-        _mm_store_si128(reinterpret_cast<__m128i*>(ty), TexelIndex(_mm_mul_ps(v, q.height), tex.height));
-        alignas(16) std::uint32_t texel[4];
-        for (int k = 0; k < 4; ++k)
-            texel[k] = tex.texels[std::size_t(ty[k]) * std::size_t(tex.width) + std::size_t(tx[k])];
-        const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(texel));
-        const __m128i byte = _mm_set1_epi32(0xFF);
-        const __m128 toUnit = _mm_set1_ps(1.0f / 255.0f);
-        r = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(t, 16), byte)), toUnit);
-        g = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(t, 8), byte)), toUnit);
-        b = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(t, byte)), toUnit);
+// Channel shift of 0xAARRGGBB texels, as floats 0..1.
+template <int kShift>
+[[gnu::always_inline]] inline __m128 ChannelFour(__m128i texels) {
+    const __m128i byte = _mm_and_si128(_mm_srli_epi32(texels, kShift), _mm_set1_epi32(0xFF));
+    return _mm_mul_ps(_mm_cvtepi32_ps(byte), _mm_set1_ps(1.0f / 255.0f));
+}
+
+// Four texels at the offsets in index (each < width * height).
+[[gnu::always_inline]] inline __m128i GatherFour(const std::uint32_t* texels, __m128i index) {
+    alignas(16) std::uint32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    return _mm_setr_epi32(int(texels[at[0]]), int(texels[at[1]]), int(texels[at[2]]), int(texels[at[3]]));
+}
+
+// Texel pairs (at, at + 1) of four offsets: first gives the texels at the offsets, second those after.
+[[gnu::always_inline]] inline void GatherPairs(const std::uint32_t* texels, __m128i index, __m128i& first,
+                                               __m128i& second) {
+    alignas(16) std::uint32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    auto pair = [&](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + at[k])); };
+    const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(0), pair(1)));
+    const __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(2), pair(3)));
+    first = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    second = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// SampleNearest of four coordinates: the same texels.
+[[gnu::always_inline]] inline __m128i NearestFour(const QuadTexture& q, __m128 u, __m128 v) {
+    const __m128i x = QuadTexture::WrapFour(FloorFour(Sane(_mm_mul_ps(u, q.width))), q.tex.width, q.powerX, q.wrapX);
+    const __m128i y = QuadTexture::WrapFour(FloorFour(Sane(_mm_mul_ps(v, q.height))), q.tex.height, q.powerY, q.wrapY);
+    return GatherFour(q.tex.texels, _mm_add_epi32(MulLow(y, q.widthI), x));
+}
+
+// SampleBilinear of four coordinates, colour only, with its very operations: the same bits.
+[[gnu::always_inline]] inline void BilinearFour(const QuadTexture& q, __m128 u, __m128 v, __m128& r, __m128& g,
+                                                __m128& b) {
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 fu = Sane(_mm_sub_ps(_mm_mul_ps(u, q.width), half));
+    const __m128 fv = Sane(_mm_sub_ps(_mm_mul_ps(v, q.height), half));
+    const __m128i bu = FloorFour(fu), bv = FloorFour(fv);
+    const __m128 ax = _mm_sub_ps(fu, _mm_cvtepi32_ps(bu)), ay = _mm_sub_ps(fv, _mm_cvtepi32_ps(bv));
+    const __m128i x0 = QuadTexture::WrapFour(bu, q.tex.width, q.powerX, q.wrapX);
+    const __m128i y0 = QuadTexture::WrapFour(bv, q.tex.height, q.powerY, q.wrapY);
+    const __m128i y1 = QuadTexture::NextFour(y0, q.heightI);
+    const __m128i top = _mm_add_epi32(MulLow(y0, q.widthI), x0), bottom = _mm_add_epi32(MulLow(y1, q.widthI), x0);
+    __m128i c00, c10, c01, c11;
+    if (!_mm_movemask_epi8(_mm_cmpeq_epi32(x0, q.wrapX))) {  // no lane wraps across: texel pairs side by side
+        GatherPairs(q.tex.texels, top, c00, c10);
+        GatherPairs(q.tex.texels, bottom, c01, c11);
+    } else {
+        const __m128i step = _mm_sub_epi32(QuadTexture::NextFour(x0, q.widthI), x0);
+        c00 = GatherFour(q.tex.texels, top);
+        c10 = GatherFour(q.tex.texels, _mm_add_epi32(top, step));
+        c01 = GatherFour(q.tex.texels, bottom);
+        c11 = GatherFour(q.tex.texels, _mm_add_epi32(bottom, step));
+    }
+    auto lerp = [&](__m128 a00, __m128 a10, __m128 a01, __m128 a11) {
+        const __m128 upper = _mm_add_ps(a00, _mm_mul_ps(_mm_sub_ps(a10, a00), ax));
+        const __m128 lower = _mm_add_ps(a01, _mm_mul_ps(_mm_sub_ps(a11, a01), ax));
+        return _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), ay));
+    };
+    r = lerp(ChannelFour<16>(c00), ChannelFour<16>(c10), ChannelFour<16>(c01), ChannelFour<16>(c11));
+    g = lerp(ChannelFour<8>(c00), ChannelFour<8>(c10), ChannelFour<8>(c01), ChannelFour<8>(c11));
+    b = lerp(ChannelFour<0>(c00), ChannelFour<0>(c10), ChannelFour<0>(c01), ChannelFour<0>(c11));
+}
+
+// Texture colour (0..1) at four coordinates, as SampleNearest or SampleBilinear give it.
+[[gnu::always_inline]] inline void FetchTexels(const QuadTexture& q, bool bilinear, __m128 u, __m128 v, __m128& r,
+                                               __m128& g, __m128& b) {
+    if (!q.narrow) [[unlikely]] {
+        alignas(16) float us[4], vs[4], sr[4], sg[4], sb[4];
+        _mm_store_ps(us, u);
+        _mm_store_ps(vs, v);
+        for (int k = 0; k < 4; ++k) {
+            float t[4];
+            if (bilinear) SampleBilinear(q.tex, us[k], vs[k], t);
+            else SampleNearest(q.tex, us[k], vs[k], t);
+            sr[k] = t[0];
+            sg[k] = t[1];
+            sb[k] = t[2];
+        }
+        r = _mm_load_ps(sr);
+        g = _mm_load_ps(sg);
+        b = _mm_load_ps(sb);
         return;
     }
-    alignas(16) float us[4], vs[4], sr[4] = {}, sg[4] = {}, sb[4] = {};
-    _mm_store_ps(us, u);
-    _mm_store_ps(vs, v);
-    for (int k = 0; k < 4; ++k) {
-        if (!(bits & (1 << k))) continue;
-        float t[4];
-        SampleBilinear(tex, us[k], vs[k], t);
-        sr[k] = t[0];
-        sg[k] = t[1];
-        sb[k] = t[2];
+    if (bilinear) {
+        BilinearFour(q, u, v, r, g, b);
+        return;
     }
-    r = _mm_load_ps(sr);
-    g = _mm_load_ps(sg);
-    b = _mm_load_ps(sb);
+    const __m128i t = NearestFour(q, u, v);
+    r = ChannelFour<16>(t);
+    g = ChannelFour<8>(t);
+    b = ChannelFour<0>(t);
 }
 
 // PackColor of four pixels. NaN channels give 0.
@@ -224,7 +310,7 @@ void Rasterizer::Impl::DrawPlainTriangleWith(const TrianglePrim& p, int y0, int 
             __m128 r = _mm_mul_ps(rr.At(fi), w), g = _mm_mul_ps(gr.At(fi), w), b = _mm_mul_ps(br.At(fi), w);
             if constexpr (kSampler != 0) {
                 __m128 tr, tg, tb;
-                FetchTexels(texture, kSampler == 2, _mm_mul_ps(ur.At(fi), w), _mm_mul_ps(vr.At(fi), w), bits, tr, tg, tb);
+                FetchTexels(texture, kSampler == 2, _mm_mul_ps(ur.At(fi), w), _mm_mul_ps(vr.At(fi), w), tr, tg, tb);
                 r = _mm_mul_ps(r, tr);
                 g = _mm_mul_ps(g, tg);
                 b = _mm_mul_ps(b, tb);
@@ -313,7 +399,7 @@ void Rasterizer::Impl::LitFour(const ItemInfo& it, const float (*lane)[4], int b
     __m128 r = attr(kR), g = attr(kG), b = attr(kB);
     if (it.textured) {
         __m128 tr, tg, tb;
-        FetchTexels(QuadTexture(*it.d.texture), bilinear, attr(kU), attr(kV), bits, tr, tg, tb);
+        FetchTexels(QuadTexture(*it.d.texture), bilinear, attr(kU), attr(kV), tr, tg, tb);
         r = _mm_mul_ps(tr, r);
         g = _mm_mul_ps(tg, g);
         b = _mm_mul_ps(tb, b);

@@ -545,6 +545,10 @@ TEST(RasterizerColorModel, DitherMovesEachPixelAtMostOneLevel) {
 // at a time, further down. Rows a multiple of four apart share the dither.
 TEST(RasterizerLoops, AFaceThatVariesOnlyAcrossIsTheSameDownEachColumn) {
     const Texture tex(5, 1, {0xFF204080, 0xFFFFFFFF, 0xFF80FF10, 0xFF600020, 0xFFC0C0C0});
+    // Power-of-two sides take the lanes' own wrap, and rows 1 and 2 are blended (v = 1/2).
+    std::vector<std::uint32_t> squares(8 * 4);
+    for (std::uint32_t k = 0; k < squares.size(); ++k) squares[k] = 0xFF000000u | (k * 0x2F1D07u + 0x103050u);
+    const Texture tex8x4(8, 4, squares);
     struct Case {
         const char* name;
         std::uint32_t quality;
@@ -556,6 +560,9 @@ TEST(RasterizerLoops, AFaceThatVariesOnlyAcrossIsTheSameDownEachColumn) {
     } cases[] = {
         {"unlit nearest", D3DRMRENDER_UNLITFLAT, D3DCOLOR_RGB, 256, false, &tex.t},
         {"gouraud bilinear", D3DRMRENDER_GOURAUD, D3DCOLOR_RGB, 256, false, &tex.t, D3DRMTEXTURE_LINEAR},
+        {"gouraud nearest 8x4", D3DRMRENDER_GOURAUD, D3DCOLOR_RGB, 256, false, &tex8x4.t},
+        {"gouraud bilinear 8x4", D3DRMRENDER_GOURAUD, D3DCOLOR_RGB, 256, false, &tex8x4.t, D3DRMTEXTURE_LINEAR},
+        {"phong bilinear 8x4", D3DRMRENDER_PHONG, D3DCOLOR_RGB, 256, false, &tex8x4.t, D3DRMTEXTURE_LINEAR},
         {"phong", D3DRMRENDER_PHONG},
         {"phong nearest", D3DRMRENDER_PHONG, D3DCOLOR_RGB, 256, false, &tex.t},
         {"phong bilinear", D3DRMRENDER_PHONG, D3DCOLOR_RGB, 256, false, &tex.t, D3DRMTEXTURE_LINEAR},
