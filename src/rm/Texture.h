@@ -4,6 +4,7 @@
 // the order the file stores them, bottom row first: tv = 0 is the bottom row of the picture, whatever the
 // order of rows in the file (the skin reader's tv = 1 - v then puts the game's v = 0 at the top). Shared:
 // meshes, skin records and scenes hold references.
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,8 +38,9 @@ public:
     int GetHeight() const { return raster_.height; }
     // Where it was read from (empty when made from a picture).
     const std::string& GetPath() const { return path_; }
-    // The picture as it is seen: (0, 0) is its top-left pixel.
+    // The picture as it is seen: (0, 0) is its top-left pixel. x and y must lie inside the picture.
     std::uint32_t Texel(int x, int y) const {
+        assert(x >= 0 && x < raster_.width && y >= 0 && y < raster_.height);
         return texels_[std::size_t(raster_.height - 1 - y) * std::size_t(raster_.width) + std::size_t(x)];
     }
 
