@@ -7,8 +7,10 @@ namespace rm {
 
 using Color = std::uint32_t;
 
+// Not a number gives 0: both comparisons fail.
 inline std::uint32_t ChannelByte(float v) {
-    return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    const float c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return static_cast<std::uint32_t>(c * 255.0f + 0.5f);
 }
 inline Color CreateColorRGBA(float r, float g, float b, float a) {
     return (ChannelByte(a) << 24) | (ChannelByte(r) << 16) | (ChannelByte(g) << 8) | ChannelByte(b);

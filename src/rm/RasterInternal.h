@@ -211,12 +211,14 @@ struct Rasterizer::Impl {
     void EmitTriangle(const ItemInfo& it, std::uint32_t itemIndex, const ClipVert* v[3], const float sx[3],
                       const float sy[3], const float depth[3], const float invw[3], Chunk& out);
     void EmitPolygon(const ItemInfo& it, std::uint32_t itemIndex, ClipVert* poly, int n, Chunk& out);
-    void EmitLine(const ItemInfo& it, std::uint32_t itemIndex, const ClipVert& a, const ClipVert& b, Chunk& out);
+    // planes: the clip planes either end is outside of.
+    void EmitLine(const ItemInfo& it, std::uint32_t itemIndex, const ClipVert& a, const ClipVert& b,
+                  std::uint32_t planes, Chunk& out);
     void EmitPoint(const ItemInfo& it, std::uint32_t itemIndex, const ClipVert& a, Chunk& out);
     // Files a primitive under the bands it touches; its pixels lie within [minX, maxX] x [minY, maxY].
     void Bin(Chunk& out, std::uint32_t offset, std::uint32_t item, int minX, int minY, int maxX, int maxY);
     void ToScreen(const Vector3& p, float& sx, float& sy, float& depth, float& invw) const;
-    float ClipDistance(int plane, const Vector3& p) const;
+    double ClipDistance(int plane, double x, double y, double z) const;
     std::uint32_t ClipCode(const Vector3& p) const;
 
     // RasterSpans.cpp

@@ -15,11 +15,51 @@ namespace {
 
 using namespace raster;
 
-// Nearest integer, halves up; |v| stays far below 2^62 inside the guard band.
+// Screen coordinates past this many pixels are not drawn: clipped corners lie near the guard band, and
+// below this limit every integer step of setup and of the edge walk fits its type.
+constexpr float kScreenLimit = float(1 << 21);
+
+bool OnScreen(float sx, float sy) { return std::fabs(sx) < kScreenLimit && std::fabs(sy) < kScreenLimit; }
+
+// Nearest integer, halves up; |v| < 2^30 (OnScreen, in 1/256 pixels).
 std::int64_t RoundToInt64(double v) {
     const double f = v + 0.5;
     const auto i = std::int64_t(f);
     return i - (double(i) > f ? 1 : 0);
+}
+
+// A corner while it is clipped. Corners may lie 1e15 away, where a crossing computed in single precision
+// from the far corner can land on the eye; in double it lands within a few units of the plane.
+struct ClipCorner {
+    double p[3];
+    double a[kAttrCount];
+};
+
+ClipCorner ToCorner(const ClipVert& v) {
+    ClipCorner c;
+    c.p[0] = v.pos.x;
+    c.p[1] = v.pos.y;
+    c.p[2] = v.pos.z;
+    for (int k = 0; k < kAttrCount; ++k) c.a[k] = v.a[k];
+    return c;
+}
+
+// The corner where segment inside-outside crosses a plane, di >= 0 > dout being their distances to it.
+ClipCorner Crossing(const ClipCorner& inside, const ClipCorner& outside, double di, double dout) {
+    const double t = di / (di - dout);
+    ClipCorner r;
+    for (int k = 0; k < 3; ++k) r.p[k] = inside.p[k] + (outside.p[k] - inside.p[k]) * t;
+    for (int k = 0; k < kAttrCount; ++k) r.a[k] = inside.a[k] + (outside.a[k] - inside.a[k]) * t;
+    return r;
+}
+
+// The clipped corner back in single precision, kept between the front and back planes, which its own
+// rounding could otherwise just cross.
+ClipVert FromCorner(const ClipCorner& c, float front, float back) {
+    ClipVert v;
+    v.pos = {float(c.p[0]), float(c.p[1]), std::clamp(float(c.p[2]), front, back)};
+    for (int k = 0; k < kAttrCount; ++k) v.a[k] = float(c.a[k]);
+    return v;
 }
 
 }  // namespace
@@ -32,16 +72,16 @@ void Rasterizer::Impl::ToScreen(const Vector3& p, float& sx, float& sy, float& d
     depth = h.z * invw;
 }
 
-// Signed distance-like value of p to a clip plane; inside when >= 0. The viewport planes are those of
-// the homogeneous screen coordinates, so clipping in camera space is exact.
-float Rasterizer::Impl::ClipDistance(int plane, const Vector3& p) const {
+// Signed distance-like value of camera-space point (x, y, z) to a clip plane; inside when >= 0. The
+// viewport planes are those of the homogeneous screen coordinates, so clipping in camera space is exact.
+double Rasterizer::Impl::ClipDistance(int plane, double x, double y, double z) const {
     switch (plane) {
-        case 0: return p.z - front;
-        case 1: return back - p.z;
-        case 2: return scale * p.x + (cx - guard[0]) * p.z;
-        case 3: return (guard[1] - cx) * p.z - scale * p.x;
-        case 4: return (cy - guard[2]) * p.z - scale * p.y;
-        default: return (guard[3] - cy) * p.z + scale * p.y;
+        case 0: return z - double(front);
+        case 1: return double(back) - z;
+        case 2: return double(scale) * x + double(cx - guard[0]) * z;
+        case 3: return double(guard[1] - cx) * z - double(scale) * x;
+        case 4: return double(cy - guard[2]) * z - double(scale) * y;
+        default: return double(guard[3] - cy) * z + double(scale) * y;
     }
 }
 
@@ -50,7 +90,7 @@ std::uint32_t Rasterizer::Impl::ClipCode(const Vector3& p) const {
     constexpr float kFar = 1e15f;
     if (!(std::fabs(p.x) < kFar && std::fabs(p.y) < kFar && std::fabs(p.z) < kFar)) return kClipInvalid;
     for (int i = 0; i < kClipPlanes; ++i)
-        if (ClipDistance(i, p) < 0) code |= 1u << i;
+        if (ClipDistance(i, p.x, p.y, p.z) < 0) code |= 1u << i;
     return code;
 }
 
@@ -153,7 +193,8 @@ void Rasterizer::Impl::SetupFace(const ItemInfo& it, std::uint32_t itemIndex, st
         return;
     }
     if (it.fill == Fill::kWireframe) {
-        for (int i = 0; i < 3; ++i) EmitLine(it, itemIndex, poly[i], poly[(i + 1) % 3], out);
+        for (int i = 0; i < 3; ++i)
+            EmitLine(it, itemIndex, poly[i], poly[(i + 1) % 3], v[i]->clip | v[(i + 1) % 3]->clip, out);
         return;
     }
     if ((v[0]->clip | v[1]->clip | v[2]->clip) == 0) {
@@ -168,32 +209,29 @@ void Rasterizer::Impl::SetupFace(const ItemInfo& it, std::uint32_t itemIndex, st
     // Sutherland-Hodgman against the planes some corner is outside of. The crossing point is always
     // computed from the inside corner, so faces sharing an edge get the same point and no crack.
     const std::uint32_t planes = v[0]->clip | v[1]->clip | v[2]->clip;
-    ClipVert buffer[3 + kClipPlanes];
-    ClipVert* in = poly;
-    ClipVert* outPoly = buffer;
+    ClipCorner corners[2][3 + kClipPlanes];
+    for (int i = 0; i < 3; ++i) corners[0][i] = ToCorner(poly[i]);
+    ClipCorner* in = corners[0];
+    ClipCorner* outPoly = corners[1];
     int n = 3;
     for (int plane = 0; plane < kClipPlanes && n >= 3; ++plane) {
         if (!(planes & (1u << plane))) continue;
         int m = 0;
         for (int i = 0; i < n; ++i) {
-            const ClipVert& p = in[i];
-            const ClipVert& q = in[(i + 1) % n];
-            const float dp = ClipDistance(plane, p.pos), dq = ClipDistance(plane, q.pos);
+            const ClipCorner& p = in[i];
+            const ClipCorner& q = in[(i + 1) % n];
+            const double dp = ClipDistance(plane, p.p[0], p.p[1], p.p[2]);
+            const double dq = ClipDistance(plane, q.p[0], q.p[1], q.p[2]);
             if (dp >= 0) outPoly[m++] = p;
-            if ((dp >= 0) != (dq >= 0)) {
-                const ClipVert& inside = dp >= 0 ? p : q;
-                const ClipVert& outside = dp >= 0 ? q : p;
-                const float di = dp >= 0 ? dp : dq, dout = dp >= 0 ? dq : dp;
-                const float t = di / (di - dout);
-                ClipVert& r = outPoly[m++];
-                r.pos = inside.pos + (outside.pos - inside.pos) * t;
-                for (int k = 0; k < kAttrCount; ++k) r.a[k] = inside.a[k] + (outside.a[k] - inside.a[k]) * t;
-            }
+            if ((dp >= 0) != (dq >= 0))
+                outPoly[m++] = dp >= 0 ? Crossing(p, q, dp, dq) : Crossing(q, p, dq, dp);
         }
         n = m;
         std::swap(in, outPoly);
     }
-    if (n >= 3) EmitPolygon(it, itemIndex, in, n, out);
+    if (n < 3) return;
+    for (int i = 0; i < n; ++i) poly[i] = FromCorner(in[i], front, back);
+    EmitPolygon(it, itemIndex, poly, n, out);
 }
 
 void Rasterizer::Impl::EmitPolygon(const ItemInfo& it, std::uint32_t itemIndex, ClipVert* poly, int n, Chunk& out) {
@@ -220,6 +258,7 @@ void Rasterizer::Impl::Bin(Chunk& out, std::uint32_t offset, std::uint32_t item,
 void Rasterizer::Impl::EmitTriangle(const ItemInfo& it, std::uint32_t itemIndex, const ClipVert* v[3],
                                     const float sx[3], const float sy[3], const float depth[3],
                                     const float invw[3], Chunk& out) {
+    if (!OnScreen(sx[0], sy[0]) || !OnScreen(sx[1], sy[1]) || !OnScreen(sx[2], sy[2])) return;
     std::int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
         X[i] = RoundToInt64(double(sx[i]) * double(kSub));
@@ -281,25 +320,28 @@ void Rasterizer::Impl::EmitTriangle(const ItemInfo& it, std::uint32_t itemIndex,
 }
 
 void Rasterizer::Impl::EmitLine(const ItemInfo& it, std::uint32_t itemIndex, const ClipVert& a0, const ClipVert& b0,
-                                Chunk& out) {
-    // Front and back planes in camera space, then the rest in screen space, where the line is straight.
+                                std::uint32_t planes, Chunk& out) {
+    // The planes an end is outside of in camera space (the guard band keeps the screen ends moderate),
+    // then the drawable rectangle in screen space, where the line is straight.
     ClipVert a = a0, b = b0;
-    for (int plane = 0; plane < 2; ++plane) {
-        const float da = ClipDistance(plane, a.pos), db = ClipDistance(plane, b.pos);
-        if (da < 0 && db < 0) return;
-        if (da >= 0 && db >= 0) continue;
-        const ClipVert& inside = da >= 0 ? a : b;
-        const ClipVert& outside = da >= 0 ? b : a;
-        const float di = da >= 0 ? da : db, dout = da >= 0 ? db : da;
-        const float t = di / (di - dout);
-        ClipVert r;
-        r.pos = inside.pos + (outside.pos - inside.pos) * t;
-        for (int k = 0; k < kAttrCount; ++k) r.a[k] = inside.a[k] + (outside.a[k] - inside.a[k]) * t;
-        (da >= 0 ? b : a) = r;
+    if (planes) {
+        ClipCorner ca = ToCorner(a0), cb = ToCorner(b0);
+        for (int plane = 0; plane < kClipPlanes; ++plane) {
+            if (!(planes & (1u << plane))) continue;
+            const double da = ClipDistance(plane, ca.p[0], ca.p[1], ca.p[2]);
+            const double db = ClipDistance(plane, cb.p[0], cb.p[1], cb.p[2]);
+            if (da < 0 && db < 0) return;
+            if (da >= 0 && db >= 0) continue;
+            if (da >= 0) cb = Crossing(ca, cb, da, db);
+            else ca = Crossing(cb, ca, db, da);
+        }
+        a = FromCorner(ca, front, back);
+        b = FromCorner(cb, front, back);
     }
     float x0, y0, z0, w0, x1, y1, z1, w1;
     ToScreen(a.pos, x0, y0, z0, w0);
     ToScreen(b.pos, x1, y1, z1, w1);
+    if (!OnScreen(x0, y0) || !OnScreen(x1, y1)) return;
     // Liang-Barsky against the drawable rectangle grown by a pixel.
     float t0 = 0, t1 = 1;
     const float dx = x1 - x0, dy = y1 - y0;
@@ -339,7 +381,7 @@ void Rasterizer::Impl::EmitLine(const ItemInfo& it, std::uint32_t itemIndex, con
 }
 
 void Rasterizer::Impl::EmitPoint(const ItemInfo& it, std::uint32_t itemIndex, const ClipVert& a, Chunk& out) {
-    if (ClipDistance(0, a.pos) < 0 || ClipDistance(1, a.pos) < 0) return;
+    if (!(a.pos.z >= front && a.pos.z <= back)) return;
     float sx, sy, dz, iw;
     ToScreen(a.pos, sx, sy, dz, iw);
     if (!(sx >= float(rect.x0) && sx < float(rect.x1) && sy >= float(rect.y0) && sy < float(rect.y1))) return;

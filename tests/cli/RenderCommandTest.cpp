@@ -206,6 +206,22 @@ TEST_F(RenderCommand, FallsBackToTheBlankTextureWhenTheBitmapIsCutShort) {
     }
 }
 
+// far-corner.skn: an ordinary face but for one corner 4.3e9 out. Turned so, that corner lies 2e9 in front
+// of the camera and another corner behind it: the face is cut at the front plane, in every fill mode,
+// with no undefined step (the sanitizer build stops at one).
+TEST_F(RenderCommand, DrawsAFaceReachingFarAwayAndBehindTheCamera) {
+    const std::string skin = std::string("'") + PLINDRA_TEST_DATA_DIR + "/far-corner.skn' --yaw 51 --pitch 51";
+    for (const char* fill : {"solid", "wireframe", "points"}) {
+        SCOPED_TRACE(fill);
+        const Outcome r = Run(skin + " --size 160x120 --fill " + fill + " -o far.png");
+        ASSERT_EQ(r.status, 0) << r.err;
+        QImage img;
+        ASSERT_TRUE(img.load(QString::fromStdString((dir_ / "far.png").string())));
+        // The solid face spans the top left corner of the picture.
+        EXPECT_EQ(img.pixel(2, 2) != kBackdrop, std::string(fill) == "solid");
+    }
+}
+
 namespace baseline {
 
 // A rendering matches its baseline when no channel of at least 99.5% of the pixels is more than 2 off.

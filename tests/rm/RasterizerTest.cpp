@@ -176,6 +176,60 @@ TEST(RasterizerClipping, HugeFacesCoverThePixelsInsideThem) {
     EXPECT_EQ(Covered(c, kBlack).size(), std::size_t(64 * 48));
 }
 
+// One corner 2e9 in front of the eye, two behind it: the front plane cuts the sides right beside the
+// corners behind, and the cut must land there, not on the eye (a float crossing from the far corner
+// does), in every fill mode. Expected pictures are worked out in double precision.
+TEST(RasterizerClipping, FarCornerWithCornersBehindTheEyeIsCutAtTheFrontPlane) {
+    rm::Rasterizer r(1);
+    Canvas c(64, 48);  // s = 48, centre (32, 24)
+    c.viewport.back = 1e30f;
+    const double s = 48, cx = 32, cy = 24, front = 1;
+    const Vector3 far = c.AtPixel(33.3f, 20.2f, 2e9f);
+    const Vector3 behind[2] = {{-1.1f, -0.9f, -1}, {1.05f, -1.2f, -1}};
+    auto project = [&](double x, double y, double z) { return P2{cx + s * x / z, cy - s * y / z}; };
+    P2 screen[3] = {project(far.x, far.y, far.z)};
+    for (int k = 0; k < 2; ++k) {
+        const double t = (double(far.z) - front) / (double(far.z) - double(behind[k].z));
+        screen[k + 1] = project(far.x + (behind[k].x - double(far.x)) * t, far.y + (behind[k].y - double(far.y)) * t,
+                                front);
+    }
+    Mesh m;
+    m.Triangle(m.Add(far), m.Add(behind[0]), m.Add(behind[1]));
+
+    Render(r, c, {&m});
+    int inside = 0;
+    for (int y = 0; y < c.H(); ++y) {
+        for (int x = 0; x < c.W(); ++x) {
+            const double near = std::min({DistanceToLine(x + 0.5, y + 0.5, screen[0], screen[1]),
+                                          DistanceToLine(x + 0.5, y + 0.5, screen[1], screen[2]),
+                                          DistanceToLine(x + 0.5, y + 0.5, screen[2], screen[0])});
+            if (near < 0.01) continue;
+            const bool expected = CentreStrictlyInside(screen[0], screen[1], screen[2], x, y);
+            inside += expected;
+            EXPECT_EQ(c.At(x, y) != kBlack, expected) << x << "," << y;
+            if (expected) {
+                EXPECT_GE(c.DepthAt(x, y), 0.0f) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(inside, 500);
+
+    m.quality = D3DRMRENDER_WIREFRAME;  // the two sides from the far corner, cut where the face is
+    Render(r, c, {&m});
+    const auto lines = Covered(c, kBlack);
+    EXPECT_GT(lines.size(), 40u);
+    for (auto [x, y] : lines) {
+        const double d = std::min(DistanceToSegment(x + 0.5, y + 0.5, screen[0], screen[1]),
+                                  DistanceToSegment(x + 0.5, y + 0.5, screen[0], screen[2]));
+        EXPECT_LE(d, 0.75) << x << "," << y;
+    }
+
+    // Points: two corners behind the eye, the far one at a depth that rounds to the cleared 1.
+    m.quality = D3DRMSHADE_FLAT | D3DRMLIGHT_OFF | D3DRMFILL_POINTS;
+    Render(r, c, {&m});
+    EXPECT_TRUE(Covered(c, kBlack).empty());
+}
+
 // Faces with broken corners are dropped, the rest of the item still draws, nothing outside the viewport
 // or the arrays is touched.
 TEST(RasterizerRobustness, BadCornersAndOddViewportsAreSurvived) {
