@@ -1,6 +1,7 @@
 #pragma once
-// Edge walking: takes a triangle's edge functions and a band of rows, gives its covered pixels one by one
-// or, on wide rows, as whole spans found exactly. Shared by the scalar and the four-pixel loops.
+// Edge walking: takes a triangle's edge functions and a band of rows, gives its covered pixels one by one,
+// whole runs found exactly, or groups of four pixels with the covered ones marked. Shared by the scalar
+// and the four-pixel loops.
 #include <algorithm>
 #include <cstdint>
 
@@ -57,6 +58,55 @@ template <class Pixel, class Span>
             }
         }
         if (lo <= hi) span(lo, hi, y, float(r));
+    }
+}
+
+// Calls span(lo, hi, y, r) with the covered run i = lo..hi of every row of [y0, y1) that has one; a row of
+// a triangle is one run. Narrow faces find it pixel by pixel, cheaper than working it out.
+template <class Span>
+[[gnu::always_inline]] inline void ForEachCoveredRun(const TrianglePrim& p, int y0, int y1, Span&& span) {
+    const std::int64_t width = p.h.maxX - p.h.minX;
+    if (width >= 8) {
+        ForEachCovered(p, y0, y1, [](std::int64_t, int, int, float) {}, span);
+        return;
+    }
+    const int rowFirst = std::max(y0, p.h.minY), rowLast = std::min(y1 - 1, p.h.maxY);
+    for (int y = rowFirst; y <= rowLast; ++y) {
+        const std::int64_t r = y - p.h.minY;
+        std::int64_t e0 = p.e[0].e + p.e[0].stepY * r, e1 = p.e[1].e + p.e[1].stepY * r,
+                     e2 = p.e[2].e + p.e[2].stepY * r;
+        std::int64_t lo = -1, hi = -2;
+        for (std::int64_t i = 0; i <= width; ++i) {
+            if ((e0 | e1 | e2) >= 0) {
+                if (lo < 0) lo = i;
+                hi = i;
+            }
+            e0 += p.e[0].stepX;
+            e1 += p.e[1].stepX;
+            e2 += p.e[2].stepX;
+        }
+        if (lo >= 0) span(lo, hi, y, float(r));
+    }
+}
+
+// Calls four(i, live) for groups of four pixels minX + i .. minX + i + 3 that hold the run lo..hi of a row
+// of rowWidth (>= 4) pixels: live has bit k set when pixel i + k is in the run and no earlier group's.
+// The last group moves left rather than past the row's end.
+template <class Four>
+[[gnu::always_inline]] inline void ForEachFour(int minX, std::int64_t lo, std::int64_t hi, int rowWidth, Four&& four) {
+    for (std::int64_t i = lo; i <= hi; i += 4) {
+        const std::int64_t left = hi - i + 1;
+        if (left >= 4) {
+            four(i, 0xF);
+            continue;
+        }
+        int live = (1 << int(left)) - 1;
+        const std::int64_t over = minX + i + 4 - rowWidth;  // 0..3: the run ends inside the row
+        if (over > 0) {
+            four(i - over, live << int(over));
+        } else {
+            four(i, live);
+        }
     }
 }
 

@@ -247,7 +247,7 @@ struct Rasterizer::Impl {
     void DrawPlainTriangleWith(const TrianglePrim& p, int y0, int y1);
 #if defined(__SSE2__)
     void DrawLitTriangle(const TrianglePrim& p, int y0, int y1);
-    void LitFour(const ItemInfo& it, const float (*lane)[4], int bits, __m128 z, std::size_t idx, int x, int y);
+    void LitFour(const ItemInfo& it, const float (*lane)[4], __m128 pass, __m128 z, std::size_t idx, int x, int y);
 #endif
 };
 

@@ -2,6 +2,7 @@
 // pixels. Plain faces ((texture x) interpolated colour) and lit faces share one texel fetch and one masked
 // store; every lane does the very operations of the scalar loops, so both give the same bits.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,6 +34,12 @@ using namespace raster;
                               _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
 
+// All ones in lane k where bit k of bits is set.
+[[gnu::always_inline]] inline __m128 LaneMask(int bits) {
+    return _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_and_si128(_mm_set1_epi32(bits), _mm_setr_epi32(1, 2, 4, 8)),
+                                            _mm_setzero_si128()));
+}
+
 [[gnu::always_inline]] inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
     return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
 }
@@ -52,12 +59,13 @@ struct QuadTexture {
     __m128 width, height;
     __m128i widthI, heightI, wrapX, wrapY;  // wrap*: size - 1, the mask of a power-of-two size
     bool powerX, powerY;
-    bool narrow;  // every texel offset fits 32 bits, as the four-lane fetches compute them
+    __m128i shift;  // a power-of-two width: its logarithm
+    bool narrow;    // every texel offset fits 32 bits, as the four-lane fetches compute them
     explicit QuadTexture(const RasterTexture& t)
         : tex(t), width(_mm_set1_ps(float(t.width))), height(_mm_set1_ps(float(t.height))),
           widthI(_mm_set1_epi32(t.width)), heightI(_mm_set1_epi32(t.height)), wrapX(_mm_set1_epi32(t.width - 1)),
           wrapY(_mm_set1_epi32(t.height - 1)), powerX((t.width & (t.width - 1)) == 0),
-          powerY((t.height & (t.height - 1)) == 0),
+          powerY((t.height & (t.height - 1)) == 0), shift(_mm_cvtsi32_si128(std::countr_zero(unsigned(t.width)))),
           narrow(std::uint64_t(std::max(t.width, 0)) * std::uint64_t(std::max(t.height, 0)) <= 0xFFFFFFFFu) {}
     // Wrap of four texel numbers.
     [[gnu::always_inline]] static __m128i WrapFour(__m128i i, int size, bool power, __m128i mask) {
@@ -66,6 +74,10 @@ struct QuadTexture {
         _mm_store_si128(reinterpret_cast<__m128i*>(lanes), i);
         for (std::int32_t& l : lanes) l = Wrap(l, size);
         return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+    }
+    // Offsets of texels (x, y).
+    [[gnu::always_inline]] __m128i Offset(__m128i x, __m128i y) const {
+        return _mm_add_epi32(powerX ? _mm_sll_epi32(y, shift) : MulLow(y, widthI), x);
     }
     // The texel number after i (0..size - 1), wrapping to 0.
     [[gnu::always_inline]] static __m128i NextFour(__m128i i, __m128i size) {
@@ -104,7 +116,7 @@ template <int kShift>
 [[gnu::always_inline]] inline __m128i NearestFour(const QuadTexture& q, __m128 u, __m128 v) {
     const __m128i x = QuadTexture::WrapFour(FloorFour(Sane(_mm_mul_ps(u, q.width))), q.tex.width, q.powerX, q.wrapX);
     const __m128i y = QuadTexture::WrapFour(FloorFour(Sane(_mm_mul_ps(v, q.height))), q.tex.height, q.powerY, q.wrapY);
-    return GatherFour(q.tex.texels, _mm_add_epi32(MulLow(y, q.widthI), x));
+    return GatherFour(q.tex.texels, q.Offset(x, y));
 }
 
 // SampleBilinear of four coordinates, colour only, with its very operations: the same bits.
@@ -118,7 +130,7 @@ template <int kShift>
     const __m128i x0 = QuadTexture::WrapFour(bu, q.tex.width, q.powerX, q.wrapX);
     const __m128i y0 = QuadTexture::WrapFour(bv, q.tex.height, q.powerY, q.wrapY);
     const __m128i y1 = QuadTexture::NextFour(y0, q.heightI);
-    const __m128i top = _mm_add_epi32(MulLow(y0, q.widthI), x0), bottom = _mm_add_epi32(MulLow(y1, q.widthI), x0);
+    const __m128i top = q.Offset(x0, y0), bottom = q.Offset(x0, y1);
     __m128i c00, c10, c01, c11;
     if (!_mm_movemask_epi8(_mm_cmpeq_epi32(x0, q.wrapX))) {  // no lane wraps across: texel pairs side by side
         GatherPairs(q.tex.texels, top, c00, c10);
@@ -287,6 +299,12 @@ void Rasterizer::Impl::DrawPlainTriangleWith(const TrianglePrim& p, int y0, int 
         depth[idx] = z;
     };
 #if defined(__SSE2__)
+    const int rowWidth = frame.target.width;
+    if (rowWidth < 4) {
+        ForEachCovered(p, y0, y1, pixel);
+        return;
+    }
+    const QuadTexture texture(tex ? *tex : RasterTexture{});
     auto span = [&](std::int64_t lo, std::int64_t hi, int y, float fr) __attribute__((always_inline)) {
         const RowRamp zr(p.depth, fr), wr(p.invw, fr), rr(col[0], fr), gr(col[1], fr), br(col[2], fr);
         RowRamp ur, vr;
@@ -294,18 +312,15 @@ void Rasterizer::Impl::DrawPlainTriangleWith(const TrianglePrim& p, int y0, int 
             ur = RowRamp(planes[0], fr);
             vr = RowRamp(planes[1], fr);
         }
-        const QuadTexture texture(tex ? *tex : RasterTexture{});
         const __m128 one = _mm_set1_ps(1.0f), lanes = _mm_setr_ps(0, 1, 2, 3);
         const std::size_t rowStart = std::size_t(y) * stride + std::size_t(p.h.minX);
-        std::int64_t i = lo;
-        for (; i + 3 <= hi; i += 4) {
+        ForEachFour(p.h.minX, lo, hi, rowWidth, [&](std::int64_t i, int live) __attribute__((always_inline)) {
             const std::size_t idx = rowStart + std::size_t(i);
             const __m128 fi = _mm_add_ps(_mm_set1_ps(float(i)), lanes);
             const __m128 z = zr.At(fi);
             const __m128 oldZ = _mm_loadu_ps(depth + idx);
-            const __m128 pass = _mm_cmplt_ps(z, oldZ);
-            const int bits = _mm_movemask_ps(pass);
-            if (!bits) continue;
+            const __m128 pass = _mm_and_ps(_mm_cmplt_ps(z, oldZ), LaneMask(live));
+            if (!_mm_movemask_ps(pass)) return;
             const __m128 w = _mm_div_ps(one, wr.At(fi));
             __m128 r = _mm_mul_ps(rr.At(fi), w), g = _mm_mul_ps(gr.At(fi), w), b = _mm_mul_ps(br.At(fi), w);
             if constexpr (kSampler != 0) {
@@ -316,10 +331,9 @@ void Rasterizer::Impl::DrawPlainTriangleWith(const TrianglePrim& p, int y0, int 
                 b = _mm_mul_ps(b, tb);
             }
             StoreFour(color + idx, depth + idx, PackFour(r, g, b), pass, z, oldZ);
-        }
-        for (; i <= hi; ++i) pixel(i, p.h.minX + int(i), y, fr);
+        });
     };
-    ForEachCovered(p, y0, y1, pixel, span);
+    ForEachCoveredRun(p, y0, y1, span);
 #else
     ForEachCovered(p, y0, y1, pixel);
 #endif
@@ -331,36 +345,38 @@ void Rasterizer::Impl::DrawPlainTriangleWith(const TrianglePrim& p, int y0, int 
 void Rasterizer::Impl::DrawLitTriangle(const TrianglePrim& p, int y0, int y1) {
     const ItemInfo& it = infos[p.h.item];
     const Plane* planes = reinterpret_cast<const Plane*>(&p + 1);
-    auto pixel = [&](std::int64_t i, int x, int y, float fr) { TrianglePixel(it, p, i, x, y, fr, false); };
+    const int rowWidth = frame.target.width;
+    if (rowWidth < 4) {
+        ForEachCovered(p, y0, y1, [&](std::int64_t i, int x, int y, float fr) { TrianglePixel(it, p, i, x, y, fr, false); });
+        return;
+    }
     auto span = [&](std::int64_t lo, std::int64_t hi, int y, float fr) __attribute__((always_inline)) {
         const __m128 lanes = _mm_setr_ps(0, 1, 2, 3), one = _mm_set1_ps(1.0f);
         const RowRamp zr(p.depth, fr), wr(p.invw, fr);
         RowRamp ramps[kAttrCount];
         for (int k = 0; k < it.attrCount; ++k) ramps[k] = RowRamp(planes[k], fr);
-        const std::size_t rowIdx = std::size_t(y) * std::size_t(frame.target.width) + std::size_t(p.h.minX);
+        const std::size_t rowIdx = std::size_t(y) * std::size_t(rowWidth) + std::size_t(p.h.minX);
         alignas(16) float lane[kAttrCount][4];
-        std::int64_t i = lo;
-        for (; i + 3 <= hi; i += 4) {
+        ForEachFour(p.h.minX, lo, hi, rowWidth, [&](std::int64_t i, int live) __attribute__((always_inline)) {
             const std::size_t idx = rowIdx + std::size_t(i);
             const __m128 fi = _mm_add_ps(_mm_set1_ps(float(i)), lanes);
             const __m128 z = zr.At(fi);
-            const int bits = _mm_movemask_ps(_mm_cmplt_ps(z, _mm_loadu_ps(frame.target.depth + idx)));
-            if (!bits) continue;
+            const __m128 pass = _mm_and_ps(_mm_cmplt_ps(z, _mm_loadu_ps(frame.target.depth + idx)), LaneMask(live));
+            if (!_mm_movemask_ps(pass)) return;
             const __m128 w = _mm_div_ps(one, wr.At(fi));
             for (int k = 0; k < it.attrCount; ++k) _mm_store_ps(lane[k], _mm_mul_ps(ramps[k].At(fi), w));
-            LitFour(it, lane, bits, z, idx, p.h.minX + int(i), y);
-        }
-        for (; i <= hi; ++i) pixel(i, p.h.minX + int(i), y, fr);
+            LitFour(it, lane, pass, z, idx, p.h.minX + int(i), y);
+        });
     };
-    ForEachCovered(p, y0, y1, pixel, span);
+    ForEachCoveredRun(p, y0, y1, span);
 }
 
 // Fragment for four opaque pixels (x .. x + 3 of row y) of a lit face whose lighting is not folded into
 // its vertex colours: per pixel (Phong) or interpolated and then quantised.
 // The very operations of Fragment, Illuminate, Quantise and the samplers, so the bits agree.
-// lane: each attribute for the four pixels; bits: those that passed the depth test.
-void Rasterizer::Impl::LitFour(const ItemInfo& it, const float (*lane)[4], int bits, __m128 z, std::size_t idx, int x,
-                               int y) {
+// lane: each attribute for the four pixels; pass: those to write.
+void Rasterizer::Impl::LitFour(const ItemInfo& it, const float (*lane)[4], __m128 pass, __m128 z, std::size_t idx,
+                               int x, int y) {
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     auto attr = [&](int a) { return _mm_load_ps(lane[it.slot[a]]); };
     // std::clamp's order, so that the operands agree even for odd values.
@@ -407,8 +423,6 @@ void Rasterizer::Impl::LitFour(const ItemInfo& it, const float (*lane)[4], int b
     r = _mm_mul_ps(r, lr);
     g = _mm_mul_ps(g, lg);
     b = _mm_mul_ps(b, lb);
-    const __m128 pass = _mm_castsi128_ps(_mm_cmpgt_epi32(
-        _mm_and_si128(_mm_set1_epi32(bits), _mm_setr_epi32(1, 2, 4, 8)), _mm_setzero_si128()));
     float* const depth = frame.target.depth + idx;
     StoreFour(frame.target.color + idx, depth, PackFour(r, g, b), pass, z, _mm_loadu_ps(depth));
 }

@@ -88,6 +88,34 @@ TEST(RasterizerCoverage, TriangleCoversExactlyThePixelsWhoseCentresAreInside) {
     }
 }
 
+// Wide and narrow faces whose rows end at a target's right edge, on targets of every width modulo four
+// (several-pixel steps must neither spill past a row's end nor drop the pixels before it).
+TEST(RasterizerCoverage, RowsEndingAtTheTargetsRightEdgeAreCoveredExactly) {
+    rm::Rasterizer r(1);
+    for (const int width : {1, 3, 4, 5, 6, 7, 13, 30, 31}) {
+        for (const double left : {-0.7, double(width) - 2.6}) {  // wide, then a few pixels only
+            SCOPED_TRACE(testing::Message() << "width " << width << ", left " << left);
+            const std::array<P2, 3> t = {{{left, 0.3}, {width + 9.4, 1.1}, {left + 0.9, 9.6}}};
+            Canvas c(width, 10);
+            const Mesh m = TriangleAtPixels(c, t[0], t[1], t[2]);
+            Render(r, c, {&m});
+            int inside = 0;
+            for (int y = 0; y < c.H(); ++y)
+                for (int x = 0; x < c.W(); ++x) {
+                    // Centres within a hair of an edge may go either way once the corners are snapped.
+                    bool near = false;
+                    for (int k = 0; k < 3; ++k) near |= DistanceToLine(x + 0.5, y + 0.5, t[k], t[(k + 1) % 3]) < 0.01;
+                    if (near) continue;
+                    const bool in = CentreStrictlyInside(t[0], t[1], t[2], x, y);
+                    inside += in;
+                    EXPECT_EQ(c.At(x, y) != kBlack, in) << x << "," << y;
+                    EXPECT_EQ(c.DepthAt(x, y) < 1, in) << x << "," << y;
+                }
+            EXPECT_GT(inside, 0);
+        }
+    }
+}
+
 // Faces meeting at shared edges, some of which run through pixel centres: each pixel drawn once, no gaps.
 TEST(RasterizerCoverage, SharedEdgesDrawNoPixelTwiceAndLeaveNoGap) {
     struct Fan {
