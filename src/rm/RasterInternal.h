@@ -58,6 +58,7 @@ struct ItemInfo {
     Fill fill = Fill::kSolid;
     Shade shade = Shade::kGouraud;
     bool lit = false;
+    bool mirrored = false;  // modelToCamera turns space inside out: the face test is the other way round
     bool textured = false;
     bool textureHasAlpha = false;
     bool product = false;  // lighting folded into the colour at the vertices (nothing to quantise)

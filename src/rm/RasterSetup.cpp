@@ -53,6 +53,15 @@ ClipCorner Crossing(const ClipCorner& inside, const ClipCorner& outside, double 
     return r;
 }
 
+// Whether (b - a) x (c - a) points towards the eye at the origin (away, when mirrored). In double: a
+// corner far out makes b - a and c - a nearly parallel, and their cross product in float is noise.
+bool FacesTheEye(Vector3 a, Vector3 b, Vector3 c, bool mirrored) {
+    const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
+    const double vx = double(c.x) - a.x, vy = double(c.y) - a.y, vz = double(c.z) - a.z;
+    const double facing = (uy * vz - uz * vy) * a.x + (uz * vx - ux * vz) * a.y + (ux * vy - uy * vx) * a.z;
+    return mirrored ? facing > 0 : facing < 0;
+}
+
 // The clipped corner back in single precision, kept between the front and back planes, which its own
 // rounding could otherwise just cross.
 ClipVert FromCorner(const ClipCorner& c, float front, float back) {
@@ -151,7 +160,7 @@ void Rasterizer::Impl::SetupFace(const ItemInfo& it, std::uint32_t itemIndex, st
     const VertexOut* v[3] = {&vertices[it.vertexBase + idx[0]], &vertices[it.vertexBase + idx[1]],
                              &vertices[it.vertexBase + idx[2]]};
     const Vector3 a = v[0]->c.pos, b = v[1]->c.pos, c = v[2]->c.pos;
-    if (!it.d.twoSided && Dot(Cross(b - a, c - a), a) >= 0) return;
+    if (!it.d.twoSided && !FacesTheEye(a, b, c, it.mirrored)) return;  // on a closed skin, half the faces
     if ((v[0]->clip & v[1]->clip & v[2]->clip) != 0) return;  // wholly outside one plane
     if ((v[0]->clip | v[1]->clip | v[2]->clip) & kClipInvalid) return;
     if (!blendPass && blended &&

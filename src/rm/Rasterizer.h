@@ -13,7 +13,9 @@
 // written when its depth is less than the stored one.
 //
 // A face is front-facing when its corners, in list order, give (b - a) x (c - a) pointing towards the eye
-// (dot with a, in camera space, below 0). Items that are not two-sided skip back-facing faces.
+// (dot with a, in camera space, below 0). Items that are not two-sided skip back-facing faces. Under a
+// mirroring modelToCamera (negative determinant) the rule turns round, so that a face keeps the side it
+// shows in model space.
 #include <cstdint>
 #include <memory>
 #include <span>

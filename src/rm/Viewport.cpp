@@ -206,7 +206,7 @@ struct Walker {
                     d.quality = b.quality;
                     d.texture = b.texture ? &b.texture->Raster() : nullptr;
                     d.tint = b.tint;
-                    d.twoSided = true;  // skins wind a few faces the wrong way
+                    d.twoSided = false;  // faces turned away are culled, as on the original platform
                     items.push_back(d);
                 }
             }

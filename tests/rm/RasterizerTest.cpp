@@ -872,6 +872,44 @@ TEST(RasterizerCulling, OneSidedItemsSkipFacesTurnedAway) {
     }
 }
 
+// A mirroring transform turns the winding round in camera space; the face must keep the side it shows in
+// model space, in every fill mode (culling does not depend on the fill).
+TEST(RasterizerCulling, MirroringTransformsKeepTheSideAFaceShows) {
+    rm::Rasterizer r(1);
+    Canvas c(32, 32);
+    const Vector3 a{-1, -1, 2}, b{0, 1, 2}, d{1, -1, 2};  // clockwise from the eye: front-facing
+    struct Case {
+        Vector3 scale;
+        bool reversed, drawn;
+    };
+    const Case cases[] = {
+        {{-1, 1, 1}, false, true},   {{-1, 1, 1}, true, false},   // mirrored in x
+        {{1, -1, 1}, false, true},   {{1, -1, 1}, true, false},   // in y
+        {{-1, -1, 1}, false, true},  {{-1, -1, 1}, true, false},  // turned half round: no mirror
+        {{2, 0.5f, 1}, false, true}, {{2, 0.5f, 1}, true, false},
+    };
+    for (std::uint32_t quality : {D3DRMRENDER_UNLITFLAT, D3DRMRENDER_WIREFRAME}) {
+        for (const Case& k : cases) {
+            Mesh m;
+            const auto i = m.Add(a), j = m.Add(b), l = m.Add(d);
+            if (k.reversed) m.Triangle(i, l, j);
+            else m.Triangle(i, j, l);
+            m.twoSided = false;
+            m.quality = quality;
+            rm::DrawItem item = m.Item();
+            // Scaled about the face's centre, so that it stays in view.
+            item.modelToCamera = rm::Matrix::Translation({0, 0, -2}) * rm::Matrix::Scaling(k.scale) *
+                                 rm::Matrix::Translation({0, 0, 2});
+            c.Clear(r);
+            r.Begin(c.Frame());
+            r.Draw(item);
+            r.Finish();
+            EXPECT_EQ(!Covered(c, kBlack).empty(), k.drawn)
+                << quality << " scale " << k.scale.x << "," << k.scale.y << " reversed " << k.reversed;
+        }
+    }
+}
+
 // A textured, lit sphere, a blended quad across it and a wireframe ring: every stage has work.
 struct BusyScene {
     Texture tex{4, 4, {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0xFFC0A080, 0xFF806040, 0xFF402010,

@@ -438,6 +438,32 @@ TEST(Viewport, RenderDrawsTheTreeNearestInFront) {
 
 // Lights reach the rasterizer in camera space: with the view orbited half a turn, a light shining at the
 // square's face lights it, one shining along its back does not.
+// Faces turned away from the camera are not drawn; a frame that mirrors its skin keeps the skin's
+// outside out.
+TEST(Viewport, FacesTurnedAwayAreCulledMirroredOrNot) {
+    struct Case {
+        float turn;            // about y, radians
+        Vector3 scale;
+        bool drawn;
+    } cases[] = {
+        {0, {1, 1, 1}, true},
+        {std::numbers::pi_v<float>, {1, 1, 1}, false},
+        {0, {-1, 1, 1}, true},   // mirrored, still facing the camera
+        {std::numbers::pi_v<float>, {-1, 1, 1}, false},
+        {0, {1, 1, -1}, false},  // mirrored along the view: the same corners, but its front now faces away
+        {std::numbers::pi_v<float>, {1, 1, -1}, true},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        auto f = rig.Place({0, 0, 0}, Square(0xFFFFFFFFu));
+        EXPECT_EQ(f->AddScale(D3DRMCOMBINE_BEFORE, c.scale.x, c.scale.y, c.scale.z), D3DRM_OK);
+        EXPECT_EQ(f->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, c.turn), D3DRM_OK);
+        EXPECT_EQ(rig.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
+        ASSERT_EQ(rig.viewport->Render(rig.scene.get()), D3DRM_OK);
+        EXPECT_EQ(rig.Pixel(40, 30) == 0xFFFFFFFFu, c.drawn) << c.turn << " " << c.scale.x << c.scale.z;
+    }
+}
+
 TEST(Viewport, LightsFollowTheirFramesIntoCameraSpace) {
     struct Case {
         Vector3 lightDirection;
@@ -449,11 +475,9 @@ TEST(Viewport, LightsFollowTheirFramesIntoCameraSpace) {
         EXPECT_EQ(rig.pivot->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, std::numbers::pi_v<float>), D3DRM_OK);
         auto square = Square(0xFFFFFFFFu);
         EXPECT_EQ(square->SetGroupQuality(0, D3DRMRENDER_FLAT), D3DRM_OK);
-        D3DRMVERTEX v[4];
-        EXPECT_EQ(square->GetVertices(0, 0, 4, v), D3DRM_OK);
-        for (auto& x : v) x.normal = {0, 0, 1};  // facing the camera
-        EXPECT_EQ(square->SetVertices(0, 0, 4, v), D3DRM_OK);
-        rig.Place({0, 0, 0}, square);
+        // Turned with the camera, so that its front (and its normals) face the camera.
+        auto turned = rig.Place({0, 0, 0}, square);
+        EXPECT_EQ(turned->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, std::numbers::pi_v<float>), D3DRM_OK);
         auto light = Frame::Create(rig.scene.get());
         EXPECT_EQ(light->SetPosition(rig.scene.get(), {0, 0, 5}), D3DRM_OK);
         EXPECT_EQ(light->SetOrientation(rig.scene.get(), c.lightDirection, {0, 1, 0}), D3DRM_OK);
