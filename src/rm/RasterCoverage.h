@@ -9,16 +9,17 @@
 
 namespace rm::raster {
 
-// Where a row's edge function e(i) = v + i step turns: a floating-point quotient lands within one of the
-// answer (|v| < 2^53), and integer steps make it exact; far cheaper than a 64-bit division.
-inline std::int64_t FirstInside(std::int64_t v, std::int64_t step) {  // step > 0, v < 0: least i, e(i) >= 0
-    std::int64_t i = std::int64_t(double(-v) / double(step));
+// Where a row's edge function e(i) = v + i step turns, with inv = 1 / |step| worked out once a face: the
+// floating-point product lands within two of the answer (|v| < 2^53), and integer steps make it exact;
+// far cheaper than a division a row.
+inline std::int64_t FirstInside(std::int64_t v, std::int64_t step, double inv) {  // step > 0, v < 0: least i, e(i) >= 0
+    std::int64_t i = std::int64_t(double(-v) * inv);
     while (v + i * step < 0) ++i;
     while (i > 0 && v + (i - 1) * step >= 0) --i;
     return i;
 }
-inline std::int64_t LastInside(std::int64_t v, std::int64_t step) {  // step < 0, v >= 0: greatest i, e(i) >= 0
-    std::int64_t i = std::int64_t(double(v) / double(-step));
+inline std::int64_t LastInside(std::int64_t v, std::int64_t step, double inv) {  // step < 0, v >= 0: greatest i, e(i) >= 0
+    std::int64_t i = std::int64_t(double(v) * inv);
     while (v + i * step < 0) --i;
     while (v + (i + 1) * step >= 0) ++i;
     return i;
@@ -30,6 +31,10 @@ template <class Pixel, class Span>
 [[gnu::always_inline]] inline void ForEachCovered(const TrianglePrim& p, int y0, int y1, Pixel&& f, Span&& span) {
     const int rowFirst = std::max(y0, p.h.minY), rowLast = std::min(y1 - 1, p.h.maxY);
     const std::int64_t width = p.h.maxX - p.h.minX;
+    double inv[3] = {};
+    if (width >= 8)
+        for (int k = 0; k < 3; ++k)
+            if (p.e[k].stepX != 0) inv[k] = 1.0 / double(p.e[k].stepX > 0 ? p.e[k].stepX : -p.e[k].stepX);
     for (int y = rowFirst; y <= rowLast; ++y) {
         const std::int64_t r = y - p.h.minY;
         std::int64_t e0 = p.e[0].e + p.e[0].stepY * r, e1 = p.e[1].e + p.e[1].stepY * r,
@@ -49,12 +54,12 @@ template <class Pixel, class Span>
         for (int k = 0; k < 3; ++k) {
             const std::int64_t v = values[k], step = p.e[k].stepX;
             if (step > 0) {
-                if (v < 0) lo = std::max(lo, FirstInside(v, step));
+                if (v < 0) lo = std::max(lo, FirstInside(v, step, inv[k]));
             } else if (v < 0) {
                 hi = -1;
                 break;
             } else if (step < 0) {
-                hi = std::min(hi, LastInside(v, step));
+                hi = std::min(hi, LastInside(v, step, inv[k]));
             }
         }
         if (lo <= hi) span(lo, hi, y, float(r));
