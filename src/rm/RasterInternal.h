@@ -189,6 +189,7 @@ struct Rasterizer::Impl {
     // Per-frame state of Finish.
     raster::Rect rect;
     float scale = 1, cx = 0, cy = 0, front = 1, back = 100;
+    float depthFront = 1, depthScale = 1;  // ProjectToScreen's depth: (z - depthFront) * depthScale
     float guard[4] = {};  // left, right, top, bottom limits in pixels
     bool mono = false, quantise = false, dither = false, bilinear = false, blended = true, sorted = true;
     float steps = 255;
@@ -219,7 +220,8 @@ struct Rasterizer::Impl {
     // Files a primitive under the bands it touches; its pixels lie within [minX, maxX] x [minY, maxY].
     void Bin(Chunk& out, std::uint32_t offset, std::uint32_t item, int minX, int minY, int maxX, int maxY);
     void ToScreen(const Vector3& p, float& sx, float& sy, float& depth, float& invw) const;
-    double ClipDistance(int plane, double x, double y, double z) const;
+    template <class T>
+    T ClipDistance(int plane, T x, T y, T z) const;
     std::uint32_t ClipCode(const Vector3& p) const;
 
     // RasterSpans.cpp

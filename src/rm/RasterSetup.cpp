@@ -73,8 +73,9 @@ ClipVert FromCorner(const ClipCorner& c, float front, float back) {
 
 }  // namespace
 
-void Rasterizer::Impl::ToScreen(const Vector3& p, float& sx, float& sy, float& depth, float& invw) const {
-    const Vector4 h = ProjectToScreen(frame.viewport, p);
+// ProjectToScreen, bit for bit, with its constants worked out once a frame.
+inline void Rasterizer::Impl::ToScreen(const Vector3& p, float& sx, float& sy, float& depth, float& invw) const {
+    const Vector4 h{cx * p.z + scale * p.x, cy * p.z - scale * p.y, (p.z - depthFront) * depthScale, p.z};
     invw = 1.0f / h.w;
     sx = h.x * invw;
     sy = h.y * invw;
@@ -83,27 +84,30 @@ void Rasterizer::Impl::ToScreen(const Vector3& p, float& sx, float& sy, float& d
 
 // Signed distance-like value of camera-space point (x, y, z) to a clip plane; inside when >= 0. The
 // viewport planes are those of the homogeneous screen coordinates, so clipping in camera space is exact.
-double Rasterizer::Impl::ClipDistance(int plane, double x, double y, double z) const {
+// Vertex codes take it in float (a code only picks the planes to clip against), clipping in double.
+template <class T>
+inline T Rasterizer::Impl::ClipDistance(int plane, T x, T y, T z) const {
     switch (plane) {
-        case 0: return z - double(front);
-        case 1: return double(back) - z;
-        case 2: return double(scale) * x + double(cx - guard[0]) * z;
-        case 3: return double(guard[1] - cx) * z - double(scale) * x;
-        case 4: return double(cy - guard[2]) * z - double(scale) * y;
-        default: return double(guard[3] - cy) * z + double(scale) * y;
+        case 0: return z - T(front);
+        case 1: return T(back) - z;
+        case 2: return T(scale) * x + T(cx - guard[0]) * z;
+        case 3: return T(guard[1] - cx) * z - T(scale) * x;
+        case 4: return T(cy - guard[2]) * z - T(scale) * y;
+        default: return T(guard[3] - cy) * z + T(scale) * y;
     }
 }
 
-std::uint32_t Rasterizer::Impl::ClipCode(const Vector3& p) const {
-    std::uint32_t code = 0;
+inline std::uint32_t Rasterizer::Impl::ClipCode(const Vector3& p) const {
     constexpr float kFar = 1e15f;
     if (!(std::fabs(p.x) < kFar && std::fabs(p.y) < kFar && std::fabs(p.z) < kFar)) return kClipInvalid;
-    for (int i = 0; i < kClipPlanes; ++i)
-        if (ClipDistance(i, p.x, p.y, p.z) < 0) code |= 1u << i;
-    return code;
+    auto outside = [&](int plane) { return ClipDistance(plane, p.x, p.y, p.z) < 0 ? 1u << plane : 0u; };
+    return outside(0) | outside(1) | outside(2) | outside(3) | outside(4) | outside(5);
 }
 
 void Rasterizer::Impl::VertexStage() {
+    const RasterViewport& view = frame.viewport;
+    depthFront = view.front;
+    depthScale = view.back / (view.back - view.front);
     std::size_t total = 0;
     for (const ItemInfo& it : infos) total += it.d.vertexCount;
     vertices.resize(total);
@@ -302,29 +306,47 @@ void Rasterizer::Impl::EmitTriangle(const ItemInfo& it, std::uint32_t itemIndex,
         p->e[e].stepY = -dx * kSub;
     }
 
-    // Planes through the snapped corners, referred to the centre of pixel (minX, minY).
-    double x[3], y[3];
+    // Planes through the snapped corners, referred to the centre of pixel (minX, minY), in single
+    // precision from one inverse shared by all: depth, 1 / w and each attribute / w, four at a time.
+    constexpr float kPixel = 1.0f / float(kSub);  // the corner differences are exact in float
+    const float e1x = float(X[1] - X[0]) * kPixel, e1y = float(Y[1] - Y[0]) * kPixel;
+    const float e2x = float(X[2] - X[0]) * kPixel, e2y = float(Y[2] - Y[0]) * kPixel;
+    const auto inv = float(double(kSub * kSub) / double(area));
+    const float ax = e2y * inv, bx = e1y * inv, ay = e1x * inv, by = e2x * inv;
+    const float rx = float(px - X[0]) * kPixel, ry = float(py - Y[0]) * kPixel;
+    constexpr int kMaxPlanes = 2 + kAttrCount;
+    const int planeCount = 2 + it.attrCount;
+    alignas(16) float f[3][(kMaxPlanes + 3) / 4 * 4];
     for (int i = 0; i < 3; ++i) {
-        x[i] = double(X[i]) / double(kSub);
-        y[i] = double(Y[i]) / double(kSub);
+        f[i][0] = depth[i];
+        f[i][1] = invw[i];
+        for (int k = 0; k < it.attrCount; ++k) f[i][2 + k] = v[i]->a[it.attrs[k]] * invw[i];
+        for (int k = planeCount; k % 4; ++k) f[i][k] = 0;  // the last group's spare lanes
     }
-    const double inv = 1.0 / ((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
-    const double ax = (y[2] - y[0]) * inv, bx = (y[1] - y[0]) * inv;
-    const double ay = (x[1] - x[0]) * inv, by = (x[2] - x[0]) * inv;
-    const double rx = double(minX) + 0.5 - x[0], ry = double(minY) + 0.5 - y[0];
-    auto plane = [&](double f0, double f1, double f2) {
-        const double dfdx = (f1 - f0) * ax - (f2 - f0) * bx;
-        const double dfdy = (f2 - f0) * ay - (f1 - f0) * by;
-        return Plane{float(f0 + dfdx * rx + dfdy * ry), float(dfdx), float(dfdy)};
-    };
-    p->depth = plane(depth[0], depth[1], depth[2]);
-    p->invw = plane(invw[0], invw[1], invw[2]);
+    alignas(16) float pa[(kMaxPlanes + 3) / 4 * 4], pdx[(kMaxPlanes + 3) / 4 * 4], pdy[(kMaxPlanes + 3) / 4 * 4];
+#if defined(__SSE2__)
+    for (int k = 0; k < planeCount; k += 4) {
+        const __m128 f0 = _mm_load_ps(f[0] + k);
+        const __m128 d1 = _mm_sub_ps(_mm_load_ps(f[1] + k), f0), d2 = _mm_sub_ps(_mm_load_ps(f[2] + k), f0);
+        const __m128 dx = _mm_sub_ps(_mm_mul_ps(d1, _mm_set1_ps(ax)), _mm_mul_ps(d2, _mm_set1_ps(bx)));
+        const __m128 dy = _mm_sub_ps(_mm_mul_ps(d2, _mm_set1_ps(ay)), _mm_mul_ps(d1, _mm_set1_ps(by)));
+        _mm_store_ps(pa + k, _mm_add_ps(_mm_add_ps(f0, _mm_mul_ps(dx, _mm_set1_ps(rx))),
+                                        _mm_mul_ps(dy, _mm_set1_ps(ry))));
+        _mm_store_ps(pdx + k, dx);
+        _mm_store_ps(pdy + k, dy);
+    }
+#else
+    for (int k = 0; k < planeCount; ++k) {
+        const float d1 = f[1][k] - f[0][k], d2 = f[2][k] - f[0][k];
+        pdx[k] = d1 * ax - d2 * bx;
+        pdy[k] = d2 * ay - d1 * by;
+        pa[k] = (f[0][k] + pdx[k] * rx) + pdy[k] * ry;
+    }
+#endif
+    p->depth = {pa[0], pdx[0], pdy[0]};
+    p->invw = {pa[1], pdx[1], pdy[1]};
     Plane* planes = reinterpret_cast<Plane*>(p + 1);
-    for (int k = 0; k < it.attrCount; ++k) {
-        const int a = it.attrs[k];
-        new (planes + k) Plane(plane(double(v[0]->a[a]) * invw[0], double(v[1]->a[a]) * invw[1],
-                                     double(v[2]->a[a]) * invw[2]));
-    }
+    for (int k = 0; k < it.attrCount; ++k) new (planes + k) Plane{pa[2 + k], pdx[2 + k], pdy[2 + k]};
     Bin(out, offset, itemIndex, minX, minY, maxX, maxY);
 }
 
