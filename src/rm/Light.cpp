@@ -12,7 +12,7 @@ std::shared_ptr<Light> Light::CreateRGB(D3DRMLIGHTTYPE type, float r, float g, f
 
 Result Light::SetType(D3DRMLIGHTTYPE type) {
     if (std::uint32_t(type) > std::uint32_t(D3DRMLIGHT_PARALLELPOINT)) return D3DRMERR_BADVALUE;
-    type_ = type;
+    record_.type = type;
     return D3DRM_OK;
 }
 
@@ -24,11 +24,11 @@ Result SetNonNegative(float v, float& field) {
 }
 }  // namespace
 
-Result Light::SetRange(float range) { return SetNonNegative(range, range_); }
-Result Light::SetConstantAttenuation(float v) { return SetNonNegative(v, constant_); }
-Result Light::SetLinearAttenuation(float v) { return SetNonNegative(v, linear_); }
-Result Light::SetQuadraticAttenuation(float v) { return SetNonNegative(v, quadratic_); }
-Result Light::SetUmbra(float radians) { return SetNonNegative(radians, umbra_); }
-Result Light::SetPenumbra(float radians) { return SetNonNegative(radians, penumbra_); }
+Result Light::SetRange(float range) { return SetNonNegative(range, record_.range); }
+Result Light::SetConstantAttenuation(float v) { return SetNonNegative(v, record_.constant); }
+Result Light::SetLinearAttenuation(float v) { return SetNonNegative(v, record_.linear); }
+Result Light::SetQuadraticAttenuation(float v) { return SetNonNegative(v, record_.quadratic); }
+Result Light::SetUmbra(float radians) { return SetNonNegative(radians, record_.umbra); }
+Result Light::SetPenumbra(float radians) { return SetNonNegative(radians, record_.penumbra); }
 
 }  // namespace rm

@@ -11,6 +11,15 @@
 
 namespace rm {
 
+// What a light is, wherever its frame puts it: held once, by the light, and read as it is by the renderer.
+struct LightRecord {
+    D3DRMLIGHTTYPE type = D3DRMLIGHT_DIRECTIONAL;
+    Color color = 0xFFFFFFFF;
+    float range = 0;                                // 0 = unlimited
+    float constant = 1, linear = 0, quadratic = 0;  // attenuation 1 / (c + l d + q d^2)
+    float umbra = 0.4f, penumbra = 0.5f;            // spot: full cone angles in radians
+};
+
 class Light {
     struct Key {};
 
@@ -18,35 +27,36 @@ public:
     static std::shared_ptr<Light> Create(D3DRMLIGHTTYPE type, Color color);
     // Channels in 0..1; values outside are clamped into the packed colour.
     static std::shared_ptr<Light> CreateRGB(D3DRMLIGHTTYPE type, float r, float g, float b);
-    Light(Key, D3DRMLIGHTTYPE type, Color color) : type_(type), color_(color) {}
+    Light(Key, D3DRMLIGHTTYPE type, Color color) {
+        record_.type = type;
+        record_.color = color;
+    }
 
-    D3DRMLIGHTTYPE GetType() const { return type_; }
+    const LightRecord& Record() const { return record_; }
+
+    D3DRMLIGHTTYPE GetType() const { return record_.type; }
     Result SetType(D3DRMLIGHTTYPE type);
 
-    Color GetColor() const { return color_; }
-    void SetColor(Color color) { color_ = color; }
-    void SetColorRGB(float r, float g, float b) { color_ = CreateColorRGB(r, g, b); }
+    Color GetColor() const { return record_.color; }
+    void SetColor(Color color) { record_.color = color; }
+    void SetColorRGB(float r, float g, float b) { record_.color = CreateColorRGB(r, g, b); }
 
     // Negative values give D3DRMERR_BADVALUE and change nothing.
     Result SetRange(float range);
-    float GetRange() const { return range_; }
+    float GetRange() const { return record_.range; }
     Result SetConstantAttenuation(float v);
     Result SetLinearAttenuation(float v);
     Result SetQuadraticAttenuation(float v);
-    float GetConstantAttenuation() const { return constant_; }
-    float GetLinearAttenuation() const { return linear_; }
-    float GetQuadraticAttenuation() const { return quadratic_; }
+    float GetConstantAttenuation() const { return record_.constant; }
+    float GetLinearAttenuation() const { return record_.linear; }
+    float GetQuadraticAttenuation() const { return record_.quadratic; }
     Result SetUmbra(float radians);
     Result SetPenumbra(float radians);
-    float GetUmbra() const { return umbra_; }
-    float GetPenumbra() const { return penumbra_; }
+    float GetUmbra() const { return record_.umbra; }
+    float GetPenumbra() const { return record_.penumbra; }
 
 private:
-    D3DRMLIGHTTYPE type_;
-    Color color_;
-    float range_ = 0;
-    float constant_ = 1, linear_ = 0, quadratic_ = 0;
-    float umbra_ = 0.4f, penumbra_ = 0.5f;
+    LightRecord record_;
 };
 
 }  // namespace rm

@@ -226,18 +226,20 @@ void IlluminateFour(const LightSet& set, __m128 px, __m128 py, __m128 pz, __m128
                     _mm_set1_ps(l.towardsLight.z));
             lit = _mm_cmpnle_ps(f, zero);
         } else {
-            const __m128 tx = _mm_sub_ps(_mm_set1_ps(l.position.x), px),
-                         ty = _mm_sub_ps(_mm_set1_ps(l.position.y), py),
-                         tz = _mm_sub_ps(_mm_set1_ps(l.position.z), pz);
+            const LightRecord& record = l.Record();
+            const __m128 tx = _mm_sub_ps(_mm_set1_ps(l.Position().x), px),
+                         ty = _mm_sub_ps(_mm_set1_ps(l.Position().y), py),
+                         tz = _mm_sub_ps(_mm_set1_ps(l.Position().z), pz);
             const __m128 d = _mm_sqrt_ps(dot(tx, ty, tz, tx, ty, tz));
             lit = _mm_cmpnle_ps(d, zero);
-            if (l.range > 0) lit = _mm_and_ps(lit, _mm_cmpngt_ps(d, _mm_set1_ps(l.range)));
+            if (record.range > 0) lit = _mm_and_ps(lit, _mm_cmpngt_ps(d, _mm_set1_ps(record.range)));
             const __m128 invD = _mm_div_ps(one, d);
             const __m128 dx = _mm_mul_ps(tx, invD), dy = _mm_mul_ps(ty, invD), dz = _mm_mul_ps(tz, invD);
             f = dot(nx, ny, nz, dx, dy, dz);
             lit = _mm_and_ps(lit, _mm_cmpnle_ps(f, zero));
-            const __m128 den = _mm_add_ps(_mm_add_ps(_mm_set1_ps(l.constant), _mm_mul_ps(_mm_set1_ps(l.linear), d)),
-                                          _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(l.quadratic), d), d));
+            const __m128 den =
+                _mm_add_ps(_mm_add_ps(_mm_set1_ps(record.constant), _mm_mul_ps(_mm_set1_ps(record.linear), d)),
+                           _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(record.quadratic), d), d));
             f = Select(_mm_cmpgt_ps(den, _mm_set1_ps(1e-12f)), _mm_div_ps(f, den), f);
             if (l.type == D3DRMLIGHT_SPOT) {
                 const __m128 c = _mm_xor_ps(_mm_set1_ps(-0.0f), dot(dx, dy, dz, _mm_set1_ps(l.direction.x),

@@ -9,17 +9,18 @@
 
 namespace rm::raster {
 
-// A light ready for one item: parallel point lights have become directional ones for that item's origin,
-// directions are unit, spot cones are cosines of the half angles.
+// A light ready for one item: what the light's record and placement give in the form the shading
+// reads. Parallel point lights have become directional ones for that item's origin, directions are unit,
+// spot cones are cosines of the half angles; position, range and attenuation are read from the source.
 struct ShadingLight {
+    const RasterLight* source = nullptr;
     D3DRMLIGHTTYPE type = D3DRMLIGHT_DIRECTIONAL;
-    float red = 0, green = 0, blue = 0;
-    Vector3 position;
+    float red = 0, green = 0, blue = 0;  // the record's colour, 0..1 a channel
     Vector3 towardsLight;  // directional: -direction
     Vector3 direction;     // spot: where it shines
-    float range = 0;
-    float constant = 1, linear = 0, quadratic = 0;
     float cosUmbra = 1, cosPenumbra = 1;
+    const Vector3& Position() const { return source->position; }
+    const LightRecord& Record() const { return *source->light; }
 };
 
 struct LightSet {
@@ -34,21 +35,19 @@ inline LightSet ResolveLights(float ar, float ag, float ab, const std::vector<Ra
     set.ambient[1] = ag;
     set.ambient[2] = ab;
     for (const RasterLight& l : lights) {
+        if (!l.light) continue;
+        const LightRecord& record = *l.light;
         ShadingLight s;
-        s.type = l.type;
-        s.red = l.red;
-        s.green = l.green;
-        s.blue = l.blue;
-        s.position = l.position;
-        s.range = l.range;
-        s.constant = l.constant;
-        s.linear = l.linear;
-        s.quadratic = l.quadratic;
-        switch (l.type) {
+        s.source = &l;
+        s.type = record.type;
+        s.red = ColorGetRed(record.color);
+        s.green = ColorGetGreen(record.color);
+        s.blue = ColorGetBlue(record.color);
+        switch (record.type) {
             case D3DRMLIGHT_AMBIENT:
-                set.ambient[0] += l.red;
-                set.ambient[1] += l.green;
-                set.ambient[2] += l.blue;
+                set.ambient[0] += s.red;
+                set.ambient[1] += s.green;
+                set.ambient[2] += s.blue;
                 continue;
             case D3DRMLIGHT_PARALLELPOINT:
                 // Shines from the light's position along the line to the item, the same for every point.
@@ -60,7 +59,7 @@ inline LightSet ResolveLights(float ar, float ag, float ab, const std::vector<Ra
                 break;
             case D3DRMLIGHT_SPOT: {
                 s.direction = Normalize(l.direction);
-                float umbra = std::max(0.0f, l.umbra), penumbra = std::max(0.0f, l.penumbra);
+                float umbra = std::max(0.0f, record.umbra), penumbra = std::max(0.0f, record.penumbra);
                 if (penumbra < umbra) std::swap(umbra, penumbra);
                 s.cosUmbra = std::cos(umbra * 0.5f);
                 s.cosPenumbra = std::cos(penumbra * 0.5f);
@@ -85,14 +84,15 @@ inline void Illuminate(const LightSet& set, Vector3 p, Vector3 n, float out[3]) 
             f = Dot(n, l.towardsLight);
             if (f <= 0) continue;
         } else {
-            const Vector3 toLight = l.position - p;
+            const LightRecord& record = l.Record();
+            const Vector3 toLight = l.Position() - p;
             const float d = Modulus(toLight);
-            if (l.range > 0 && d > l.range) continue;
+            if (record.range > 0 && d > record.range) continue;
             if (d <= 0) continue;
             const Vector3 dir = toLight * (1.0f / d);
             f = Dot(n, dir);
             if (f <= 0) continue;
-            const float den = l.constant + l.linear * d + l.quadratic * d * d;
+            const float den = record.constant + record.linear * d + record.quadratic * d * d;
             if (den > 1e-12f) f /= den;
             if (l.type == D3DRMLIGHT_SPOT) {
                 const float c = -Dot(dir, l.direction);

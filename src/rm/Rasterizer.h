@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "rm/Color.h"
+#include "rm/Light.h"
 #include "rm/Matrix.h"
 #include "rm/RenderQuality.h"
 #include "rm/Vector.h"
@@ -75,15 +76,12 @@ struct RasterDeviceState {
     std::uint32_t renderMode = D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY;
 };
 
-// One light in camera space. Colours are 0..1 per channel (may exceed 1; the sum is clamped per pixel).
+// One light in camera space: the light's own record, and where its frame puts it. The sum of the lights
+// is clamped per pixel.
 struct RasterLight {
-    D3DRMLIGHTTYPE type = D3DRMLIGHT_DIRECTIONAL;
-    float red = 1, green = 1, blue = 1;
-    Vector3 position;                 // point, spot, parallel point
-    Vector3 direction{0, 0, 1};       // unit; directional and spot shine along it
-    float range = 0;                  // 0 = unlimited
-    float constant = 1, linear = 0, quadratic = 0;  // attenuation 1 / (c + l d + q d^2)
-    float umbra = 0.4f, penumbra = 0.5f;            // spot: full cone angles in radians
+    const LightRecord* light = nullptr;  // must stay valid until Rasterizer::Finish returns
+    Vector3 position;                    // point, spot, parallel point
+    Vector3 direction{0, 0, 1};          // unit; directional and spot shine along it
 };
 
 // A batch of triangles sharing a transform, a texture and a render quality. Every pointer must stay
@@ -107,7 +105,7 @@ struct RasterFrame {
     RasterViewport viewport;
     RasterDeviceState device;
     float ambientRed = 0, ambientGreen = 0, ambientBlue = 0;  // sum of the ambient lights
-    std::span<const RasterLight> lights;                     // the other lights; copied by Begin
+    std::span<const RasterLight> lights;                     // the other lights; copied by Begin (not their records)
 };
 
 class Rasterizer {

@@ -152,8 +152,6 @@ Matrix NormalMatrix(const Matrix& m) {
     return n;
 }
 
-float Channel(Color c, int shift) { return float((c >> shift) & 0xFF) / 255.0f; }
-
 struct Walker {
     Matrix worldToCamera;
     float ambient[3] = {0, 0, 0};
@@ -165,28 +163,15 @@ struct Walker {
         const Matrix world = frame.GetTransform() * parentWorld;
         const Matrix toCamera = world * worldToCamera;
         for (const auto& light : frame.GetLights()) {
-            const Color c = light->GetColor();
-            const float r = Channel(c, 16), g = Channel(c, 8), b = Channel(c, 0);
             if (light->GetType() == D3DRMLIGHT_AMBIENT) {
-                ambient[0] += r;
-                ambient[1] += g;
-                ambient[2] += b;
+                const Color c = light->GetColor();
+                ambient[0] += ColorGetRed(c);
+                ambient[1] += ColorGetGreen(c);
+                ambient[2] += ColorGetBlue(c);
                 continue;
             }
-            RasterLight l;
-            l.type = light->GetType();
-            l.red = r;
-            l.green = g;
-            l.blue = b;
-            l.position = TransformPoint({0, 0, 0}, toCamera);
-            l.direction = Normalize(TransformDirection({0, 0, 1}, toCamera));
-            l.range = light->GetRange();
-            l.constant = light->GetConstantAttenuation();
-            l.linear = light->GetLinearAttenuation();
-            l.quadratic = light->GetQuadraticAttenuation();
-            l.umbra = light->GetUmbra();
-            l.penumbra = light->GetPenumbra();
-            lights.push_back(l);
+            lights.push_back({&light->Record(), TransformPoint({0, 0, 0}, toCamera),
+                              Normalize(TransformDirection({0, 0, 1}, toCamera))});
         }
         if (!frame.GetVisuals().empty()) {
             const Matrix normals = NormalMatrix(toCamera);

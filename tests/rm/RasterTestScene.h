@@ -9,6 +9,12 @@ namespace rastertest {
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
+// A light of a test scene: its record, and where it sits in camera space.
+struct SceneLight : rm::LightRecord {
+    rm::Vector3 position;
+    rm::Vector3 direction{0, 0, 1};
+};
+
 // A target of w x h pixels with a full-size viewport; field 0.5 and front plane 1, so a point at camera
 // depth z lands on pixel coordinates cx + s x / z with s = min(w, h).
 struct Canvas {
@@ -21,7 +27,7 @@ struct Canvas {
     rm::RasterTarget target;
     rm::RasterViewport viewport;
     rm::RasterDeviceState device;
-    std::vector<rm::RasterLight> lights;
+    std::vector<SceneLight> lights;
     float ambient = 0;
 
     int W() const { return target.width; }
@@ -38,15 +44,23 @@ struct Canvas {
     void Clear(rm::Rasterizer& r, std::uint32_t background = 0xFF000000) {
         r.Clear(target, viewport, D3DRMCLEAR_TARGET | D3DRMCLEAR_ZBUFFER, background, nullptr);
     }
-    rm::RasterFrame Frame() const {
+    // The lights as the rasterizer takes them; they point into `lights`.
+    std::vector<rm::RasterLight> RasterLights() const {
+        std::vector<rm::RasterLight> out;
+        for (const SceneLight& l : lights) out.push_back({&l, l.position, l.direction});
+        return out;
+    }
+    rm::RasterFrame Frame() {
+        placed = RasterLights();
         rm::RasterFrame f;
         f.target = target;
         f.viewport = viewport;
         f.device = device;
         f.ambientRed = f.ambientGreen = f.ambientBlue = ambient;
-        f.lights = lights;
+        f.lights = placed;
         return f;
     }
+    std::vector<rm::RasterLight> placed;  // what the last Frame handed out
 };
 
 // Vertices and triangles of one draw item, in camera space (identity transforms).

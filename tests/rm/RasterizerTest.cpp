@@ -43,8 +43,8 @@ double DistanceToLine(double px, double py, P2 a, P2 b) {
     return std::fabs((px - a.x) * dy - (py - a.y) * dx) / std::hypot(dx, dy);
 }
 
-rm::RasterLight Directional(Vector3 dir) {
-    rm::RasterLight l;
+SceneLight Directional(Vector3 dir) {
+    SceneLight l;
     l.type = D3DRMLIGHT_DIRECTIONAL;
     l.direction = rm::Normalize(dir);
     return l;
@@ -459,7 +459,7 @@ TEST(RasterizerTexture, SlantedQuadIsMappedWithPerspective) {
 
 
 // A small lit quad facing -z at (x, y, z) with normal n; returns the red level at its centre.
-int LitLevel(Canvas& c, const std::vector<rm::RasterLight>& lights, Vector3 centre, Vector3 n,
+int LitLevel(Canvas& c, const std::vector<SceneLight>& lights, Vector3 centre, Vector3 n,
              std::uint32_t quality = D3DRMRENDER_GOURAUD) {
     rm::Rasterizer r(1);
     c.lights = lights;
@@ -477,7 +477,7 @@ int LitLevel(Canvas& c, const std::vector<rm::RasterLight>& lights, Vector3 cent
 TEST(RasterizerLighting, FaceTowardsTheLightIsBrighterThanOneTurnedAway) {
     Canvas c(64, 64);
     c.ambient = 0.1f;
-    const std::vector<rm::RasterLight> light = {Directional({0, 0, 1})};  // shining into the screen
+    const std::vector<SceneLight> light = {Directional({0, 0, 1})};  // shining into the screen
     const float s60 = std::sqrt(3.0f) / 2;
     struct Case {
         Vector3 normal;
@@ -488,7 +488,7 @@ TEST(RasterizerLighting, FaceTowardsTheLightIsBrighterThanOneTurnedAway) {
     // Lighting off: the plain colour whatever the lights.
     EXPECT_EQ(LitLevel(c, light, {0, 0, 4}, {0, 0, 1}, D3DRMRENDER_UNLITFLAT), 255);
     // Parallel point: shines along the line from its position to the item's origin (here the camera origin).
-    rm::RasterLight pp;
+    SceneLight pp;
     pp.type = D3DRMLIGHT_PARALLELPOINT;
     pp.position = {0, 0, -10};
     EXPECT_NEAR(LitLevel(c, {pp}, {0, 0, 4}, {0, 0, -1}), 255, 1);
@@ -498,7 +498,7 @@ TEST(RasterizerLighting, FaceTowardsTheLightIsBrighterThanOneTurnedAway) {
 TEST(RasterizerLighting, PointAndSpotLightsFallOff) {
     Canvas c(64, 64);
     c.ambient = 0.1f;
-    rm::RasterLight point;
+    SceneLight point;
     point.type = D3DRMLIGHT_POINT;
     point.position = {0, 0, 0};
     point.constant = 1;
@@ -510,7 +510,7 @@ TEST(RasterizerLighting, PointAndSpotLightsFallOff) {
     EXPECT_NEAR(LitLevel(c, {point}, {0, 0, 2}, {0, 0, -1}), 110, 1);
     EXPECT_NEAR(LitLevel(c, {point}, {0, 0, 4}, {0, 0, -1}), 26, 1);
 
-    rm::RasterLight spot;
+    SceneLight spot;
     spot.type = D3DRMLIGHT_SPOT;
     spot.position = {0, 0, 0};
     spot.direction = {0, 0, 1};
@@ -533,7 +533,7 @@ struct ShadeModes : ::testing::Test {
     Canvas c{64, 64};
     Mesh quad;
     void SetUp() override {
-        rm::RasterLight point;
+        SceneLight point;
         point.type = D3DRMLIGHT_POINT;
         point.position = {0, 0, 1.8f};
         c.lights = {point};
@@ -567,8 +567,8 @@ TEST_F(ShadeModes, FlatIsOneLevelGouraudInterpolatesPhongLightsEachPixel) {
 }
 
 TEST(RasterizerColorModel, MonoLightsInGreyAndShadesQuantise) {
-    rm::RasterLight pink = Directional({0, 0, 1});
-    pink.green = pink.blue = 0.2f;
+    SceneLight pink = Directional({0, 0, 1});
+    pink.color = rm::CreateColorRGB(1, 0.2f, 0.2f);
     struct Case {
         std::uint32_t model;
         int shades;
@@ -660,9 +660,8 @@ TEST(RasterizerLoops, AFaceThatVariesOnlyAcrossIsTheSameDownEachColumn) {
         c.device.shades = k.shades;
         c.device.dither = k.dither;
         c.device.textureQuality = k.textureQuality;
-        rm::RasterLight warm = Directional({0.3f, -0.2f, 1});
-        warm.green = 0.7f;
-        warm.blue = 0.4f;
+        SceneLight warm = Directional({0.3f, -0.2f, 1});
+        warm.color = rm::CreateColorRGB(1, 0.7f, 0.4f);
         c.lights = {warm};
         c.ambient = 0.1f;
         Mesh m;
@@ -693,23 +692,21 @@ TEST(RasterizerLoops, AFaceThatVariesOnlyAcrossIsTheSameDownEachColumn) {
 // Per-pixel lighting by point, spot and directional lights over a face wide enough for the several-at-
 // a-step loop matches the lights worked out pixel by pixel at the pixel's centre.
 TEST(RasterizerLoops, PhongLightsEveryPixelOfWideRowsAsThePixelItself) {
-    rm::RasterLight point;
+    SceneLight point;
     point.type = D3DRMLIGHT_POINT;
     point.position = {0.3f, 0.2f, 1.2f};
     point.linear = 0.5f;
     point.range = 1.6f;  // its edge falls on the face
-    point.green = 0.6f;
-    point.blue = 0.3f;
-    rm::RasterLight spot;
+    point.color = rm::CreateColorRGB(1, 0.6f, 0.3f);
+    SceneLight spot;
     spot.type = D3DRMLIGHT_SPOT;
     spot.position = {-0.4f, -0.1f, 0.5f};
     spot.direction = rm::Normalize({0.1f, 0.05f, 1});
     spot.umbra = 0.3f;
     spot.penumbra = 0.8f;
-    spot.red = 0.2f;
-    spot.green = 0.5f;
-    rm::RasterLight dim = Directional({0, 0.5f, 1});
-    dim.red = dim.green = dim.blue = 0.15f;
+    spot.color = rm::CreateColorRGB(0.2f, 0.5f, 1);
+    SceneLight dim = Directional({0, 0.5f, 1});
+    dim.color = rm::CreateColorRGB(0.15f, 0.15f, 0.15f);
     for (const std::uint32_t model : {D3DCOLOR_RGB, D3DCOLOR_MONO}) {
         SCOPED_TRACE(model);
         Canvas c(64, 48);
@@ -720,7 +717,8 @@ TEST(RasterizerLoops, PhongLightsEveryPixelOfWideRowsAsThePixelItself) {
         m.quality = D3DRMRENDER_PHONG;
         rm::Rasterizer r(1);
         Render(r, c, {&m});
-        const rm::raster::LightSet set = rm::raster::ResolveLights(c.ambient, c.ambient, c.ambient, c.lights, {});
+        const std::vector<rm::RasterLight> placed = c.RasterLights();
+        const rm::raster::LightSet set = rm::raster::ResolveLights(c.ambient, c.ambient, c.ambient, placed, {});
         std::set<std::uint32_t> seen;
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x) {
