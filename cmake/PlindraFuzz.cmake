@@ -15,11 +15,6 @@ if(PLINDRA_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,${PLINDRA_FUZZ_SANITIZERS} -fno-sanitize-recover=all
                       -fno-omit-frame-pointer -UNDEBUG)
   add_link_options(-fsanitize=${PLINDRA_FUZZ_SANITIZERS})
-  # clang's -Wconversion also reports every int-to-unsigned change, which gcc's does not; the program's
-  # warning list is gcc's, so clang's extra on top of it is not turned into errors here.
-  if(TARGET plindra_src_warnings)
-    target_compile_options(plindra_src_warnings INTERFACE -Wno-sign-conversion)
-  endif()
   add_custom_target(fuzzers)
 endif()
 

@@ -1,11 +1,13 @@
 #include "skeleton/BoneTransforms.h"
 
+#include <cstddef>
+
 namespace skel {
 namespace {
 
-Matrix4 LocalMatrix(const SkeletonBone& bone, const PoseTriple* pose, int index, bool applyTranslations) {
+Matrix4 LocalMatrix(const SkeletonBone& bone, const PoseTriple* pose, std::size_t row, bool applyTranslations) {
     Matrix4 l = bone.rotation;
-    if (pose) l.rotate(pose[index][0], pose[index][1], pose[index][2]);
+    if (pose) l.rotate(pose[row][0], pose[row][1], pose[row][2]);
     if (applyTranslations) l.translate(bone.translation.x, bone.translation.y, bone.translation.z);
     return l;
 }
@@ -16,12 +18,14 @@ void BoneWorldMatrix(const Skeleton& skeleton, int boneIndex, const PoseTriple* 
                      Matrix4& out) {
     out.identity();
     if (boneIndex < 0 || boneIndex >= kStandardBoneCount) return;
-    out = LocalMatrix(skeleton[boneIndex], pose, boneIndex, applyTranslations);
+    const auto row = static_cast<std::size_t>(boneIndex);
+    out = LocalMatrix(skeleton[row], pose, row, applyTranslations);
     // Parents precede children, so the walk always ends at ROOT; the bound guards a damaged table.
-    int p = skeleton[boneIndex].parent;
+    int p = skeleton[row].parent;
     for (int steps = 0; p >= 0 && p < kStandardBoneCount && steps < kStandardBoneCount; ++steps) {
-        out.multiply(LocalMatrix(skeleton[p], pose, p, applyTranslations));
-        p = skeleton[p].parent;
+        const auto parent = static_cast<std::size_t>(p);
+        out.multiply(LocalMatrix(skeleton[parent], pose, parent, applyTranslations));
+        p = skeleton[parent].parent;
     }
 }
 

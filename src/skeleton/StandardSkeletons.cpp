@@ -103,18 +103,19 @@ const std::array<Float3, kStandardBoneCount> BoneColors = {{
 
 Skeleton BuildSkeleton(const std::array<BoneDef, kStandardBoneCount>& defs) {
     Skeleton s;
-    for (int i = 0; i < kStandardBoneCount; ++i) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const int row = static_cast<int>(i);
         const BoneDef& d = defs[i];
         SkeletonBone& b = s[i];
         b.parent = d.parent;
         std::memcpy(b.name, d.name, sizeof b.name);
         std::memcpy(b.parentName, d.parentName, sizeof b.parentName);
         b.translation = d.translation;
-        b.mask = StandardBoneMask(i);
+        b.mask = StandardBoneMask(row);
         b.color = BoneColors[i];
         b.rotation = MatrixFromQuaternion(d.rotation.s, d.rotation.x, d.rotation.y, d.rotation.z);
         // The tables face the figure backwards; half a turn at ROOT turns the whole body round.
-        if (i == kRootRow) b.rotation.rotate(0, 180, 0);
+        if (row == kRootRow) b.rotation.rotate(0, 180, 0);
     }
     return s;
 }
@@ -136,8 +137,8 @@ void buildSkeletons() {
 }
 
 std::optional<int> matchStandardBone(const Skeleton& skeleton, std::string_view name) {
-    for (int i = 0; i < kStandardBoneCount; ++i)
-        if (name == std::string_view(skeleton[i].name)) return i;
+    for (std::size_t i = 0; i < skeleton.size(); ++i)
+        if (name == std::string_view(skeleton[i].name)) return static_cast<int>(i);
     return std::nullopt;
 }
 

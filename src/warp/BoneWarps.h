@@ -2,6 +2,7 @@
 // Bone warps. A step is entered in screen axes (dX, dY, dZ) and turned into the bone's own axes by the
 // bone's row of AxisMappingTable; the vertex transform then applies the bone-local values.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "skin/SkinRecord.h"
@@ -19,7 +20,7 @@ struct AxisMap {
 
     // Parses the written form; anything malformed fails to compile in a constant expression.
     consteval AxisMap(const char* text) {
-        for (int axis = 0; axis < 3; ++axis) {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
             while (*text == ' ' || *text == ',') ++text;
             if (*text != '+' && *text != '-') throw "sign expected";
             sign[axis] = *text++ == '-' ? -1 : 1;
