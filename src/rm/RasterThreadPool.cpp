@@ -22,7 +22,7 @@ constexpr std::chrono::microseconds kSpin{50};
 unsigned RasterThreadPool::AllowedCores() {
 #if defined(__linux__)
     // The mask may be wider than cpu_set_t on very large machines: grow it until the kernel takes it.
-    for (int cpus = CPU_SETSIZE; cpus <= (1 << 16); cpus *= 2) {
+    for (std::size_t cpus = CPU_SETSIZE; cpus <= (std::size_t(1) << 16); cpus *= 2) {
         cpu_set_t* set = CPU_ALLOC(cpus);
         if (!set) break;
         const std::size_t size = CPU_ALLOC_SIZE(cpus);
