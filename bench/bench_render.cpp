@@ -1,10 +1,10 @@
-// Frames per second of the 3-D layer drawing what plindra-cli render draws, the way it draws it: the
-// default scene (ambient 0.1 grey, one white directional light at (2, 2, -1) towards (-1, -1, 1) with
-// its camera marker, the camera 7 units in front of the origin, the backdrop stretched over the
-// viewport), the device's settings of the tool (bilinear texture filtering, 256 shades, no dither,
-// blended and sorted transparency, back plane at 5000), and each frame as the tool makes it: Move,
-// Clear(D3DRMCLEAR_ALL), Render, Update. Threads: one per core of the CPU affinity mask, so
-// `taskset -c 0` measures one core.
+// Frames per second of the 3-D layer drawing what plindra-cli render draws, the way it draws it, built
+// by the same calls (scene/DefaultScene.h): the default scene (ambient 0.1 grey, one white directional
+// light at (2, 2, -1) towards (-1, -1, 1) with its camera marker, the camera 7 units in front of the
+// origin, the backdrop stretched over the viewport), the device's settings of the tool (bilinear texture
+// filtering, 256 shades, no dither, blended and sorted transparency, back plane at 5000), and each frame
+// as the tool makes it: Move, Clear(D3DRMCLEAR_ALL), Render, Update. Threads: one per core of the CPU
+// affinity mask, so `taskset -c 0` measures one core.
 //
 // BM_Body: the sample adult skin (a procedural figure of similar size when it is missing). Targets:
 // 800x600 >= 500 fps, 1920x1080 >= 200 fps.
@@ -30,6 +30,7 @@
 #include "rm/ErrorText.h"
 #include "rm/RasterThreadPool.h"
 #include "rm/Root.h"
+#include "scene/DefaultScene.h"
 #include "skin/SkinRecord.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
@@ -40,12 +41,12 @@ constexpr float kPi = 3.14159265358979f;
 
 struct Model {
     std::vector<D3DRMVERTEX> vertices;
-    std::vector<std::uint32_t> indices;
+    std::vector<skin::Face> faces;
     std::shared_ptr<rm::Texture> texture;
 
     // An ellipsoid of radii r around c, with rings x segments quads.
     void Ellipsoid(rm::Vector3 c, rm::Vector3 r, int rings, int segments) {
-        const auto base = std::uint32_t(vertices.size());
+        const auto base = int(vertices.size());
         for (int i = 0; i <= rings; ++i) {
             for (int j = 0; j <= segments; ++j) {
                 const float th = kPi * float(i) / float(rings), ph = 2 * kPi * float(j) / float(segments);
@@ -61,10 +62,10 @@ struct Model {
         }
         for (int i = 0; i < rings; ++i) {
             for (int j = 0; j < segments; ++j) {
-                const std::uint32_t a = base + std::uint32_t(i * (segments + 1) + j), b = a + 1,
-                                    d = a + std::uint32_t(segments + 1), e = d + 1;
+                const int a = base + i * (segments + 1) + j, b = a + 1, d = a + segments + 1, e = d + 1;
                 // (b - a) x (c - a) along the outward normal, as skins are wound.
-                indices.insert(indices.end(), {a, b, d, b, e, d});
+                faces.push_back({a, b, d});
+                faces.push_back({b, e, d});
             }
         }
     }
@@ -94,12 +95,11 @@ Model SampleBodyOrProcedural() {
             skin::SkinVertices(record, skin::SkinUsesTranslations(record));
             Model m;
             m.vertices = record.vertices;
-            for (const auto& f : record.faces)
-                for (int k = 0; k < 3; ++k) m.indices.push_back(std::uint32_t(f[std::size_t(k)]));
+            m.faces = record.faces;
             const std::string texture = (std::filesystem::path(PLINDRA_SAMPLES_DIR) / "adult-body.bmp").string();
             if (rm::Failed(rm::Texture::Load(texture, &m.texture)))
                 std::fprintf(stderr, "bench_render: cannot read %s; the body is drawn untextured\n", texture.c_str());
-            if (!m.indices.empty()) return m;
+            if (!m.faces.empty()) return m;
         } else {
             std::fprintf(stderr, "bench_render: %s; drawing a procedural body\n", parsed.refusal.c_str());
         }
@@ -143,13 +143,13 @@ Model AnchorSphere(int n, float radius) {
             m.vertices.push_back(v);
         }
     }
-    const auto id = [&](int i, int j) { return std::uint32_t(i * (slices + 1) + j); };
+    const auto id = [&](int i, int j) { return i * (slices + 1) + j; };
     for (int i = 0; i < stacks; ++i) {
         for (int j = 0; j < slices; ++j) {
-            const std::uint32_t a = id(i, j), b = id(i, j + 1), c = id(i + 1, j), d = id(i + 1, j + 1);
+            const int a = id(i, j), b = id(i, j + 1), c = id(i + 1, j), d = id(i + 1, j + 1);
             // (b - a) x (c - a) along the outward normal, as skins are wound.
-            if (i != 0) m.indices.insert(m.indices.end(), {a, b, c});
-            if (i != stacks - 1) m.indices.insert(m.indices.end(), {b, d, c});
+            if (i != 0) m.faces.push_back({a, b, c});
+            if (i != stacks - 1) m.faces.push_back({b, d, c});
         }
     }
     QImage image(256, 256, QImage::Format_RGB32);
@@ -168,78 +168,38 @@ Model AnchorSphere(int n, float radius) {
 // the anchor's does: its silhouette's half-angle has tangent 0.8 * field (field 0.5, the default).
 float MatchedRadius() { return 7.0f * std::sin(std::atan(0.8f * 0.5f)); }
 
-// plindra-cli render's scene and device, with the model as a skin is put in it.
+// plindra-cli render's scene and device, with the model put in it as the tool puts a skin.
 struct Scene {
     std::shared_ptr<rm::Root> root = rm::Root::Create();
-    std::shared_ptr<rm::Frame> scene, camera;
-    std::shared_ptr<rm::Device> device;
-    std::shared_ptr<rm::Viewport> viewport;
+    scene::DefaultScene frames;
+    scene::View view;
     std::string error;  // the first step that failed
 
-    bool Check(rm::Result r, const char* what) {
-        if (rm::Failed(r) && error.empty()) error = std::string(what) + ": " + rm::ErrorText(r);
-        return rm::Succeeded(r);
+    bool Check(scene::Outcome outcome) {
+        if (outcome.Failed() && error.empty())
+            error = std::string(scene::StepName(outcome.step)) + ": " + rm::ErrorText(outcome.result);
+        return !outcome.Failed();
     }
 
     Scene(const Model& model, int width, int height) {
-        Check(root->CreateFrame(nullptr, &scene), "scene");
-        std::shared_ptr<rm::Light> directional, ambient;
-        Check(root->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1, &directional), "light");
-        Check(root->CreateLightRGB(D3DRMLIGHT_AMBIENT, 0.1f, 0.1f, 0.1f, &ambient), "light");
-        std::shared_ptr<rm::Frame> lightFrame, pivot, skinFrame;
-        Check(root->CreateFrame(scene.get(), &lightFrame), "light frame");
-        if (!error.empty()) return;
-        Check(lightFrame->SetPosition(scene.get(), {2, 2, -1}), "light position");
-        Check(lightFrame->SetOrientation(scene.get(), {-1, -1, 1}, {0, 1, 0}), "light orientation");
-        Check(lightFrame->AddLight(directional), "light");
-        Check(scene->AddLight(ambient), "light");
-        std::shared_ptr<rm::MeshBuilder> marker;
-        if (Check(root->CreateMeshBuilder(&marker), "marker") && Check(marker->Load("camera.x"), "camera.x")) {
-            Check(marker->SetQuality(D3DRMRENDER_FLAT), "marker quality");
-            Check(lightFrame->AddVisual(marker), "marker");
-        }
-        Check(root->CreateFrame(scene.get(), &pivot), "pivot");
-        Check(root->CreateFrame(pivot.get(), &camera), "camera");
-        if (!error.empty()) return;
-        Check(camera->SetPosition(pivot.get(), {0, 0, -7}), "camera position");
-        std::shared_ptr<rm::Texture> backdrop;
-        if (Check(root->LoadTexture("talvex.bmp", &backdrop), "talvex.bmp")) scene->SetSceneBackgroundImage(backdrop);
-
-        Check(root->CreateDevice(width, height, D3DCOLOR_RGB, &device), "device");
-        if (!error.empty()) return;
-        Check(device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY),
-              "render mode");
-        Check(device->SetShades(256), "shades");
-        Check(device->SetDither(false), "dither");
-        Check(device->SetTextureQuality(D3DRMTEXTURE_LINEAR), "texture quality");
-        Check(root->CreateViewport(device, camera, 0, 0, width, height, &viewport), "viewport");
-        if (!error.empty()) return;
-        Check(viewport->SetBack(5000), "back plane");
-
-        std::shared_ptr<rm::Mesh> mesh;
-        Check(root->CreateFrame(scene.get(), &skinFrame), "skin frame");
-        Check(root->CreateMesh(&mesh), "mesh");
-        if (!error.empty()) return;
-        rm::GroupIndex group = 0;
-        const auto vertexCount = std::uint32_t(model.vertices.size());
-        if (Check(mesh->AddGroup(vertexCount, std::uint32_t(model.indices.size() / 3), 3, model.indices.data(), &group),
-                  "AddGroup")) {
-            Check(mesh->SetVertices(group, 0, vertexCount, model.vertices.data()), "SetVertices");
-            Check(mesh->SetGroupQuality(group, D3DRMRENDER_GOURAUD), "group quality");
-            Check(mesh->SetGroupTexture(group, model.texture), "group texture");
-        }
-        Check(skinFrame->AddVisual(mesh), "skin");
+        scene::ViewSettings settings;
+        settings.width = width;
+        settings.height = height;
+        const scene::SkinLook look{D3DRMRENDER_GOURAUD, model.texture};
+        scene::SkinMesh mesh;
+        if (Check(scene::BuildDefaultScene(*root, {}, &frames)) &&
+            Check(scene::CreateDefaultView(*root, frames.camera, settings, &view)) &&
+            Check(scene::AddSkinMesh(*root, *frames.scene, model.vertices, model.faces, look, &mesh)) &&
+            !frames.scene->GetSceneBackgroundImage())
+            error = "talvex.bmp: no backdrop";  // the figures would be of a picture without it
     }
 
-    bool Frame() {
-        return Check(scene->Move(1.0f), "Move") && Check(viewport->Clear(D3DRMCLEAR_ALL), "Clear") &&
-               Check(viewport->Render(scene.get()), "Render") && Check(device->Update(), "Update");
-    }
+    bool Frame() { return Check(scene::DrawFrame(*frames.scene, view)); }
 
     // The share of the viewport's pixels the last frame drew (depth below the cleared 1).
     double Coverage() const {
-        const float* depth = device->Depth();
-        const std::size_t n = std::size_t(device->GetWidth()) * std::size_t(device->GetHeight());
+        const float* depth = view.device->Depth();
+        const std::size_t n = std::size_t(view.device->GetWidth()) * std::size_t(view.device->GetHeight());
         std::size_t drawn = 0;
         for (std::size_t i = 0; i < n; ++i) drawn += depth[i] < 1.0f;
         return double(drawn) / double(n);
@@ -260,7 +220,7 @@ void RenderModel(benchmark::State& state, const Model& model) {
         benchmark::ClobberMemory();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["triangles"] = double(model.indices.size() / 3);
+    state.counters["triangles"] = double(model.faces.size());
     state.counters["threads"] = double(rm::RasterThreadPool::AllowedCores());  // the devices' pool size
     state.counters["coverage"] = s.Coverage();
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <numbers>
 #include <string>
 
 #include <QImage>
@@ -14,6 +13,7 @@
 #include "cli/Commands.h"
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
+#include "scene/DefaultScene.h"
 #include "skin/VertexSkinning.h"
 #include "ui/ErrorBox.h"
 
@@ -38,43 +38,28 @@ struct RenderOptions {
     throw CLI::RuntimeError(1);
 }
 
-void Check(rm::Result r, const char* what) {
-    if (rm::Failed(r)) Fail(std::string(what) + "\n" + rm::ErrorText(r));
+// The tool's words for each step of the default scene, as the program reports them.
+const char* StepMessage(scene::Step step) {
+    switch (step) {
+        case scene::Step::Marker: return "Failed to load camera.x.";
+        case scene::Step::View: return "An error occurred while creating the device.";
+        case scene::Step::SkinFrame: return "Failed to create a parent frame";
+        case scene::Step::SkinMesh: return "Failed to create a mesh";
+        case scene::Step::SkinGroup: return "Failed to AddGroup().";
+        case scene::Step::SkinVertices: return "Failed to SetVertices().";
+        case scene::Step::SkinQuality: return "Failed to SetGroupQuality().";
+        case scene::Step::SkinTexture: return "Failed to SetGroupTexture().";
+        case scene::Step::SkinVisual: return "Failed to AddVisual().";
+        case scene::Step::SkinTurn: return "Cannot turn the skin.";
+        case scene::Step::Draw: return "Rendering failed.";
+        case scene::Step::None:
+        case scene::Step::Scene: break;
+    }
+    return "A failure occurred while creating the scene.";
 }
 
-// The default scene: ambient light 0.1, the white directional light at (2, 2, -1) pointing (-1, -1, 1)
-// with its camera marker, the pivot at the origin and the camera 7 units in front of it, the backdrop.
-struct Scene {
-    std::shared_ptr<rm::Frame> scene, pivot, camera;
-};
-
-Scene BuildDefaultScene(rm::Root& root) {
-    Scene s;
-    Check(root.CreateFrame(nullptr, &s.scene), "A failure occurred while creating the scene.");
-    std::shared_ptr<rm::Light> directional, ambient;
-    Check(root.CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1, &directional),
-          "A failure occurred while creating the scene.");
-    Check(root.CreateLightRGB(D3DRMLIGHT_AMBIENT, 0.1f, 0.1f, 0.1f, &ambient),
-          "A failure occurred while creating the scene.");
-    std::shared_ptr<rm::Frame> lightFrame;
-    Check(root.CreateFrame(s.scene.get(), &lightFrame), "A failure occurred while creating the scene.");
-    Check(lightFrame->SetPosition(s.scene.get(), {2, 2, -1}), "A failure occurred while creating the scene.");
-    Check(lightFrame->SetOrientation(s.scene.get(), {-1, -1, 1}, {0, 1, 0}),
-          "A failure occurred while creating the scene.");
-    Check(lightFrame->AddLight(directional), "A failure occurred while creating the scene.");
-    Check(s.scene->AddLight(ambient), "A failure occurred while creating the scene.");
-    std::shared_ptr<rm::MeshBuilder> marker;
-    Check(root.CreateMeshBuilder(&marker), "A failure occurred while creating the scene.");
-    const rm::Result loaded = marker->Load("camera.x");
-    if (rm::Failed(loaded)) Fail(std::string("Failed to load camera.x.\n") + rm::ErrorText(loaded));
-    Check(marker->SetQuality(D3DRMRENDER_FLAT), "A failure occurred while creating the scene.");
-    Check(lightFrame->AddVisual(marker), "A failure occurred while creating the scene.");
-    Check(root.CreateFrame(s.scene.get(), &s.pivot), "A failure occurred while creating the scene.");
-    Check(root.CreateFrame(s.pivot.get(), &s.camera), "A failure occurred while creating the scene.");
-    Check(s.camera->SetPosition(s.pivot.get(), {0, 0, -7}), "A failure occurred while creating the scene.");
-    std::shared_ptr<rm::Texture> backdrop;
-    if (rm::Succeeded(root.LoadTexture("talvex.bmp", &backdrop))) s.scene->SetSceneBackgroundImage(backdrop);
-    return s;
+void Check(scene::Outcome outcome) {
+    if (outcome.Failed()) Fail(std::string(StepMessage(outcome.step)) + "\n" + rm::ErrorText(outcome.result));
 }
 
 std::uint32_t Quality(const RenderOptions& o) {
@@ -113,49 +98,20 @@ void Render(const RenderOptions& o) {
     skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
 
     auto root = rm::Root::Create();
-    Scene s = BuildDefaultScene(*root);
-
-    std::shared_ptr<rm::Device> device;
-    Check(root->CreateDevice(width, height, D3DCOLOR_RGB, &device), "An error occurred while creating the device.");
-    const char* const deviceFailure = "An error occurred while creating the device.";
-    Check(device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY),
-          deviceFailure);
-    Check(device->SetShades(256), deviceFailure);
-    Check(device->SetDither(false), deviceFailure);
-    Check(device->SetTextureQuality(D3DRMTEXTURE_LINEAR), deviceFailure);
-    std::shared_ptr<rm::Viewport> viewport;
-    Check(root->CreateViewport(device, s.camera, 0, 0, width, height, &viewport), deviceFailure);
-    Check(viewport->SetBack(5000), deviceFailure);
-
-    // The skin: its own frame under the scene, one mesh with one group.
-    std::shared_ptr<rm::Frame> frame;
-    std::shared_ptr<rm::Mesh> mesh;
-    Check(root->CreateFrame(s.scene.get(), &frame), "Failed to create a parent frame");
-    Check(root->CreateMesh(&mesh), "Failed to create a mesh");
-    std::vector<std::uint32_t> faces;
-    faces.reserve(record->faces.size() * 3 + 1);
-    for (const auto& f : record->faces)
-        for (std::int32_t v : f) faces.push_back(static_cast<std::uint32_t>(v));
-    faces.push_back(0);
-    rm::GroupIndex group = 0;
-    Check(mesh->AddGroup(record->vertexCount, record->faceCount, 3, faces.data(), &group), "Failed to AddGroup().");
-    Check(mesh->SetVertices(group, 0, record->vertexCount, record->vertices.data()), "Failed to SetVertices().");
-    Check(mesh->SetGroupQuality(group, Quality(o)), "Failed to SetGroupQuality().");
-    Check(mesh->SetGroupTexture(group, LoadSkinTexture(*root, o)), "Failed to SetGroupTexture().");
-    Check(frame->AddVisual(mesh), "Failed to AddVisual().");
-    constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
-    if (o.yaw != 0) Check(frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, o.yaw * kDegrees), "Cannot turn the skin.");
-    if (o.pitch != 0)
-        Check(frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, o.pitch * kDegrees), "Cannot turn the skin.");
+    scene::DefaultScene s;
+    Check(scene::BuildDefaultScene(*root, {}, &s));
+    scene::ViewSettings settings;
+    settings.width = width;
+    settings.height = height;
+    scene::View view;
+    Check(scene::CreateDefaultView(*root, s.camera, settings, &view));
+    scene::SkinMesh mesh;
+    const scene::SkinLook look{Quality(o), LoadSkinTexture(*root, o), o.yaw, o.pitch};
+    Check(scene::AddSkinMesh(*root, *s.scene, *record, look, &mesh));
 
     const int frames = o.frames > 0 ? o.frames : 1;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) {
-        Check(s.scene->Move(1.0f), "Rendering failed.");
-        Check(viewport->Clear(D3DRMCLEAR_ALL), "Rendering failed.");
-        Check(viewport->Render(s.scene.get()), "Rendering failed.");
-        Check(device->Update(), "Rendering failed.");
-    }
+    for (int i = 0; i < frames; ++i) Check(scene::DrawFrame(*s.scene, view));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (o.frames > 0) std::fprintf(stderr, "frames per second: %.1f\n", seconds > 0 ? frames / seconds : 0.0);
 
@@ -165,7 +121,7 @@ void Render(const RenderOptions& o) {
     // Qt hands zlib level value * 9 / 91: 40 is level 3, the last of zlib's fast levels. At 1080p it
     // takes a third of the default level's time for files about a quarter larger.
     if (png) writer.setCompression(40);
-    if (!writer.write(device->Image()))
+    if (!writer.write(view.device->Image()))
         Fail("Cannot write the image " + o.output + "\n" + writer.errorString().toStdString());
 }
 

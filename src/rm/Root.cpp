@@ -39,9 +39,10 @@ Result Root::LoadTexture(const std::string& nameOrPath, std::shared_ptr<Texture>
     return Texture::Load(nameOrPath, out);
 }
 
-Result Root::CreateDevice(int width, int height, std::uint32_t colorModel, std::shared_ptr<Device>* out) {
+Result Root::CreateDevice(int width, int height, std::uint32_t colorModel, std::shared_ptr<Device>* out,
+                          unsigned threads) {
     if (Result f; Failing(RootCall::CreateDevice, &f)) return f;
-    return Device::Create(width, height, colorModel, out);
+    return Device::Create(width, height, colorModel, out, threads);
 }
 
 Result Root::CreateViewport(std::shared_ptr<Device> device, std::shared_ptr<Frame> camera, int x, int y, int width,

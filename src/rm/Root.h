@@ -34,7 +34,8 @@ public:
     // As rm::Texture::Load.
     Result LoadTexture(const std::string& nameOrPath, std::shared_ptr<Texture>* out);
     // As rm::Device::Create.
-    Result CreateDevice(int width, int height, std::uint32_t colorModel, std::shared_ptr<Device>* out);
+    Result CreateDevice(int width, int height, std::uint32_t colorModel, std::shared_ptr<Device>* out,
+                        unsigned threads = 0);
     // As rm::Viewport::Create.
     Result CreateViewport(std::shared_ptr<Device> device, std::shared_ptr<Frame> camera, int x, int y, int width,
                           int height, std::shared_ptr<Viewport>* out);

@@ -8,17 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "rm/Device.h"
 #include "rm/Frame.h"
 #include "rm/Light.h"
-#include "rm/Mesh.h"
+#include "rm/Root.h"
 #include "rm/Texture.h"
-#include "rm/Viewport.h"
+#include "scene/DefaultScene.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
@@ -28,6 +25,8 @@
 namespace {
 
 using fuzz::Must;
+
+void Must(const scene::Outcome& outcome) { Must(outcome.result, scene::StepName(outcome.step)); }
 
 constexpr fuzz::BorderedTarget kTarget{64, 48, 4};
 
@@ -76,63 +75,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     record->poseMode = (switches & kPose) ? 1 : 0;
     skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
 
-    auto scene = rm::Frame::Create();
-    auto pivot = rm::Frame::Create(scene.get());
-    auto camera = rm::Frame::Create(pivot.get());
-    Must(camera->SetPosition(pivot.get(), {0, 0, -7}), "SetPosition");
-    Must(scene->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_AMBIENT, 0.1f, 0.1f, 0.1f)), "AddLight");
-    auto sun = rm::Frame::Create(scene.get());
-    Must(sun->SetOrientation(scene.get(), {-1, -1, 1}, {0, 1, 0}), "SetOrientation");
-    Must(sun->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1)), "AddLight");
+    // The tool's scene without the files it would read for every input: no marker, no talvex.bmp.
+    auto root = rm::Root::Create();
+    scene::DefaultScene s;
+    Must(scene::BuildDefaultScene(*root, {.marker = false, .backdrop = false}, &s));
     if (switches & kPointAndSpot) {
-        auto lamp = rm::Frame::Create(scene.get());
-        Must(lamp->SetPosition(scene.get(), {1, 1, -2}), "SetPosition");
-        Must(lamp->SetOrientation(scene.get(), {-0.5f, -0.5f, 1}, {0, 1, 0}), "SetOrientation");
+        auto lamp = rm::Frame::Create(s.scene.get());
+        Must(lamp->SetPosition(s.scene.get(), {1, 1, -2}), "SetPosition");
+        Must(lamp->SetOrientation(s.scene.get(), {-0.5f, -0.5f, 1}, {0, 1, 0}), "SetOrientation");
         Must(lamp->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_POINT, 0.6f, 0.3f, 0.2f)), "AddLight");
         Must(lamp->AddLight(rm::Light::CreateRGB(D3DRMLIGHT_SPOT, 0.2f, 0.5f, 0.9f)), "AddLight");
     }
-    if (switches & kBackdrop) scene->SetSceneBackgroundImage(gTexture);
+    if (switches & kBackdrop) s.scene->SetSceneBackgroundImage(gTexture);
 
-    std::shared_ptr<rm::Device> device;
-    Must(rm::Device::Create(kTarget.DeviceWidth(), kTarget.DeviceHeight(),
-                            (switches & kMono) ? D3DCOLOR_MONO : D3DCOLOR_RGB, &device, 1),
-         "Device::Create");
-    Must(device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY),
-         "SetRenderMode");
-    Must(device->SetDither((switches & kDither) != 0), "SetDither");
-    Must(device->SetTextureQuality((switches & kLinear) ? D3DRMTEXTURE_LINEAR : D3DRMTEXTURE_NEAREST),
-         "SetTextureQuality");
-    std::shared_ptr<rm::Viewport> viewport;
-    Must(rm::Viewport::Create(device, camera, kTarget.border, kTarget.border, kTarget.width, kTarget.height, &viewport), "Viewport::Create");
-    Must(viewport->SetBack(5000), "SetBack");
+    scene::ViewSettings settings;
+    settings.width = kTarget.width;
+    settings.height = kTarget.height;
+    settings.margin = kTarget.border;
+    settings.colorModel = (switches & kMono) ? D3DCOLOR_MONO : D3DCOLOR_RGB;
+    settings.dither = (switches & kDither) != 0;
+    settings.textureQuality = (switches & kLinear) ? D3DRMTEXTURE_LINEAR : D3DRMTEXTURE_NEAREST;
+    settings.threads = 1;
+    scene::View view;
+    Must(scene::CreateDefaultView(*root, s.camera, settings, &view));
 
-    std::vector<std::uint32_t> faces;
-    faces.reserve(record->faces.size() * 3);
-    for (const auto& f : record->faces)
-        for (std::int32_t v : f) faces.push_back(static_cast<std::uint32_t>(v));
-    auto mesh = rm::Mesh::Create();
-    rm::GroupIndex group = 0;
     // The reader has checked every index, so the mesh must take the skin as it is.
-    Must(mesh->AddGroup(record->vertexCount, record->faceCount, 3, faces.data(), &group), "AddGroup");
-    Must(mesh->SetVertices(group, 0, record->vertexCount, record->vertices.data()), "SetVertices");
-    Must(mesh->SetGroupTexture(group, gTexture), "SetGroupTexture");
-    if (switches & kTranslucent) Must(mesh->SetGroupColor(group, 0x80FFC0A0u), "SetGroupColor");
-    auto frame = rm::Frame::Create(scene.get());
-    Must(frame->AddVisual(mesh), "AddVisual");
-    constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
-    Must(frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, yaw * kDegrees), "AddRotation");
-    Must(frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, pitch * kDegrees), "AddRotation");
+    scene::SkinMesh mesh;
+    Must(scene::AddSkinMesh(*root, *s.scene, *record, {D3DRMRENDER_GOURAUD, gTexture, yaw, pitch}, &mesh));
+    if (switches & kTranslucent) Must(mesh.mesh->SetGroupColor(mesh.group, 0x80FFC0A0u), "SetGroupColor");
 
     for (std::uint32_t fill : {D3DRMFILL_POINTS, D3DRMFILL_WIREFRAME, D3DRMFILL_SOLID}) {
         for (std::uint32_t shade : {D3DRMSHADE_FLAT, D3DRMSHADE_GOURAUD, D3DRMSHADE_PHONG}) {
             for (std::uint32_t light : {D3DRMLIGHT_ON, D3DRMLIGHT_OFF}) {
                 const std::uint32_t quality = fill | shade | light;
-                Must(mesh->SetGroupQuality(group, quality), "SetGroupQuality");
-                kTarget.Fill(*device);
-                Must(viewport->Clear(D3DRMCLEAR_ALL), "Clear");
-                Must(viewport->Render(scene.get()), "Render");
-                Must(device->Update(), "Update");
-                kTarget.Check(*device, "quality", quality);
+                Must(mesh.mesh->SetGroupQuality(mesh.group, quality), "SetGroupQuality");
+                kTarget.Fill(*view.device);
+                Must(scene::DrawFrame(*s.scene, view));
+                kTarget.Check(*view.device, "quality", quality);
             }
         }
     }
