@@ -17,6 +17,15 @@ class Mesh;
 class Root;
 }  // namespace rm
 
+namespace ui {
+class MainWindow;
+class ViewWindow;
+class Display;
+class Toolbar;
+class BoneSelector;
+class StatusBar;
+}  // namespace ui
+
 namespace state {
 
 inline constexpr int kColorModelMono = 1;
@@ -31,15 +40,22 @@ struct AppState {
     std::shared_ptr<rm::Viewport> viewport;
     std::int32_t colorModel = kColorModelRGB;
     std::int32_t minimized = 0;
+    ui::ViewWindow* viewWindow = nullptr;  // the same window as Globals::ViewWindow
 };
 
-// The shell's windows, controls and drawing objects (main and view window, toolbar, bone selector, status
-// bar, tool tip, cursor, pen) join this record, typed, with the shell that makes them; until then no layer
-// holds a window.
+// The windows and controls are owned by the front end that makes them (the Qt shell, the headless tool, a
+// test) and only named here. MainWindow, ViewWindow and Display are set before the device is made;
+// Toolbar, BoneSelector and StatusBar may be missing, so every caller checks them.
 struct Globals {
     AppState* App = nullptr;
     AppState* CurrentApp = nullptr;
     std::shared_ptr<rm::Root> D3DRM;
+    ui::MainWindow* MainWindow = nullptr;
+    ui::ViewWindow* ViewWindow = nullptr;
+    ui::Display* Display = nullptr;
+    ui::Toolbar* Toolbar = nullptr;
+    ui::BoneSelector* BoneSelector = nullptr;
+    ui::StatusBar* StatusBar = nullptr;
     std::int32_t WindowsReady = 0;
     std::int32_t QuitRequested = 0;
     std::string StartDirectory;  // ends in a path separator once set

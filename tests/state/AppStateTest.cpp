@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/BoneSelector.h"
+#include "ui/Display.h"
+#include "ui/StatusBar.h"
+#include "ui/Toolbar.h"
+#include "ui/Window.h"
+
 namespace {
 
 TEST(AppState, StartValues) {
@@ -25,6 +31,30 @@ TEST(AppState, ResetUndoesChanges) {
     EXPECT_EQ(state::G().LockY, 0);
     EXPECT_EQ(state::G().SaveCmxFiles, 1);
     EXPECT_EQ(state::G().StatusParts[2], 0);
+}
+
+TEST(AppState, ResetForgetsTheWindows) {
+    ui::HeadlessMainWindow main;
+    ui::HeadlessViewWindow view;
+    ui::HeadlessDisplay display;
+    ui::HeadlessToolbar toolbar;
+    ui::HeadlessBoneSelector selector;
+    ui::HeadlessStatusBar status;
+    state::Globals& g = state::G();
+    g.MainWindow = &main;
+    g.ViewWindow = &view;
+    g.Display = &display;
+    g.Toolbar = &toolbar;
+    g.BoneSelector = &selector;
+    g.StatusBar = &status;
+    state::ResetGlobals();
+    EXPECT_EQ(g.MainWindow, nullptr);
+    EXPECT_EQ(g.ViewWindow, nullptr);
+    EXPECT_EQ(g.Display, nullptr);
+    EXPECT_EQ(g.Toolbar, nullptr);
+    EXPECT_EQ(g.BoneSelector, nullptr);
+    EXPECT_EQ(g.StatusBar, nullptr);
+    EXPECT_EQ(state::AppState{}.viewWindow, nullptr);
 }
 
 }  // namespace

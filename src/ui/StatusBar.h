@@ -1,0 +1,38 @@
+#pragma once
+// The status bar's four panes: 0 the vertex count or a progress line, 1 the rotation, 2 the scale,
+// 3 the offset.
+#include <array>
+#include <string>
+
+#include "ui/CallLog.h"
+
+namespace ui {
+
+inline constexpr int kStatusPaneCount = 4;
+
+class StatusBar {
+public:
+    virtual ~StatusBar() = default;
+    // A pane outside 0 to 3 is ignored.
+    virtual void SetPaneText(int pane, const std::string& text) = 0;
+    // Empty outside 0 to 3.
+    virtual std::string PaneText(int pane) const = 0;
+};
+
+// A status bar that keeps its texts: the headless front end's, and the base of the recording one.
+class HeadlessStatusBar : public StatusBar {
+public:
+    void SetPaneText(int pane, const std::string& text) override;
+    std::string PaneText(int pane) const override;
+
+private:
+    std::array<std::string, kStatusPaneCount> texts_;
+};
+
+// As HeadlessStatusBar, and logs "SetPaneText 0 Vertices: 369".
+class RecordingStatusBar : public HeadlessStatusBar, public CallLog {
+public:
+    void SetPaneText(int pane, const std::string& text) override;
+};
+
+}  // namespace ui

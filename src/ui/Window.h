@@ -1,0 +1,92 @@
+#pragma once
+// The program's two windows: the main window (its client size and its menu bar's popups) and the view
+// window, the child of the main window that carries the device (its placement in the main window's client
+// area and its client size).
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "ui/CallLog.h"
+#include "ui/CommandIds.h"
+#include "ui/Menu.h"
+
+namespace ui {
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+class MainWindow {
+public:
+    virtual ~MainWindow() = default;
+    virtual Size ClientSize() const = 0;
+    // The popup at a menu-bar position (kPopupFile ... kPopupLights), or null when there is none.
+    virtual Menu* Popup(int position) = 0;
+};
+
+class ViewWindow {
+public:
+    virtual ~ViewWindow() = default;
+    // Moves and sizes the window inside the main window's client area. The size is taken as given, even
+    // zero or negative; the client size then never goes below zero.
+    virtual void Place(const Rect& placement) = 0;
+    virtual Rect Placement() const = 0;
+    virtual Size ClientSize() const = 0;
+};
+
+// A main window of a given client size whose popups are MenuT, built from MenuBarLayout():
+// HeadlessMainWindow for the headless front end, RecordingMainWindow for tests.
+template <class MenuT>
+class BasicMainWindow : public MainWindow {
+public:
+    explicit BasicMainWindow(Size clientSize = {800, 600})
+        : clientSize_(clientSize), popups_(MakePopups(std::make_index_sequence<kPopupCount>())) {}
+
+    Size ClientSize() const override { return clientSize_; }
+    void SetClientSize(Size size) { clientSize_ = size; }
+    MenuT* Popup(int position) override {
+        return position >= 0 && position < kPopupCount ? &popups_[static_cast<std::size_t>(position)] : nullptr;
+    }
+
+private:
+    template <std::size_t... I>
+    static std::array<MenuT, kPopupCount> MakePopups(std::index_sequence<I...>) {
+        return {MenuT(MenuBarLayout()[I])...};
+    }
+    Size clientSize_;
+    std::array<MenuT, kPopupCount> popups_;
+};
+
+using HeadlessMainWindow = BasicMainWindow<HeadlessMenu>;
+using RecordingMainWindow = BasicMainWindow<RecordingMenu>;
+
+// A view window that keeps its placement: the headless front end's, and the base of the recording one.
+class HeadlessViewWindow : public ViewWindow {
+public:
+    explicit HeadlessViewWindow(Rect placement = {}) : placement_(placement) {}
+    void Place(const Rect& placement) override { placement_ = placement; }
+    Rect Placement() const override { return placement_; }
+    Size ClientSize() const override;
+
+private:
+    Rect placement_;
+};
+
+// As HeadlessViewWindow, and logs "Place 9 41 782 491".
+class RecordingViewWindow : public HeadlessViewWindow, public CallLog {
+public:
+    using HeadlessViewWindow::HeadlessViewWindow;
+    void Place(const Rect& placement) override;
+};
+
+}  // namespace ui
