@@ -1,0 +1,132 @@
+#include "scene/DeviceAndScene.h"
+
+#include <cassert>
+#include <utility>
+
+#include "rm/ErrorText.h"
+#include "ui/ErrorBox.h"
+
+namespace scene {
+
+std::uint32_t DepthToDDBD(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 1: return DDBD_1;
+        case 2: return DDBD_2;
+        case 4: return DDBD_4;
+        case 8: return DDBD_8;
+        case 16: return DDBD_16;
+        case 24: return DDBD_24;
+        case 32: return DDBD_32;
+        default: return 0;
+    }
+}
+
+DepthSettings DepthSettingsFor(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 1: return {4, 0, 4, false};
+        case 16: return {32, 64, 32, true};
+        case 24:
+        case 32: return {256, 64, 256, true};
+        default: return {0, 0, 0, true};
+    }
+}
+
+Outcome BuildDefaultScene(rm::Root& root, const DefaultSceneOptions& options, DefaultScene* out) {
+    assert(out);
+    DefaultScene s;
+    Steps steps;
+    std::shared_ptr<rm::Light> directional, ambient;
+    // Each line needs what the one before made, so a failure stops at once.
+    if (!steps.Do(root.CreateFrame(nullptr, &s.scene), Step::Scene) ||
+        !steps.Do(root.CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1, &directional), Step::Scene) ||
+        !steps.Do(root.CreateLightRGB(D3DRMLIGHT_AMBIENT, 0.1f, 0.1f, 0.1f, &ambient), Step::Scene) ||
+        !steps.Do(root.CreateFrame(s.scene.get(), &s.light), Step::Scene) ||
+        !steps.Do(s.light->SetPosition(s.scene.get(), {2, 2, -1}), Step::Scene) ||
+        !steps.Do(s.light->SetOrientation(s.scene.get(), {-1, -1, 1}, {0, 1, 0}), Step::Scene) ||
+        !steps.Do(s.light->AddLight(directional), Step::Scene) || !steps.Do(s.scene->AddLight(ambient), Step::Scene))
+        return steps.Done();
+    if (options.marker) {
+        std::shared_ptr<rm::MeshBuilder> marker;
+        if (!steps.Do(root.CreateMeshBuilder(&marker), Step::Scene) ||
+            !steps.Do(marker->Load("camera.x"), Step::Marker) ||
+            !steps.Do(marker->SetQuality(D3DRMRENDER_FLAT), Step::Scene) ||
+            !steps.Do(s.light->AddVisual(marker), Step::Scene))
+            return steps.Done();
+    }
+    if (!steps.Do(root.CreateFrame(s.scene.get(), &s.pivot), Step::Scene) ||
+        !steps.Do(root.CreateFrame(s.pivot.get(), &s.camera), Step::Scene) ||
+        !steps.Do(s.camera->SetPosition(s.pivot.get(), {0, 0, -7}), Step::Scene))
+        return steps.Done();
+    std::shared_ptr<rm::Texture> backdrop;
+    // The program starts without a backdrop, and without a word, when the bitmap is missing or unreadable.
+    if (options.backdrop && rm::Succeeded(root.LoadTexture("talvex.bmp", &backdrop)))
+        s.scene->SetSceneBackgroundImage(backdrop);
+    *out = std::move(s);
+    return steps.Done();
+}
+
+Outcome CreateDevice(rm::Root& root, int width, int height, std::uint32_t colorModel, int displayDepth,
+                     unsigned threads, std::shared_ptr<rm::Device>* out) {
+    assert(out);
+    std::shared_ptr<rm::Device> device;
+    Steps steps;
+    if (!steps.Do(root.CreateDevice(width, height, colorModel, &device, threads), Step::View) ||
+        !steps.Do(device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY),
+                  Step::View))
+        return steps.Done();
+    const DepthSettings depth = DepthSettingsFor(displayDepth);
+    if (depth.shades) steps.Do(device->SetShades(depth.shades), Step::View);
+    if (depth.textureColors) steps.Do(root.SetDefaultTextureColors(depth.textureColors), Step::View);
+    if (depth.textureShades) steps.Do(root.SetDefaultTextureShades(depth.textureShades), Step::View);
+    if (depth.setDither) steps.Do(device->SetDither(false), Step::View);
+    if (!steps.Failed()) *out = std::move(device);
+    return steps.Done();
+}
+
+Outcome CreateDefaultView(rm::Root& root, const std::shared_ptr<rm::Frame>& camera, const ViewSettings& settings,
+                          View* out) {
+    assert(out);
+    View v;
+    Steps steps;
+    const int m = settings.margin;
+    if (!steps.Do(CreateDevice(root, settings.width + 2 * m, settings.height + 2 * m, settings.colorModel,
+                               settings.displayDepth, settings.threads, &v.device)
+                      .result,
+                  Step::View) ||
+        !steps.Do(v.device->SetDither(settings.dither), Step::View) ||
+        !steps.Do(v.device->SetTextureQuality(settings.textureQuality), Step::View) ||
+        !steps.Do(root.CreateViewport(v.device, camera, m, m, settings.width, settings.height, &v.viewport),
+                  Step::View) ||
+        !steps.Do(v.viewport->SetBack(settings.back), Step::View))
+        return steps.Done();
+    *out = std::move(v);
+    return steps.Done();
+}
+
+bool CreateScene(state::AppState& app) {
+    const auto& root = state::G().D3DRM;
+    DefaultScene s;
+    const Outcome built = root ? BuildDefaultScene(*root, {}, &s) : Outcome{D3DRMERR_BADOBJECT, Step::Scene};
+    if (built.Failed()) {
+        if (built.step == Step::Marker)
+            ui::ErrorBox("Failed to load camera.x.\n%s", rm::ErrorText(built.result));
+        else
+            ui::ErrorBox("A failure occurred while creating the scene.\n");
+        return false;
+    }
+    app.scene = std::move(s.scene);
+    app.pivot = std::move(s.pivot);
+    app.camera = std::move(s.camera);
+    return true;
+}
+
+rm::Result SetBackdrop(state::AppState& app, const std::string& path) {
+    const auto& root = state::G().D3DRM;
+    if (!root || !app.scene) return D3DRMERR_BADOBJECT;
+    std::shared_ptr<rm::Texture> backdrop;
+    const rm::Result loaded = root->LoadTexture(path, &backdrop);
+    if (rm::Succeeded(loaded)) app.scene->SetSceneBackgroundImage(std::move(backdrop));
+    return loaded;
+}
+
+}  // namespace scene
