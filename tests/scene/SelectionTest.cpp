@@ -9,15 +9,12 @@
 
 #include "rm/Root.h"
 #include "scene/DefaultScene.h"
+#include "SceneFixture.h"
 #include "state/AppState.h"
 
 namespace {
 
-void ExpectNear(rm::Vector3 a, rm::Vector3 b, float tolerance = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using scene_test::ExpectNear;
 
 rm::Vector3 Centre(const rm::MeshBuilder& builder, std::uint32_t first, std::uint32_t count) {
     rm::Vector3 sum;
@@ -26,13 +23,11 @@ rm::Vector3 Centre(const rm::MeshBuilder& builder, std::uint32_t first, std::uin
 }
 
 // The default scene on an 800 x 800 view, with a 2 x 2 square skin mesh at the origin in a frame of its own.
-class SelectionScene : public ::testing::Test {
+class SelectionScene : public scene_test::DefaultSceneFixture {
 protected:
     void SetUp() override {
-        state::ResetGlobals();
-        root = rm::Root::Create();
-        state::G().D3DRM = root;
-        ASSERT_FALSE(scene::BuildDefaultScene(*root, {.backdrop = false}, &s).Failed());
+        DefaultSceneFixture::SetUp();
+        if (HasFatalFailure()) return;
         scene::ViewSettings settings;
         settings.width = settings.height = 800;
         settings.threads = 1;
@@ -51,7 +46,6 @@ protected:
         ASSERT_EQ(skinFrame->AddVisual(skin), D3DRM_OK);
         marker = s.light->GetVisuals().at(0);
     }
-    void TearDown() override { state::ResetGlobals(); }
 
     // The pixel that shows a point of the scene.
     std::pair<int, int> PixelOf(rm::Vector3 world) const {
@@ -69,8 +63,6 @@ protected:
         return picks.empty() ? nullptr : picks.front().visual.get();
     }
 
-    std::shared_ptr<rm::Root> root;
-    scene::DefaultScene s;
     scene::View view;
     std::shared_ptr<rm::Frame> skinFrame;
     std::shared_ptr<rm::Mesh> skin;

@@ -1,0 +1,81 @@
+#include "scene/AddedLights.h"
+
+#include <cassert>
+#include <memory>
+
+#include "rm/ErrorText.h"
+#include "rm/Root.h"
+#include "scene/Selection.h"
+#include "state/AppState.h"
+#include "ui/CommandIds.h"
+#include "ui/ErrorBox.h"
+
+namespace scene {
+namespace {
+
+struct LightKind {
+    int command;
+    D3DRMLIGHTTYPE type;
+    const char* marker;
+    const char* loadFailure;  // with the load's error text for its %s
+    std::uint32_t quality;
+    float scale;
+};
+
+constexpr const char* kCameraLoadFailure = "Failed to load camera.x.\n%s";
+constexpr const char* kSphereLoadFailure = "Failed to load sphere2.x.\n%s";
+constexpr const char* kLightFailure = "A failure occurred while creating a new light.\n";
+
+constexpr LightKind kKinds[] = {
+    {ui::kCmdLightDirectional, D3DRMLIGHT_DIRECTIONAL, "camera.x", kCameraLoadFailure, D3DRMRENDER_FLAT, 1},
+    {ui::kCmdLightParallelPoint, D3DRMLIGHT_PARALLELPOINT, "sphere2.x", kSphereLoadFailure, D3DRMRENDER_UNLITFLAT,
+     0.1f},
+    {ui::kCmdLightPoint, D3DRMLIGHT_POINT, "sphere2.x", kSphereLoadFailure, D3DRMRENDER_UNLITFLAT, 0.1f},
+    {ui::kCmdLightSpot, D3DRMLIGHT_SPOT, "camera.x", kCameraLoadFailure, D3DRMRENDER_FLAT, 1},
+};
+
+const LightKind* FindKind(int command) {
+    for (const LightKind& kind : kKinds)
+        if (kind.command == command) return &kind;
+    return nullptr;
+}
+
+int Refuse() {
+    ui::ErrorBox(kLightFailure);
+    return 0;
+}
+
+}  // namespace
+
+int AddNewLight(int commandId, state::AppState& app) {
+    const LightKind* kind = FindKind(commandId);
+    const std::shared_ptr<rm::Root>& root = state::G().D3DRM;
+    if (!kind || !root || !app.scene || !app.camera) return Refuse();
+
+    std::shared_ptr<rm::MeshBuilder> marker;
+    if (rm::Failed(root->CreateMeshBuilder(&marker))) return Refuse();
+    if (const rm::Result loaded = marker->Load(kind->marker); rm::Failed(loaded)) {
+        ui::ErrorBox(kind->loadFailure, rm::ErrorText(loaded));
+        return 0;
+    }
+    std::shared_ptr<rm::Light> light;
+    if (rm::Failed(marker->SetQuality(kind->quality)) ||
+        (kind->scale != 1 && rm::Failed(marker->Scale(kind->scale, kind->scale, kind->scale))) ||
+        rm::Failed(root->CreateLightRGB(kind->type, 1, 1, 1, &light)))
+        return Refuse();
+
+    std::shared_ptr<rm::Frame> frame;
+    if (rm::Failed(root->CreateFrame(app.scene.get(), &frame))) return Refuse();
+    if (rm::Failed(frame->SetPosition(app.camera.get(), {0, 0, 3})) || rm::Failed(frame->AddVisual(marker)) ||
+        rm::Failed(frame->AddLight(light))) {
+        // The frame is already in the scene; a half-made light must not stay there.
+        const rm::Result removed = app.scene->DeleteChild(frame.get());
+        assert(rm::Succeeded(removed));
+        (void)removed;
+        return Refuse();
+    }
+    SelectObject(marker.get(), frame.get());
+    return 1;
+}
+
+}  // namespace scene
