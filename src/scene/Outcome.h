@@ -37,6 +37,11 @@ public:
         if (!outcome_.Failed() && rm::Failed(r)) outcome_ = {r, step};
         return !outcome_.Failed();
     }
+    // A sub-step's outcome, kept as it is.
+    bool Do(Outcome o) {
+        if (!outcome_.Failed() && o.Failed()) outcome_ = o;
+        return !outcome_.Failed();
+    }
     bool Failed() const { return outcome_.Failed(); }
     Outcome Done() const { return outcome_; }
 

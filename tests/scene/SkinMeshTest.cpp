@@ -1,0 +1,291 @@
+#include "scene/SkinMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rm/ErrorText.h"
+#include "skin/SknReader.h"
+#include "skin/VertexSkinning.h"
+#include "ui/BoneSelector.h"
+#include "ui/ErrorBox.h"
+
+namespace {
+
+// A placed record read from a fixture.
+std::unique_ptr<skin::SkinRecord> Placed(const std::string& name) {
+    auto parsed = skin::TryParseSkin(std::string(PLINDRA_TEST_DATA_DIR) + "/" + name);
+    EXPECT_TRUE(parsed.record) << parsed.refusal;
+    if (parsed.record) skin::SkinVertices(*parsed.record, skin::SkinUsesTranslations(*parsed.record));
+    return std::move(parsed.record);
+}
+
+std::vector<D3DRMVERTEX> GroupVertices(const rm::Mesh& mesh, rm::GroupIndex group) {
+    std::vector<D3DRMVERTEX> out(mesh.GetGroupVertexCount(group));
+    EXPECT_EQ(mesh.GetVertices(group, 0, std::uint32_t(out.size()), out.data()), D3DRM_OK);
+    return out;
+}
+
+// The program state with a root, a scene and a recording bone selector, put back afterwards. The scene goes
+// before the selector, since dying skins empty it.
+class SkinMeshTest : public testing::Test {
+protected:
+    using SkinFrame = scene::SkinFrame;
+
+    void SetUp() override {
+        state::ResetGlobals();
+        state::G().D3DRM = rm::Root::Create();
+        state::G().BoneSelector = &selector;
+        app.scene = rm::Frame::Create();
+    }
+    void TearDown() override {
+        app.scene.reset();
+        state::ResetGlobals();
+    }
+
+    // A skin as loading makes it: frame, group, tagged record attached.
+    SkinFrame Loaded(const std::string& name) {
+        SkinFrame s;
+        auto record = Placed(name);
+        EXPECT_TRUE(scene::CreateSkinFrame(app, &s));
+        EXPECT_TRUE(scene::AddSkinGroup(*s.mesh, *record));
+        record->tag = skin::kSkinTag;
+        EXPECT_TRUE(scene::AttachSkinRecord(*s.mesh, *s.frame, record));
+        return s;
+    }
+
+    ui::RecordingBoneSelector selector;
+    state::AppState app;
+    ui::ErrorRecorder errors;
+};
+
+TEST_F(SkinMeshTest, CreateSkinFrameLeavesNothingInTheSceneWhenAStepFails) {
+    struct Case {
+        const char* name;
+        rm::RootCall failing;
+        const char* message;
+    } cases[] = {
+        {"frame", rm::RootCall::CreateFrame, "Failed to create a parent frame"},
+        {"mesh", rm::RootCall::CreateMesh, "Failed to create a mesh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.Clear();
+        state::G().D3DRM->FailNext(c.failing, D3DRMERR_BADALLOC);
+        SkinFrame s;
+        EXPECT_FALSE(scene::CreateSkinFrame(app, &s));
+        EXPECT_EQ(errors.Last(), c.message);
+        EXPECT_TRUE(app.scene->GetChildren().empty());
+        EXPECT_EQ(s.frame, nullptr);
+    }
+    SkinFrame s;
+    ASSERT_TRUE(scene::CreateSkinFrame(app, &s));
+    ASSERT_EQ(app.scene->GetChildren().size(), 1u);
+    EXPECT_EQ(app.scene->GetChildren()[0], s.frame);
+    EXPECT_TRUE(s.frame->GetVisuals().empty()) << "the mesh joins its frame only with its record";
+    EXPECT_EQ(s.mesh->GetGroupCount(), 0u);
+}
+
+TEST_F(SkinMeshTest, AddSkinGroupTakesTheFacesAndThePlacedVertices) {
+    auto record = Placed("three-bones.skn");
+    SkinFrame s;
+    ASSERT_TRUE(scene::CreateSkinFrame(app, &s));
+    // A group made before moves the skin's group to id 1, which the record must remember.
+    rm::GroupIndex other = 0;
+    ASSERT_EQ(s.mesh->AddGroup(1, 0, 3, nullptr, &other), D3DRM_OK);
+    ASSERT_TRUE(scene::AddSkinGroup(*s.mesh, *record));
+    EXPECT_EQ(record->groupId, 1u);
+    EXPECT_EQ(s.mesh->GetGroupFaceCount(record->groupId), record->faceCount);
+    std::vector<rm::VisualBatch> batches;
+    s.mesh->GetBatches(batches);
+    ASSERT_EQ(batches.size(), 1u);
+    ASSERT_EQ(batches[0].triangleCount, record->faceCount);
+    for (std::uint32_t f = 0; f < record->faceCount; ++f)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(batches[0].indices[f * 3 + k], std::uint32_t(record->faces[f][k]));
+    const auto uploaded = GroupVertices(*s.mesh, record->groupId);
+    ASSERT_EQ(uploaded.size(), record->vertexCount);
+    for (std::uint32_t i = 0; i < record->vertexCount; ++i) {
+        EXPECT_EQ(uploaded[i].position.x, record->vertices[i].position.x);
+        EXPECT_EQ(uploaded[i].position.y, record->vertices[i].position.y);
+        EXPECT_EQ(uploaded[i].color, record->vertices[i].color);
+    }
+    EXPECT_TRUE(errors.Messages().empty());
+}
+
+// Records that the reader would never make must still be refused without reading past their arrays.
+TEST_F(SkinMeshTest, AddSkinGroupRefusesFacesOutsideTheVerticesAndShortArrays) {
+    struct Case {
+        const char* name;
+        void (*spoil)(skin::SkinRecord&);
+    } cases[] = {
+        {"index past the vertices", [](skin::SkinRecord& r) { r.faces[0][1] = std::int32_t(r.vertexCount); }},
+        {"negative index", [](skin::SkinRecord& r) { r.faces[0][2] = -1; }},
+        {"fewer vertices than counted", [](skin::SkinRecord& r) { r.vertices.pop_back(); }},
+        {"fewer faces than counted", [](skin::SkinRecord& r) { r.faceCount += 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.Clear();
+        auto record = Placed("three-bones.skn");
+        c.spoil(*record);
+        auto mesh = rm::Mesh::Create();
+        EXPECT_FALSE(scene::AddSkinGroup(*mesh, *record));
+        EXPECT_EQ(errors.Last(), std::string("Failed to AddGroup().\n") + rm::ErrorText(D3DRMERR_BADVALUE));
+        EXPECT_EQ(mesh->GetGroupCount(), 0u);
+    }
+}
+
+TEST_F(SkinMeshTest, UploadVerticesSendsTheWholeGroupOrNothing) {
+    SkinFrame s = Loaded("three-bones.skn");
+    skin::SkinRecord* record = scene::SkinRecordOf(s.mesh.get());
+    ASSERT_NE(record, nullptr);
+    for (D3DRMVERTEX& v : record->vertices) v.position.x += 10;
+    ASSERT_TRUE(scene::UploadVertices(*s.mesh, *record));
+    for (const D3DRMVERTEX& v : GroupVertices(*s.mesh, record->groupId)) EXPECT_GE(v.position.x, 9.0f);
+
+    // A count the array cannot back: refused, and the group keeps what it had.
+    const auto before = GroupVertices(*s.mesh, record->groupId);
+    record->vertices[0].position.x = 500;
+    record->vertices.pop_back();
+    EXPECT_FALSE(scene::UploadVertices(*s.mesh, *record));
+    EXPECT_EQ(errors.Last(), std::string("Failed to SetVertices().\n") + rm::ErrorText(D3DRMERR_BADVALUE));
+    EXPECT_EQ(GroupVertices(*s.mesh, record->groupId)[0].position.x, before[0].position.x);
+}
+
+TEST_F(SkinMeshTest, TheRecordLivesAsLongAsItsMeshAndItsEndEmptiesTheBoneSelector) {
+    SkinFrame first = Loaded("three-bones.skn");
+    SkinFrame second = Loaded("arms.skn");
+    ASSERT_EQ(first.frame->GetVisuals().size(), 1u);
+    EXPECT_EQ(first.frame->GetVisuals()[0], first.mesh);
+    skin::SkinRecord* record = scene::SkinRecordOf(first.mesh.get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->skinName, "testskin");
+    selector.AddEntry("PELVIS");
+    selector.ClearCalls();
+
+    std::weak_ptr<rm::Mesh> watch = first.mesh;
+    first = {};
+    EXPECT_TRUE(selector.Calls().empty()) << "the scene still holds the skin";
+    ASSERT_EQ(app.scene->DeleteChild(app.scene->GetChildren()[0].get()), D3DRM_OK);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(selector.Calls(), std::vector<std::string>{"Clear"}) << "even though another skin stays";
+    EXPECT_EQ(selector.Count(), 0);
+    EXPECT_NE(scene::SkinRecordOf(second.mesh.get()), nullptr);
+
+    // Without a bone selector a skin still dies whole.
+    state::G().BoneSelector = nullptr;
+    second = {};
+    app.scene.reset();
+    EXPECT_EQ(selector.Calls().size(), 1u);
+}
+
+// Commands find a record only on a mesh, and only a complete one.
+TEST_F(SkinMeshTest, OnlyAnAttachedCompleteRecordIsFound) {
+    auto record = Placed("arms.skn");
+    auto mesh = rm::Mesh::Create();
+    auto frame = rm::Frame::Create();
+    std::unique_ptr<skin::SkinRecord> none;
+    EXPECT_FALSE(scene::AttachSkinRecord(*mesh, *frame, none));
+    EXPECT_TRUE(frame->GetVisuals().empty());
+    EXPECT_EQ(scene::SkinRecordOf(mesh.get()), nullptr);
+    mesh->SetAppData(record.get());
+    EXPECT_EQ(scene::SkinRecordOf(mesh.get()), nullptr) << "tag not set";
+    record->tag = skin::kSkinTag;
+    EXPECT_EQ(scene::SkinRecordOf(mesh.get()), record.get());
+    auto builder = rm::MeshBuilder::Create();
+    builder->SetAppData(record.get());
+    EXPECT_EQ(scene::SkinRecordOf(builder.get()), nullptr) << "a builder has no mesh interface";
+    EXPECT_EQ(scene::SkinRecordOf(nullptr), nullptr);
+    mesh->SetAppData(nullptr);
+}
+
+TEST_F(SkinMeshTest, QualitySettersReplaceTheirPartAndUploadAgain) {
+    SkinFrame s = Loaded("three-bones.skn");
+    skin::SkinRecord& record = *scene::SkinRecordOf(s.mesh.get());
+    EXPECT_EQ(s.mesh->GetGroupQuality(record.groupId), D3DRMRENDER_GOURAUD);
+    struct Step {
+        void (*set)(rm::Mesh*, std::uint32_t);
+        std::uint32_t value;
+        std::uint32_t quality;
+    } steps[] = {
+        {scene::SetGroupFillMode, D3DRMFILL_WIREFRAME, D3DRMFILL_WIREFRAME | D3DRMSHADE_GOURAUD | D3DRMLIGHT_ON},
+        {scene::SetGroupShadeMode, D3DRMSHADE_PHONG, D3DRMFILL_WIREFRAME | D3DRMSHADE_PHONG | D3DRMLIGHT_ON},
+        {scene::SetGroupLightMode, D3DRMLIGHT_OFF, D3DRMFILL_WIREFRAME | D3DRMSHADE_PHONG | D3DRMLIGHT_OFF},
+        {scene::SetGroupShadeMode, D3DRMSHADE_FLAT, D3DRMFILL_WIREFRAME | D3DRMSHADE_FLAT | D3DRMLIGHT_OFF},
+        {scene::SetGroupFillMode, D3DRMFILL_POINTS, D3DRMFILL_POINTS | D3DRMSHADE_FLAT | D3DRMLIGHT_OFF},
+        {scene::SetGroupLightMode, D3DRMLIGHT_ON, D3DRMFILL_POINTS | D3DRMSHADE_FLAT | D3DRMLIGHT_ON},
+        // The setting already in force is applied again.
+        {scene::SetGroupLightMode, D3DRMLIGHT_ON, D3DRMFILL_POINTS | D3DRMSHADE_FLAT | D3DRMLIGHT_ON},
+    };
+    float shift = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << std::hex << step.quality);
+        shift += 1;
+        record.vertices[0].position.y = shift;  // not uploaded yet: the setter must send it
+        step.set(s.mesh.get(), step.value);
+        EXPECT_EQ(s.mesh->GetGroupQuality(record.groupId), step.quality);
+        EXPECT_EQ(record.fillMode | record.shadeMode | record.lightMode, step.quality);
+        EXPECT_EQ(GroupVertices(*s.mesh, record.groupId)[0].position.y, shift);
+    }
+
+    // A mesh that is no skin, and no mesh at all, are left alone without a word.
+    auto plain = rm::Mesh::Create();
+    rm::GroupIndex g = 0;
+    ASSERT_EQ(plain->AddGroup(3, 0, 3, nullptr, &g), D3DRM_OK);
+    for (auto set : {scene::SetGroupFillMode, scene::SetGroupShadeMode, scene::SetGroupLightMode}) {
+        set(plain.get(), 0);
+        set(nullptr, 0);
+    }
+    EXPECT_EQ(plain->GetGroupQuality(g), D3DRMRENDER_GOURAUD);
+    EXPECT_TRUE(errors.Messages().empty());
+}
+
+TEST_F(SkinMeshTest, CloneSkinRecordIsIndependentOfItsSource) {
+    auto source = Placed("arms.skn");
+    skin::SkinRecord& r = *source;
+    ASSERT_EQ(r.bones[0].name, "R_ARM");
+    ASSERT_EQ(r.bones[0].counterpart, &r.bones[2]);
+    ASSERT_EQ(r.blendCount, 0u);
+
+    auto copy = scene::CloneSkinRecord(r);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->bones[0].counterpart, &copy->bones[2]);
+    EXPECT_EQ(copy->bones[2].counterpart, &copy->bones[0]);
+    EXPECT_TRUE(copy->blendVertices.empty() && copy->blendPositions.empty() && copy->blendWeights.empty());
+    ASSERT_EQ(copy->vertices.size(), r.vertexCount);
+    EXPECT_EQ(copy->vertices[1].position.x, r.vertices[1].position.x);
+    EXPECT_NE(copy->vertices.data(), r.vertices.data());
+
+    // Changing the copy (counts raised, arrays replaced) leaves the source as it was.
+    const float x = r.vertices[1].position.x;
+    copy->vertices[1].position.x = x + 7;
+    copy->faceCount = 5;
+    copy->faces.assign(5, {0, 1, 2});
+    copy->bones[0].warpScale = {2, 2, 2};
+    EXPECT_EQ(r.vertices[1].position.x, x);
+    EXPECT_EQ(r.faceCount, 1u);
+    EXPECT_EQ(r.faces.size(), 1u);
+    EXPECT_EQ(r.bones[0].warpScale.x, 1.0f);
+    copy.reset();
+    EXPECT_EQ(r.bones[0].counterpart, &r.bones[2]);
+}
+
+TEST_F(SkinMeshTest, CloneSkinRecordSizesItsArraysByTheCounts) {
+    auto source = Placed("three-bones.skn");
+    skin::SkinRecord& r = *source;
+    ASSERT_EQ(r.blendCount, 1u);
+    r.blendVertices.clear();  // a work area that was never filled
+    r.uvCount += 2;
+    auto copy = scene::CloneSkinRecord(r);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->blendVertices.size(), 1u);
+    EXPECT_EQ(copy->blendPositions.size(), 1u);
+    ASSERT_EQ(copy->texU.size(), r.uvCount);
+    EXPECT_EQ(copy->texU[1], r.texU[1]);
+    EXPECT_EQ(copy->texU[r.uvCount - 1], 0.0f);
+    EXPECT_EQ(copy->texture, r.texture);
+}
+
+}  // namespace
