@@ -8,7 +8,7 @@ namespace rm {
 
 Result Device::Create(int width, int height, std::uint32_t colorModel, std::shared_ptr<Device>* out,
                       unsigned threads) {
-    if (!out || width <= 0 || height <= 0 || width > 16384 || height > 16384) return D3DRMERR_BADVALUE;
+    if (!out || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return D3DRMERR_BADVALUE;
     if (colorModel != D3DCOLOR_MONO && colorModel != D3DCOLOR_RGB) return D3DRMERR_BADVALUE;
     try {
         *out = std::make_shared<Device>(Key{}, width, height, colorModel, threads);

@@ -1,12 +1,35 @@
 #include "scene/DeviceAndScene.h"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
 #include "rm/ErrorText.h"
+#include "ui/Display.h"
 #include "ui/ErrorBox.h"
 
 namespace scene {
+namespace {
+
+constexpr std::uint32_t kRenderMode = D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY;
+
+int ViewSide(int side) { return std::clamp(side, kMinViewSide, rm::Device::kMaxSide); }
+
+Outcome CreateViewport(rm::Root& root, const std::shared_ptr<rm::Device>& device,
+                       const std::shared_ptr<rm::Frame>& camera, ui::Rect rect, float back,
+                       std::shared_ptr<rm::Viewport>* out) {
+    std::shared_ptr<rm::Viewport> viewport;
+    Steps steps;
+    if (steps.Do(root.CreateViewport(device, camera, rect.x, rect.y, rect.width, rect.height, &viewport), Step::View) &&
+        steps.Do(viewport->SetBack(back), Step::View))
+        *out = std::move(viewport);
+    return steps.Done();
+}
+
+// The whole device.
+ui::Rect Whole(const rm::Device& device) { return {0, 0, device.GetWidth(), device.GetHeight()}; }
+
+}  // namespace
 
 std::uint32_t DepthToDDBD(int bitsPerPixel) {
     switch (bitsPerPixel) {
@@ -71,8 +94,7 @@ Outcome CreateDevice(rm::Root& root, int width, int height, std::uint32_t colorM
     std::shared_ptr<rm::Device> device;
     Steps steps;
     if (!steps.Do(root.CreateDevice(width, height, colorModel, &device, threads), Step::View) ||
-        !steps.Do(device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY),
-                  Step::View))
+        !steps.Do(device->SetRenderMode(kRenderMode), Step::View))
         return steps.Done();
     const DepthSettings depth = DepthSettingsFor(displayDepth);
     if (depth.shades) steps.Do(device->SetShades(depth.shades), Step::View);
@@ -95,9 +117,10 @@ Outcome CreateDefaultView(rm::Root& root, const std::shared_ptr<rm::Frame>& came
                   Step::View) ||
         !steps.Do(v.device->SetDither(settings.dither), Step::View) ||
         !steps.Do(v.device->SetTextureQuality(settings.textureQuality), Step::View) ||
-        !steps.Do(root.CreateViewport(v.device, camera, m, m, settings.width, settings.height, &v.viewport),
-                  Step::View) ||
-        !steps.Do(v.viewport->SetBack(settings.back), Step::View))
+        !steps.Do(CreateViewport(root, v.device, camera, {m, m, settings.width, settings.height}, settings.back,
+                                 &v.viewport)
+                      .result,
+                  Step::View))
         return steps.Done();
     *out = std::move(v);
     return steps.Done();
@@ -117,6 +140,84 @@ bool CreateScene(state::AppState& app) {
     app.scene = std::move(s.scene);
     app.pivot = std::move(s.pivot);
     app.camera = std::move(s.camera);
+    return true;
+}
+
+ui::Rect ViewPlacement(ui::Size mainClient, ui::Size border) {
+    const int x = border.width + 8, y = border.height + 40;
+    return {x, y, ViewSide(mainClient.width - 2 * x), ViewSide(mainClient.height - (2 * border.height + 68))};
+}
+
+bool CreateViewDevice(ui::ViewWindow& viewWindow, state::AppState& app) {
+    const auto& g = state::G();
+    const ui::Size client = viewWindow.ClientSize();
+    const int depth = g.Display ? g.Display->ColorDepth() : 0;
+    std::shared_ptr<rm::Device> device;
+    if (!g.D3DRM || CreateDevice(*g.D3DRM, ViewSide(client.width), ViewSide(client.height),
+                                 static_cast<std::uint32_t>(app.colorModel), depth, 0, &device)
+                        .Failed()) {
+        ui::ErrorBox("An error occurred while creating the device.\n");
+        return false;
+    }
+    if (!CreateScene(app)) return false;
+    std::shared_ptr<rm::Viewport> viewport;
+    if (CreateViewport(*g.D3DRM, device, app.camera, Whole(*device), kFirstBackPlane, &viewport).Failed()) {
+        ui::ErrorBox("An error occurred while creating the device.\n");
+        return false;
+    }
+    app.device = std::move(device);
+    app.viewport = std::move(viewport);
+    return true;
+}
+
+bool ResizeView(ui::MainWindow& mainWindow, state::AppState& app, int width, int height) {
+    if (app.viewport && app.viewport->GetWidth() == width && app.viewport->GetHeight() == height) return true;
+    return RebuildDevice(mainWindow, app);
+}
+
+bool RebuildDevice(ui::MainWindow& mainWindow, state::AppState& app) {
+    const auto& g = state::G();
+    // A new device's own settings stand in when an earlier rebuild failed and left none to copy.
+    bool dither = false;
+    std::uint32_t quality = D3DRMRENDER_FLAT, textureQuality = D3DRMTEXTURE_NEAREST;
+    int shades = 256;
+    if (app.device) {
+        dither = app.device->GetDither();
+        quality = app.device->GetQuality();
+        textureQuality = app.device->GetTextureQuality();
+        shades = app.device->GetShades();
+    }
+    app.viewport.reset();
+    app.device.reset();
+
+    const ui::Rect view = ViewPlacement(mainWindow.ClientSize(), g.Display ? g.Display->BorderSize() : ui::Size{});
+    if (g.ViewWindow) g.ViewWindow->Place(view);
+    if (!g.D3DRM) {
+        ui::ErrorBox("Creating a device from HWND failed while rebuilding device.\n%s",
+                     rm::ErrorText(D3DRMERR_BADOBJECT));
+        return false;
+    }
+    rm::Root& root = *g.D3DRM;
+    std::shared_ptr<rm::Device> device;
+    const rm::Result created =
+        root.CreateDevice(view.width, view.height, static_cast<std::uint32_t>(app.colorModel), &device);
+    if (created != D3DRM_OK) {
+        ui::ErrorBox("Creating a device from HWND failed while rebuilding device.\n%s", rm::ErrorText(created));
+        return false;
+    }
+    Steps steps;
+    std::shared_ptr<rm::Viewport> viewport;
+    if (!steps.Do(device->SetRenderMode(kRenderMode), Step::View) || !steps.Do(device->SetDither(dither), Step::View) ||
+        !steps.Do(device->SetQuality(quality), Step::View) ||
+        !steps.Do(device->SetTextureQuality(textureQuality), Step::View) ||
+        !steps.Do(device->SetShades(shades), Step::View) ||
+        !steps.Do(CreateViewport(root, device, app.camera, Whole(*device), kRebuiltBackPlane, &viewport).result,
+                  Step::View)) {
+        ui::ErrorBox("A failure occurred while rebuilding the device.\n");
+        return false;
+    }
+    app.device = std::move(device);
+    app.viewport = std::move(viewport);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "rm/Root.h"
 #include "scene/Outcome.h"
 #include "state/AppState.h"
+#include "ui/Window.h"
 
 namespace scene {
 
@@ -38,6 +39,15 @@ struct DepthSettings {
 // The back clipping plane of the first viewport, and of every viewport after a rebuild.
 inline constexpr float kFirstBackPlane = 5000;
 inline constexpr float kRebuiltBackPlane = 400;
+
+// The smallest view a device is made for, so that a main window too small for the margins around the
+// view still gets a device instead of a refusal that would end the program.
+inline constexpr int kMinViewSide = 16;
+
+// Where the view window goes in a main window of that client size: border + 8 pixels in from the sides,
+// border + 40 from the top (the toolbar's strip), 2 * border + 68 less in height (and the status bar's);
+// never below kMinViewSide nor above rm::Device::kMaxSide on a side.
+[[nodiscard]] ui::Rect ViewPlacement(ui::Size mainClient, ui::Size border);
 
 // The program's start-up scene: `scene` (root) holds the ambient light (0.1 grey) and the backdrop
 // talvex.bmp when that loads (no backdrop and no failure when it does not); `light`, under scene at
@@ -86,6 +96,24 @@ Outcome CreateDefaultView(rm::Root& root, const std::shared_ptr<rm::Frame>& came
 // reported ("Failed to load camera.x.\n%s" for the marker, else "A failure occurred while creating the
 // scene.\n") and leaves app as it was.
 [[nodiscard]] bool CreateScene(state::AppState& app);
+
+// The program's device for viewWindow's client size (kept within the view sizes above), of app's colour
+// model and set up for state::G().Display's depth; then CreateScene; then the viewport over the whole
+// device through app's camera, back plane kFirstBackPlane. Fills app's device and viewport. A failure of
+// the device or viewport is reported as "An error occurred while creating the device.\n".
+[[nodiscard]] bool CreateViewDevice(ui::ViewWindow& viewWindow, state::AppState& app);
+
+// For a new client size of the main window: nothing when the viewport already has that size, else
+// RebuildDevice.
+[[nodiscard]] bool ResizeView(ui::MainWindow& mainWindow, state::AppState& app, int width, int height);
+
+// Replaces app's device and viewport with new ones: the view window (state::G().ViewWindow) is placed by
+// ViewPlacement for mainWindow's client size, the device is made for that size and app's colour model
+// with the old device's dither, quality, texture quality and shades, and the viewport gets the back plane
+// kRebuiltBackPlane. The scene and the root's texture defaults are not touched. On failure ("Creating a
+// device from HWND failed while rebuilding device.\n%s", "A failure occurred while rebuilding the
+// device.\n") app has neither device nor viewport.
+[[nodiscard]] bool RebuildDevice(ui::MainWindow& mainWindow, state::AppState& app);
 
 // Makes the bitmap app's scene background, replacing any earlier one. A bitmap that cannot be read changes
 // nothing and shows no message; its code is returned for a caller that words one (the tool does).

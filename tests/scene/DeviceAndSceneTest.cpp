@@ -11,19 +11,29 @@
 
 #include "rm/ErrorText.h"
 #include "rm/SearchPath.h"
+#include "ui/Display.h"
 #include "ui/ErrorBox.h"
+#include "ui/Window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh program state with its root object, and the error boxes collected.
+// A fresh program state with its root object and windows as start-up leaves them (an 800 x 600 main
+// window, the view placed in it, a 32-bit display), and the error boxes collected.
 class ProgramState : public testing::Test {
 protected:
     ProgramState() {
         state::ResetGlobals();
-        state::G().D3DRM = rm::Root::Create();
-        state::G().App = &app;
+        auto& g = state::G();
+        g.D3DRM = rm::Root::Create();
+        g.App = &app;
+        g.MainWindow = &mainWindow;
+        g.ViewWindow = &viewWindow;
+        g.Display = &display;
+        app.viewWindow = &viewWindow;
+        viewWindow.Place(scene::ViewPlacement(mainWindow.ClientSize(), display.BorderSize()));
+        viewWindow.ClearCalls();
     }
     ~ProgramState() override {
         state::ResetGlobals();
@@ -31,7 +41,16 @@ protected:
     }
     rm::Root& Root() { return *state::G().D3DRM; }
 
+    // The program's device and scene, as start-up makes them.
+    void Start() {
+        ASSERT_TRUE(scene::CreateViewDevice(viewWindow, app));
+        ASSERT_TRUE(errors.Messages().empty()) << errors.Messages()[0];
+    }
+
     state::AppState app;
+    ui::RecordingMainWindow mainWindow{{800, 600}};
+    ui::RecordingViewWindow viewWindow;
+    ui::HeadlessDisplay display{32, {1, 1}};
     ui::ErrorRecorder errors;
 };
 
@@ -66,6 +85,188 @@ TEST(CreateDevice, TakesItsShadesAndTheTextureDefaultsFromTheDisplayDepth) {
         EXPECT_EQ(device->GetRenderMode(), D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY);
         EXPECT_EQ(device->GetWidth(), 20);
         EXPECT_EQ(device->GetHeight(), 10);
+    }
+}
+
+TEST(ViewPlacement, LeavesTheMarginsAndKeepsAUsableSize) {
+    const struct {
+        ui::Size client, border;
+        ui::Rect placement;
+    } cases[] = {
+        {{800, 600}, {1, 1}, {9, 41, 782, 530}},
+        {{800, 600}, {2, 3}, {10, 43, 780, 526}},
+        {{720, 500}, {0, 0}, {8, 40, 704, 432}},
+        // Too small for the margins: the least view the device is made for.
+        {{18, 600}, {1, 1}, {9, 41, scene::kMinViewSide, 530}},
+        {{800, 70}, {1, 1}, {9, 41, 782, scene::kMinViewSide}},
+        {{1, 1}, {1, 1}, {9, 41, scene::kMinViewSide, scene::kMinViewSide}},
+        {{40000, 30000}, {1, 1}, {9, 41, rm::Device::kMaxSide, rm::Device::kMaxSide}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.client.width << "x" << c.client.height);
+        EXPECT_EQ(scene::ViewPlacement(c.client, c.border), c.placement);
+    }
+}
+
+// The view window's size, the app's colour model and the display's depth make the device; the viewport
+// covers it and sees through the scene's camera.
+TEST_F(ProgramState, CreateViewDeviceMakesTheDeviceSceneAndViewport) {
+    const struct {
+        std::int32_t colorModel;
+        int depth;
+        int shades;
+    } cases[] = {{state::kColorModelRGB, 32, 256}, {state::kColorModelMono, 16, 32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        app = {};
+        app.viewWindow = &viewWindow;
+        app.colorModel = c.colorModel;
+        display.SetColorDepth(c.depth);
+        Start();
+        ASSERT_NE(app.device, nullptr);
+        EXPECT_EQ(app.device->GetWidth(), 782);
+        EXPECT_EQ(app.device->GetHeight(), 530);
+        EXPECT_EQ(app.device->GetColorModel(), static_cast<std::uint32_t>(c.colorModel));
+        EXPECT_EQ(app.device->GetShades(), c.shades);
+        EXPECT_EQ(app.device->GetTextureQuality(), D3DRMTEXTURE_NEAREST) << "start-up turns filtering on later";
+        ASSERT_NE(app.viewport, nullptr);
+        EXPECT_EQ(app.viewport->GetDevice(), app.device);
+        EXPECT_EQ(app.viewport->GetCamera(), app.camera);
+        EXPECT_EQ(app.viewport->Raster().x, 0);
+        EXPECT_EQ(app.viewport->Raster().y, 0);
+        EXPECT_EQ(app.viewport->GetWidth(), 782);
+        EXPECT_EQ(app.viewport->GetHeight(), 530);
+        EXPECT_EQ(app.viewport->GetBack(), 5000);
+        EXPECT_EQ(app.camera->GetParent(), app.pivot.get());
+        EXPECT_TRUE(viewWindow.Calls().empty()) << "the shell has placed the view already";
+    }
+}
+
+TEST_F(ProgramState, CreateViewDeviceReportsEachFailureOnce) {
+    const struct {
+        const char* name;
+        rm::RootCall call;
+        std::string message;
+        bool scene;  // the scene was made before the failure
+    } cases[] = {
+        {"device", rm::RootCall::CreateDevice, "An error occurred while creating the device.\n\r\n", false},
+        {"scene", rm::RootCall::CreateFrame, "A failure occurred while creating the scene.\n\r\n", false},
+        {"viewport", rm::RootCall::CreateViewport, "An error occurred while creating the device.\n\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app = {};
+        errors.Clear();
+        Root().FailNext(c.call, E_OUTOFMEMORY);
+        EXPECT_FALSE(scene::CreateViewDevice(viewWindow, app));
+        EXPECT_EQ(errors.Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(app.device, nullptr);
+        EXPECT_EQ(app.viewport, nullptr);
+        EXPECT_EQ(app.scene != nullptr, c.scene);
+    }
+}
+
+// The main window's new size places the view and rebuilds device and viewport; the scene is untouched,
+// and the back plane is the rebuilt viewport's 400.
+TEST_F(ProgramState, AResizeRebuildsTheDeviceWithTheNearerBackPlane) {
+    Start();
+    const auto oldDevice = app.device;
+    const auto scene = app.scene, camera = app.camera;
+    mainWindow.SetClientSize({900, 700});
+    ASSERT_TRUE(scene::ResizeView(mainWindow, app, 900, 700));
+    EXPECT_TRUE(errors.Messages().empty());
+    EXPECT_EQ(viewWindow.Calls(), std::vector<std::string>{"Place 9 41 882 630"});
+    ASSERT_NE(app.device, nullptr);
+    EXPECT_NE(app.device, oldDevice);
+    EXPECT_EQ(app.device->GetWidth(), 882);
+    EXPECT_EQ(app.device->GetHeight(), 630);
+    EXPECT_EQ(app.viewport->GetDevice(), app.device);
+    EXPECT_EQ(app.viewport->GetWidth(), 882);
+    EXPECT_EQ(app.viewport->GetBack(), 400);
+    EXPECT_EQ(app.viewport->GetCamera(), camera);
+    EXPECT_EQ(app.scene, scene);
+    EXPECT_EQ(app.camera, camera);
+    EXPECT_EQ(camera->GetParent(), app.pivot.get());
+
+    // A size the viewport already has rebuilds nothing.
+    viewWindow.ClearCalls();
+    const auto device = app.device;
+    ASSERT_TRUE(scene::ResizeView(mainWindow, app, 882, 630));
+    EXPECT_EQ(app.device, device);
+    EXPECT_TRUE(viewWindow.Calls().empty());
+}
+
+// The user's dither, quality, filtering and shades go over to the new device; the root's texture defaults
+// are neither reset nor set again.
+TEST_F(ProgramState, ARebuildKeepsTheDeviceSettings) {
+    Start();
+    ASSERT_EQ(app.device->SetDither(true), D3DRM_OK);
+    ASSERT_EQ(app.device->SetQuality(D3DRMRENDER_PHONG), D3DRM_OK);
+    ASSERT_EQ(app.device->SetTextureQuality(D3DRMTEXTURE_LINEAR), D3DRM_OK);
+    ASSERT_EQ(app.device->SetShades(32), D3DRM_OK);
+    ASSERT_EQ(Root().SetDefaultTextureColors(7), D3DRM_OK);
+    ASSERT_EQ(Root().SetDefaultTextureShades(9), D3DRM_OK);
+    app.colorModel = state::kColorModelMono;
+    const auto old = app.device;
+    ASSERT_TRUE(scene::RebuildDevice(mainWindow, app));
+    ASSERT_NE(app.device, old);
+    EXPECT_TRUE(app.device->GetDither());
+    EXPECT_EQ(app.device->GetQuality(), D3DRMRENDER_PHONG);
+    EXPECT_EQ(app.device->GetTextureQuality(), D3DRMTEXTURE_LINEAR);
+    EXPECT_EQ(app.device->GetShades(), 32);
+    EXPECT_EQ(app.device->GetColorModel(), D3DCOLOR_MONO);
+    EXPECT_EQ(app.device->GetRenderMode(), D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY);
+    EXPECT_EQ(Root().GetDefaultTextureColors(), 7u);
+    EXPECT_EQ(Root().GetDefaultTextureShades(), 9u);
+}
+
+// A main window too small for the margins still gets a device (of the least view size), not a refusal
+// that would end the program.
+TEST_F(ProgramState, AWindowTooSmallForTheMarginsStillGetsADevice) {
+    Start();
+    const struct {
+        ui::Size client;
+        int width, height;
+    } cases[] = {{{10, 10}, scene::kMinViewSide, scene::kMinViewSide},
+                 {{18, 600}, scene::kMinViewSide, 530},
+                 {{800, 70}, 782, scene::kMinViewSide}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.client.width << "x" << c.client.height);
+        mainWindow.SetClientSize(c.client);
+        ASSERT_TRUE(scene::ResizeView(mainWindow, app, c.client.width, c.client.height));
+        EXPECT_TRUE(errors.Messages().empty());
+        EXPECT_EQ(app.device->GetWidth(), c.width);
+        EXPECT_EQ(app.device->GetHeight(), c.height);
+        EXPECT_EQ(viewWindow.Placement().width, c.width);
+        EXPECT_EQ(app.viewport->GetHeight(), c.height);
+    }
+}
+
+// A failed rebuild leaves no device or viewport behind and says why; the next rebuild makes them again.
+TEST_F(ProgramState, AFailedRebuildSaysWhyAndLeavesNoDevice) {
+    const struct {
+        const char* name;
+        rm::RootCall call;
+        std::string message;
+    } cases[] = {
+        {"device", rm::RootCall::CreateDevice,
+         std::string("Creating a device from HWND failed while rebuilding device.\n") + rm::ErrorText(E_OUTOFMEMORY) +
+             "\r\n"},
+        {"viewport", rm::RootCall::CreateViewport, "A failure occurred while rebuilding the device.\n\r\n"},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.Clear();
+        Root().FailNext(c.call, E_OUTOFMEMORY);
+        EXPECT_FALSE(scene::RebuildDevice(mainWindow, app));
+        EXPECT_EQ(errors.Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(app.device, nullptr);
+        EXPECT_EQ(app.viewport, nullptr);
+        EXPECT_NE(app.scene, nullptr);
+        ASSERT_TRUE(scene::RebuildDevice(mainWindow, app));
+        EXPECT_NE(app.device, nullptr);
+        EXPECT_EQ(app.viewport->GetBack(), 400);
     }
 }
 
