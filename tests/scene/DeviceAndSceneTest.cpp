@@ -11,6 +11,7 @@
 
 #include "rm/ErrorText.h"
 #include "rm/SearchPath.h"
+#include "ProgramFixture.h"
 #include "ui/Display.h"
 #include "ui/ErrorBox.h"
 #include "ui/Window.h"
@@ -19,40 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh program state with its root object and windows as start-up leaves them (an 800 x 600 main
-// window, the view placed in it, a 32-bit display), and the error boxes collected.
-class ProgramState : public testing::Test {
-protected:
-    ProgramState() {
-        state::ResetGlobals();
-        auto& g = state::G();
-        g.D3DRM = rm::Root::Create();
-        g.App = &app;
-        g.MainWindow = &mainWindow;
-        g.ViewWindow = &viewWindow;
-        g.Display = &display;
-        app.viewWindow = &viewWindow;
-        viewWindow.Place(scene::ViewPlacement(mainWindow.ClientSize(), display.BorderSize()));
-        viewWindow.ClearCalls();
-    }
-    ~ProgramState() override {
-        state::ResetGlobals();
-        rm::SearchPath::Reset();
-    }
-    rm::Root& Root() { return *state::G().D3DRM; }
-
-    // The program's device and scene, as start-up makes them.
-    void Start() {
-        ASSERT_TRUE(scene::CreateViewDevice(viewWindow, app));
-        ASSERT_TRUE(errors.Messages().empty()) << errors.Messages()[0];
-    }
-
-    state::AppState app;
-    ui::RecordingMainWindow mainWindow{{800, 600}};
-    ui::RecordingViewWindow viewWindow;
-    ui::HeadlessDisplay display{32, {1, 1}};
-    ui::ErrorRecorder errors;
-};
+using ProgramState = scene_test::ProgramFixture;
 
 TEST(DepthToDDBD, GivesEachDisplayDepthItsFlagAndOthersNone) {
     const struct {

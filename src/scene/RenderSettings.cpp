@@ -1,0 +1,118 @@
+#include "scene/RenderSettings.h"
+
+#include <cassert>
+#include <initializer_list>
+
+#include "rm/Device.h"
+#include "rm/Mesh.h"
+#include "scene/DeviceAndScene.h"
+#include "scene/SkinMesh.h"
+#include "ui/CommandIds.h"
+#include "ui/ErrorBox.h"
+#include "ui/Menu.h"
+#include "ui/Toolbar.h"
+
+namespace scene {
+namespace {
+
+ui::Menu* Renderer(ui::MainWindow& mainWindow) { return mainWindow.Popup(ui::kPopupRenderer); }
+
+// One of a group of items: the one for value checked, the others not; buttons likewise where they exist.
+struct Choice {
+    int command;
+    std::uint32_t value;
+};
+
+void ShowChoice(ui::MainWindow& mainWindow, std::initializer_list<Choice> choices, std::uint32_t value) {
+    ui::Menu* menu = Renderer(mainWindow);
+    ui::Toolbar* toolbar = state::G().Toolbar;
+    for (const Choice& c : choices) {
+        if (menu) menu->SetChecked(c.command, c.value == value);
+        if (toolbar && toolbar->HasButton(c.command)) toolbar->SetButtonChecked(c.command, c.value == value);
+    }
+}
+
+// The selected visual's mesh, or null when nothing or no mesh (a marker's builder) is selected.
+rm::Mesh* SelectedMesh() { return dynamic_cast<rm::Mesh*>(state::G().SelectedVisual); }
+
+}  // namespace
+
+void ShowLighting(ui::MainWindow& mainWindow, bool on) {
+    if (ui::Menu* menu = Renderer(mainWindow)) menu->SetChecked(ui::kCmdLighting, on);
+    if (ui::Toolbar* toolbar = state::G().Toolbar) {
+        toolbar->SetButtonChecked(ui::kCmdLighting, on);
+        toolbar->SetButtonImage(ui::kCmdLighting, on ? ui::kImageLightingOn : ui::kImageLightingOff);
+    }
+}
+
+void ShowFillMode(ui::MainWindow& mainWindow, std::uint32_t fill) {
+    ShowChoice(mainWindow,
+               {{ui::kCmdPoints, D3DRMFILL_POINTS},
+                {ui::kCmdWireframe, D3DRMFILL_WIREFRAME},
+                {ui::kCmdSolid, D3DRMFILL_SOLID}},
+               fill);
+}
+
+void ShowShadeMode(ui::MainWindow& mainWindow, std::uint32_t shade) {
+    // Phong has no button: choosing it releases both.
+    ShowChoice(mainWindow,
+               {{ui::kCmdFlat, D3DRMSHADE_FLAT},
+                {ui::kCmdGouraud, D3DRMSHADE_GOURAUD},
+                {ui::kCmdPhong, D3DRMSHADE_PHONG}},
+               shade);
+}
+
+void SetLighting(ui::MainWindow& mainWindow) {
+    auto& g = state::G();
+    g.LightingOn = g.LightingOn ? 0 : 1;
+    ShowLighting(mainWindow, g.LightingOn != 0);
+    SetGroupLightMode(SelectedMesh(), g.LightingOn ? D3DRMLIGHT_ON : D3DRMLIGHT_OFF);
+}
+
+void SetFillMode(ui::MainWindow& mainWindow, std::uint32_t value) {
+    ShowFillMode(mainWindow, value);
+    SetGroupFillMode(SelectedMesh(), value);
+}
+
+void SetShadeMode(ui::MainWindow& mainWindow, std::uint32_t value) {
+    ShowShadeMode(mainWindow, value);
+    SetGroupShadeMode(SelectedMesh(), value);
+}
+
+bool SetColorModel(ui::MainWindow& mainWindow, state::AppState& app, std::int32_t model) {
+    assert(model == state::kColorModelMono || model == state::kColorModelRGB);
+    if (app.colorModel == model) return true;
+    const std::int32_t old = app.colorModel;
+    app.colorModel = model;
+    if (!RebuildDevice(mainWindow, app)) return false;
+    if (ui::Menu* menu = Renderer(mainWindow)) {
+        menu->SetCheckedAt(old + ui::kRendererPosColorModelBase, false);
+        menu->SetCheckedAt(model + ui::kRendererPosColorModelBase, true);
+    }
+    return true;
+}
+
+bool ToggleDither(ui::MainWindow& mainWindow, state::AppState& app) {
+    const bool dither = app.device && !app.device->GetDither();
+    if (!app.device || rm::Failed(app.device->SetDither(dither))) {
+        ui::ErrorBox("Toggling dithering failed.\n");
+        return false;
+    }
+    if (ui::Menu* menu = Renderer(mainWindow)) menu->SetCheckedAt(ui::kRendererPosDithered, dither);
+    return true;
+}
+
+bool ToggleTextureFiltering(ui::MainWindow& mainWindow, state::AppState& app) {
+    const std::uint32_t quality =
+        app.device && app.device->GetTextureQuality() == D3DRMTEXTURE_NEAREST ? D3DRMTEXTURE_LINEAR
+                                                                               : D3DRMTEXTURE_NEAREST;
+    if (!app.device || rm::Failed(app.device->SetTextureQuality(quality))) {
+        ui::ErrorBox("Setting texture quality failed.\n");
+        return false;
+    }
+    if (ui::Menu* menu = Renderer(mainWindow))
+        menu->SetCheckedAt(ui::kRendererPosTextureFiltering, quality == D3DRMTEXTURE_LINEAR);
+    return true;
+}
+
+}  // namespace scene
