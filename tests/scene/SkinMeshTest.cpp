@@ -6,21 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "SkinFixture.h"
 #include "rm/ErrorText.h"
-#include "skin/SknReader.h"
-#include "skin/VertexSkinning.h"
-#include "ui/BoneSelector.h"
-#include "ui/ErrorBox.h"
 
 namespace {
-
-// A placed record read from a fixture.
-std::unique_ptr<skin::SkinRecord> Placed(const std::string& name) {
-    auto parsed = skin::TryParseSkin(std::string(PLINDRA_TEST_DATA_DIR) + "/" + name);
-    EXPECT_TRUE(parsed.record) << parsed.refusal;
-    if (parsed.record) skin::SkinVertices(*parsed.record, skin::SkinUsesTranslations(*parsed.record));
-    return std::move(parsed.record);
-}
 
 std::vector<D3DRMVERTEX> GroupVertices(const rm::Mesh& mesh, rm::GroupIndex group) {
     std::vector<D3DRMVERTEX> out(mesh.GetGroupVertexCount(group));
@@ -28,22 +17,9 @@ std::vector<D3DRMVERTEX> GroupVertices(const rm::Mesh& mesh, rm::GroupIndex grou
     return out;
 }
 
-// The program state with a root, a scene and a recording bone selector, put back afterwards. The scene goes
-// before the selector, since dying skins empty it.
-class SkinMeshTest : public testing::Test {
+class SkinMeshTest : public scene_test::SkinFixture {
 protected:
     using SkinFrame = scene::SkinFrame;
-
-    void SetUp() override {
-        state::ResetGlobals();
-        state::G().D3DRM = rm::Root::Create();
-        state::G().BoneSelector = &selector;
-        app.scene = rm::Frame::Create();
-    }
-    void TearDown() override {
-        app.scene.reset();
-        state::ResetGlobals();
-    }
 
     // A skin as loading makes it: frame, group, tagged record attached.
     SkinFrame Loaded(const std::string& name) {
@@ -55,10 +31,6 @@ protected:
         EXPECT_TRUE(scene::AttachSkinRecord(*s.mesh, *s.frame, record));
         return s;
     }
-
-    ui::RecordingBoneSelector selector;
-    state::AppState app;
-    ui::ErrorRecorder errors;
 };
 
 TEST_F(SkinMeshTest, CreateSkinFrameLeavesNothingInTheSceneWhenAStepFails) {

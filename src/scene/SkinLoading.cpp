@@ -1,0 +1,67 @@
+#include "scene/SkinLoading.h"
+
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "rm/Frame.h"
+#include "scene/Selection.h"
+#include "scene/SkinMesh.h"
+#include "scene/SkinTextures.h"
+#include "skin/SknReader.h"
+#include "skin/VertexSkinning.h"
+#include "ui/BoneSelector.h"
+#include "ui/ErrorBox.h"
+
+namespace scene {
+namespace {
+
+void ListBones(const skin::SkinRecord& record) {
+    ui::BoneSelector* selector = state::G().BoneSelector;
+    if (!selector) return;
+    selector->Clear();
+    for (std::uint32_t b = 0; b < record.boneCount; ++b) selector->AddEntry(record.boneNames[b]);
+    selector->AddEntry("All");
+    selector->AddEntry("None");
+    selector->Select(static_cast<int>(record.selection));
+}
+
+// The steps after the frame is made; false once a step has said why it failed.
+bool BuildSkin(const std::string& skinPath, const std::string& bitmapPath, state::AppState& app,
+               const SkinFrame& made) {
+    std::unique_ptr<skin::SkinRecord> record = skin::ParseSkin(skinPath);
+    if (!record) return false;
+    skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
+    if (!AddSkinGroup(*made.mesh, *record) || !LoadOpeningTextures(*made.mesh, *record, bitmapPath)) return false;
+    record->tag = skin::kSkinTag;
+    const skin::SkinRecord& attached = *record;
+    // Unattached, the record is still ours and goes with the rest.
+    if (!AttachSkinRecord(*made.mesh, *made.frame, record)) return false;
+    SelectObject(made.mesh.get(), made.frame.get());
+    // Cannot fail for a finite point.
+    static_cast<void>(made.frame->SetPosition(app.scene.get(), {0, 0, 0}));
+    ListBones(attached);
+    return true;
+}
+
+}  // namespace
+
+int ReadSkin(const std::string& skinPath, const std::string& bitmapPath, state::AppState& app) {
+    SkinFrame made;
+    if (!CreateSkinFrame(app, &made)) return kSkinRefused;
+    bool built = false;
+    try {
+        built = BuildSkin(skinPath, bitmapPath, app, made);
+    } catch (const std::bad_alloc&) {
+        ui::ErrorBox("Failed to Allocate Necessary Memory\n");
+    } catch (const std::length_error&) {
+        ui::ErrorBox("Failed to Allocate Necessary Memory\n");
+    }
+    if (built) return kSkinLoaded;
+    // Taken out of the scene, not only let go: the scene would keep the empty frame.
+    if (state::G().SelectedFrame == made.frame.get()) ClearSelection();
+    static_cast<void>(app.scene->DeleteChild(made.frame.get()));
+    return kSkinRefused;
+}
+
+}  // namespace scene

@@ -1,0 +1,21 @@
+#pragma once
+// Opening a skin file as a new skin in the scene: its frame and mesh under app.scene, the record read and
+// placed on its skeleton, its group and textures, the record attached, the skin selected and its bones in
+// the bone selector.
+#include <string>
+
+#include "state/AppState.h"
+
+namespace scene {
+
+inline constexpr int kSkinLoaded = 0;
+inline constexpr int kSkinRefused = -1;
+
+// kSkinLoaded, or kSkinRefused once the reason has been shown through ui::ErrorBox. bitmapPath is the own
+// texture (empty: none; one that does not load is no failure, the skin shows the blank texture). After a
+// refusal the scene, the selection and the bone selector are as they were. After a load the new skin is
+// the selection, at the scene's origin, and the bone selector (when there is one) lists its bones in file
+// order, then "All" (selected), then "None". Skins loaded before stay.
+[[nodiscard]] int ReadSkin(const std::string& skinPath, const std::string& bitmapPath, state::AppState& app);
+
+}  // namespace scene

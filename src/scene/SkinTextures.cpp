@@ -1,0 +1,112 @@
+#include "scene/SkinTextures.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "rm/ErrorText.h"
+#include "rm/Root.h"
+#include "rm/SearchPath.h"
+#include "scene/SkinMesh.h"
+#include "state/AppState.h"
+#include "ui/ErrorBox.h"
+
+namespace scene {
+namespace {
+
+// What the textures are read with, or null after saying so.
+rm::Root* TextureLoader() {
+    rm::Root* root = state::G().D3DRM.get();
+    if (!root) ui::ErrorBox("Failed to create Direct3DRM.\n%s", rm::ErrorText(D3DRMERR_BADOBJECT));
+    return root;
+}
+
+// Null when the bitmap does not load: a missing or unreadable bitmap is no fault here.
+std::shared_ptr<rm::Texture> Load(rm::Root& root, const std::string& nameOrPath) {
+    std::shared_ptr<rm::Texture> texture;
+    if (rm::Failed(root.LoadTexture(nameOrPath, &texture))) return nullptr;
+    return texture;
+}
+
+void Show(rm::Mesh& mesh, const skin::SkinRecord& record, std::shared_ptr<rm::Texture> texture) {
+    if (const rm::Result r = mesh.SetGroupTexture(record.groupId, std::move(texture)); rm::Failed(r))
+        ui::ErrorBox("Failed to SetGroupTexture().\n%s", rm::ErrorText(r));
+}
+
+// The own texture from texturePath (true), or else skinblank.bmp through the search path in its place.
+bool LoadOwnOrBlank(rm::Root& root, skin::SkinRecord& record) {
+    record.texture = record.texturePath.empty() ? nullptr : Load(root, record.texturePath);
+    if (record.texture) return true;
+    record.texturePath = kBlankTextureName;
+    record.texture = Load(root, record.texturePath);
+    return false;
+}
+
+}  // namespace
+
+std::string BlankTexturePath() {
+    const std::string inStart = state::G().StartDirectory + kBlankTextureName;
+    std::error_code ec;
+    if (!state::G().StartDirectory.empty() && std::filesystem::is_regular_file(inStart, ec)) return inStart;
+    if (const auto found = rm::SearchPath::Find(kBlankTextureName)) return found->string();
+    return inStart;
+}
+
+bool LoadOpeningTextures(rm::Mesh& mesh, skin::SkinRecord& record, const std::string& bitmapPath) {
+    record.texture = nullptr;
+    record.blankTexture = nullptr;
+    rm::Root* root = TextureLoader();
+    if (!root) return false;
+    record.blankTexturePath = BlankTexturePath();
+    record.blankTexture = Load(*root, record.blankTexturePath);
+    record.texturePath = bitmapPath;
+    if (LoadOwnOrBlank(*root, record)) {
+        Show(mesh, record, record.texture);
+        record.textureIsBlank = 0;
+        return true;
+    }
+    if (record.blankTexture) Show(mesh, record, record.blankTexture);
+    record.textureIsBlank = 1;
+    return true;
+}
+
+void LoadSkinTextures(rm::Mesh& mesh, skin::SkinRecord& record) {
+    rm::Root* root = TextureLoader();
+    if (!root) return;
+    record.texture = nullptr;
+    record.blankTexture = nullptr;
+    record.blankTexture = Load(*root, record.blankTexturePath);
+    static_cast<void>(LoadOwnOrBlank(*root, record));  // which one loaded does not change what is shown
+    if (record.textureIsBlank == 1 && record.blankTexture)
+        Show(mesh, record, record.blankTexture);
+    else if (record.texture)
+        Show(mesh, record, record.texture);
+}
+
+void ReplaceSkinTexture(rm::Mesh* mesh, const std::string& path) {
+    if (!mesh) {
+        ui::ErrorBox("No Mesh Selected");
+        return;
+    }
+    skin::SkinRecord* record = SkinRecordOf(mesh);
+    if (!record) {
+        ui::ErrorBox("Can't Load Texture for a Non-SIMs Mesh (you may have a light selected).\n");
+        return;
+    }
+    if (!path.empty()) record->texturePath = path;
+    LoadSkinTextures(*mesh, *record);
+}
+
+void ToggleSkinTexture(rm::Mesh* mesh) {
+    skin::SkinRecord* record = SkinRecordOf(mesh);
+    if (!record) return;
+    if (record->textureIsBlank == 1 && record->texture) {
+        Show(*mesh, *record, record->texture);
+        record->textureIsBlank = 0;
+    } else if (record->blankTexture) {
+        Show(*mesh, *record, record->blankTexture);
+        record->textureIsBlank = 1;
+    }
+}
+
+}  // namespace scene

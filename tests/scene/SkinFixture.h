@@ -1,0 +1,76 @@
+#pragma once
+// What skin operations need beyond the program state of ProgramFixture: a scene and a recording bone
+// selector, run in a fresh, empty working directory of its own that is also the start-up directory (so
+// nothing is found there unless a test puts it there). Everything is put back afterwards; the scene goes
+// before the selector, since a dying skin empties it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ProgramFixture.h"
+#include "rm/SearchPath.h"
+#include "scene/Selection.h"
+#include "skin/SknReader.h"
+#include "skin/VertexSkinning.h"
+#include "state/AppState.h"
+#include "ui/BoneSelector.h"
+
+namespace scene_test {
+
+namespace fs = std::filesystem;
+
+class SkinFixture : public ProgramFixture {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "plindra-scene-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        fs::current_path(dir);
+        rm::SearchPath::Reset();
+        state::G().BoneSelector = &selector;
+        state::G().StartDirectory = dir.string() + "/";
+        app.scene = rm::Frame::Create();
+    }
+
+    void TearDown() override {
+        scene::ClearSelection();
+        app.scene.reset();
+        state::G().BoneSelector = nullptr;
+        fs::current_path(previous_);
+        fs::remove_all(dir);
+    }
+
+    static std::string Data(const std::string& name) { return std::string(PLINDRA_TEST_DATA_DIR) + "/" + name; }
+
+    // A record read from a fixture and placed as loading places it.
+    static std::unique_ptr<skin::SkinRecord> Placed(const std::string& name) {
+        auto parsed = skin::TryParseSkin(Data(name));
+        EXPECT_TRUE(parsed.record) << parsed.refusal;
+        if (parsed.record) skin::SkinVertices(*parsed.record, skin::SkinUsesTranslations(*parsed.record));
+        return std::move(parsed.record);
+    }
+
+    // A 4 x 4 bitmap of one colour in the working directory; its path.
+    std::string WriteBitmap(const std::string& name, QRgb color) const {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(color);
+        const std::string path = (dir / name).string();
+        EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
+        return path;
+    }
+
+    fs::path dir;
+    ui::RecordingBoneSelector selector;
+
+private:
+    fs::path previous_;
+};
+
+}  // namespace scene_test
