@@ -153,13 +153,21 @@ TEST_F(RenderSettings, TheColourModelInForceRebuildsNothing) {
     EXPECT_TRUE(errors.Messages().empty());
 }
 
-// Another model rebuilds the device, keeps its settings and moves the mark between the models' positions.
+// Another model rebuilds the device, keeps its settings and moves the mark between the models' positions;
+// the scene, the selected skin and its group's quality are left as they were.
 TEST_F(RenderSettings, AnotherColourModelRebuildsTheDeviceAndMovesItsMark) {
+    ASSERT_NE(LoadSelectedSkin(), nullptr);
+    scene::SetFillMode(mainWindow, D3DRMFILL_WIREFRAME);
+    const std::uint32_t quality = GroupQuality();
+    const auto children = app.scene->GetChildren();
     ASSERT_TRUE(scene::ToggleDither(mainWindow, app));
     ASSERT_TRUE(scene::ToggleTextureFiltering(mainWindow, app));
     Menu().ClearCalls();
     const auto rgb = app.device;
     ASSERT_TRUE(scene::SetColorModel(mainWindow, app, state::kColorModelMono));
+    EXPECT_EQ(app.scene->GetChildren(), children);
+    EXPECT_EQ(state::G().SelectedVisual, mesh.get());
+    EXPECT_EQ(GroupQuality(), quality);
     EXPECT_NE(app.device, rgb);
     EXPECT_EQ(app.device->GetColorModel(), D3DCOLOR_MONO);
     EXPECT_TRUE(app.device->GetDither());
