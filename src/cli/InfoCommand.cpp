@@ -1,10 +1,11 @@
-// plindra-cli info FILE.skn [--json]: names, counts and the bone bindings of a skin.
+// plindra-cli info FILE.skn... [--json]: names, counts and the bone bindings of each skin.
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,14 +16,17 @@ namespace cli {
 namespace {
 
 struct InfoOptions {
-    std::string path;
+    std::vector<std::string> paths;
     bool json = false;
 };
+
+// Raised when a key of the JSON object changes meaning or goes away; new keys keep it.
+constexpr int kJsonSchemaVersion = 1;
 
 // Binding numbers as the file wrote them: the reader keeps -1 as its 32-bit pattern.
 long AsWritten(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 
-void PrintJson(const skin::SkinRecord& r) {
+nlohmann::ordered_json Json(const std::string& path, const skin::SkinRecord& r) {
     nlohmann::ordered_json bones = nlohmann::ordered_json::array();
     for (std::uint32_t k = 0; k < r.boneCount; ++k) {
         const skin::SkinBone& b = r.bones[k];
@@ -38,20 +42,27 @@ void PrintJson(const skin::SkinRecord& r) {
             {"blendCount", AsWritten(b.blendCount)},
         });
     }
-    const nlohmann::ordered_json out = {
-        {"skinName", r.skinName},     {"textureName", r.textureName}, {"boneCount", r.boneCount},
-        {"faceCount", r.faceCount},   {"uvCount", r.uvCount},         {"blendCount", r.blendCount},
-        {"vertexCount", r.vertexCount}, {"bones", bones},
+    return {
+        {"schemaVersion", kJsonSchemaVersion},
+        {"path", path},
+        {"skinName", r.skinName},
+        {"textureName", r.textureName},
+        {"boneCount", r.boneCount},
+        {"faceCount", r.faceCount},
+        {"uvCount", r.uvCount},
+        {"blendCount", r.blendCount},
+        {"vertexCount", r.vertexCount},
+        {"bones", bones},
     };
-    // Names come from outside: bytes that are not UTF-8 are replaced rather than refused.
-    std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
-void PrintText(const skin::SkinRecord& r) {
+void PrintText(const std::string& path, const skin::SkinRecord& r) {
+    std::printf("file:         %s\n", path.c_str());
     std::printf("skin name:    %s\n", r.skinName.c_str());
     std::printf("texture name: %s\n", r.textureName.c_str());
-    std::printf("bones %u, faces %u, texture coordinates %u, blends %u, vertices %u\n", r.boneCount, r.faceCount,
-                r.uvCount, r.blendCount, r.vertexCount);
+    // The record counts regular and blended vertices apart; the file writes their sum.
+    std::printf("bones %u, faces %u, texture coordinates %u, vertices %u + %u blended\n", r.boneCount, r.faceCount,
+                r.uvCount, r.vertexCount, r.blendCount);
     std::printf("%-3s %-31s %-14s %-31s %11s %11s %11s %11s\n", "#", "name", "standard", "counterpart",
                 "firstVertex", "vertexCount", "firstBlend", "blendCount");
     for (std::uint32_t k = 0; k < r.boneCount; ++k) {
@@ -71,14 +82,34 @@ void PrintText(const skin::SkinRecord& r) {
 void AddInfoCommand(CLI::App& app) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* sub = app.add_subcommand("info", "Print a skin's names, counts and bone bindings");
-    sub->add_option("FILE.skn", options->path, "The skin file")->required();
-    sub->add_flag("--json", options->json, "One JSON object instead of text");
+    sub->add_option("FILE.skn", options->paths, "The skin files")->required();
+    sub->add_flag("--json", options->json, "A JSON array, one object per skin, instead of text");
     sub->callback([options] {
-        auto record = ReadSkinOrFail(options->path);
-        if (options->json)
-            PrintJson(*record);
-        else
-            PrintText(*record);
+        // As cat and ls do: every file that reads is shown, the others are reported, and any refusal
+        // makes the status 1.
+        bool refused = false;
+        nlohmann::ordered_json all = nlohmann::ordered_json::array();
+        bool first = true;
+        for (const std::string& path : options->paths) {
+            std::unique_ptr<skin::SkinRecord> record;
+            try {
+                record = ReadSkinOrFail(path);
+            } catch (const CLI::RuntimeError&) {
+                refused = true;
+                continue;
+            }
+            if (options->json) {
+                all.push_back(Json(path, *record));
+                continue;
+            }
+            if (!first) std::printf("\n");
+            first = false;
+            PrintText(path, *record);
+        }
+        // Names come from outside: bytes that are not UTF-8 are replaced rather than refused.
+        if (options->json && !all.empty())
+            std::cout << all.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        if (refused) throw CLI::RuntimeError(1);
     });
 }
 

@@ -1,5 +1,7 @@
 // plindra-cli: batch work and scripted checks on skin files, without windows.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -7,56 +9,83 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Commands.h"
+#include "cli/Report.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/SknReader.h"
-#include "ui/ErrorBox.h"
+
+#ifndef PLINDRA_VERSION
+#error "the build names the version"
+#endif
 
 namespace cli {
-namespace {
-
-// A message as one line on stderr: without the error box's "\r\n", ending in one line feed.
-void PrintErrorLine(std::string line) {
-    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
-    if (line.empty() || line.back() != '\n') line += '\n';
-    std::fputs(line.c_str(), stderr);
-}
-
-}  // namespace
 
 std::unique_ptr<skin::SkinRecord> ReadSkinOrFail(const std::string& path) {
     skin::ParsedSkin parsed = skin::TryParseSkin(path);
     if (!parsed.record) {
-        PrintErrorLine(parsed.refusal);
-        throw CLI::RuntimeError(1);
+        // The reader words what it found; why the system would not open the file is the system's to say.
+        Fail(path, parsed.refusal, OpenFailureReason(path));
     }
     return std::move(parsed.record);
 }
 
+namespace {
+
+// The command being parsed when the arguments went wrong, or null.
+const CLI::App* CommandInUse(const CLI::App& app) {
+    for (const CLI::App* sub : app.get_subcommands({}))
+        if (sub->parsed()) return sub;
+    return nullptr;
+}
+
+std::string CommandNames(const CLI::App& app) {
+    std::string names;
+    for (const CLI::App* sub : app.get_subcommands({})) names += (names.empty() ? "" : ", ") + sub->get_name();
+    return names;
+}
+
+// A mistake in the arguments as one line that names it and where to read more, status 2.
+int ArgumentError(const CLI::App& app, const CLI::ParseError& e, int argc, char** argv) {
+    const CLI::App* command = CommandInUse(app);
+    std::string what = e.what();
+    if (!command) {
+        if (argc < 2)
+            what = "no command given; the commands are " + CommandNames(app);
+        else
+            what = "'" + std::string(argv[1]) + "' is not a command; the commands are " + CommandNames(app);
+    }
+    const std::string help = command ? std::string(kProgramName) + " " + command->get_name() + " --help"
+                                     : std::string(kProgramName) + " --help";
+    std::fprintf(stderr, "%s: %s; see %s\n", kProgramName, what.c_str(), help.c_str());
+    return 2;
+}
+
+}  // namespace
 }  // namespace cli
 
 int main(int argc, char** argv) {
-    // Error boxes become lines on stderr.
-    ui::SetErrorPresenter([](const std::string&, const std::string& text) { cli::PrintErrorLine(text); });
+    cli::ReportErrorBoxes();
     skel::buildSkeletons();
 
-    CLI::App app{"Reads and checks skin files (*.skn) of the standard adult and child skeletons.", "plindra-cli"};
+    CLI::App app{"Reads and checks skin files (*.skn) of the standard adult and child skeletons.", cli::kProgramName};
     app.require_subcommand(1);
-    app.failure_message(CLI::FailureMessage::help);
+    app.set_version_flag("--version", std::string(cli::kProgramName) + " " + PLINDRA_VERSION);
     cli::AddInfoCommand(app);
     cli::AddVerticesCommand(app);
     cli::AddRenderCommand(app);
 
     try {
         app.parse(argc, argv);
+    } catch (const CLI::RuntimeError& e) {
+        return e.get_exit_code();
+    } catch (const CLI::Success& e) {
+        return app.exit(e);  // help and version
     } catch (const CLI::ParseError& e) {
-        if (e.get_name() == "RuntimeError") return e.get_exit_code();
-        // Help and version exit 0; any mistake in the arguments prints the usage and exits 2.
-        return app.exit(e) == 0 ? 0 : 2;
+        return cli::ArgumentError(app, e, argc, argv);
     }
     // A script reading the output must not take a cut-off listing for a whole one.
     std::cout.flush();
     if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
-        std::fputs("plindra-cli: could not write the output\n", stderr);
+        cli::Report("standard output", "Cannot write the output", std::strerror(errno));
         return 1;
     }
     return 0;

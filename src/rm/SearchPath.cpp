@@ -39,6 +39,12 @@ std::vector<std::filesystem::path> SearchPath::Folders() {
     return folders;
 }
 
+std::string SearchPath::FolderList() {
+    std::string list;
+    for (const auto& dir : Folders()) list += (list.empty() ? "" : ", ") + dir.string();
+    return list;
+}
+
 void SearchPath::SetStartDirectory(const std::filesystem::path& dir) { Get().start = dir; }
 void SearchPath::AddSearchPath(const std::filesystem::path& dir) { Get().added.push_back(dir); }
 void SearchPath::Reset() { Get() = State{}; }

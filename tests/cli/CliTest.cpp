@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -49,7 +50,12 @@ std::string DataPath(const char* name) { return std::string(PLINDRA_TEST_DATA_DI
 TEST(CliInfo, JsonHasEveryKeyInBindingOrder) {
     Outcome r = Cli("info " + Data("arms.skn") + " --json");
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto j = nlohmann::json::parse(r.out);
+    const auto all = nlohmann::json::parse(r.out);
+    ASSERT_TRUE(all.is_array());
+    ASSERT_EQ(all.size(), 1u);
+    const auto& j = all[0];
+    EXPECT_EQ(j["schemaVersion"], 1);
+    EXPECT_EQ(j["path"], DataPath("arms.skn"));
     EXPECT_EQ(j["skinName"], "arms");
     EXPECT_EQ(j["textureName"], "xskin-arms.bmp");
     EXPECT_EQ(j["boneCount"], 4);
@@ -106,6 +112,56 @@ TEST(CliInfo, TextShowsOneBoneALine) {
     EXPECT_EQ(boneLines, 2) << r.out;
 }
 
+// Several files: one block or object each, in the order given; a file that is refused is reported, the
+// others are still shown, and the status says one failed.
+TEST(CliInfo, ShowsEachFileGiven) {
+    const std::string files = Data("arms.skn") + " " + Data("three-bones.skn");
+    const Outcome text = Cli("info " + files);
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::size_t first = text.out.find("file:         " + DataPath("arms.skn") + "\n");
+    const std::size_t second = text.out.find("\n\nfile:         " + DataPath("three-bones.skn") + "\n");
+    ASSERT_NE(first, std::string::npos) << text.out;
+    ASSERT_NE(second, std::string::npos) << text.out;
+    EXPECT_LT(first, second);
+
+    const Outcome json = Cli("info --json " + files);
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto all = nlohmann::json::parse(json.out);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]["path"], DataPath("arms.skn"));
+    EXPECT_EQ(all[1]["path"], DataPath("three-bones.skn"));
+    EXPECT_EQ(all[1]["skinName"], skin::ParseSkin(DataPath("three-bones.skn"))->skinName);
+
+    for (const char* flags : {"", "--json "}) {
+        SCOPED_TRACE(flags);
+        const Outcome r = Cli(std::string("info ") + flags + Data("arms.skn") + " " + Data("too-many-bones.skn") +
+                              " " + Data("three-bones.skn"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "plindra-cli: " + DataPath("too-many-bones.skn") + ": Invalid Bone Count: 30\n");
+        EXPECT_NE(r.out.find(DataPath("arms.skn")), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(DataPath("three-bones.skn")), std::string::npos) << r.out;
+        if (*flags) {
+            EXPECT_EQ(nlohmann::json::parse(r.out).size(), 2u);
+        }
+    }
+}
+
+// The record counts regular and blended vertices apart: the text shows both.
+TEST(CliInfo, CountsBlendedVerticesBesideRegularOnes) {
+    const std::string hands = std::string(PLINDRA_SAMPLES_DIR) + "/hands.skn";
+    auto record = skin::ParseSkin(hands);
+    ASSERT_TRUE(record);
+    ASSERT_GT(record->blendCount, 0u);
+    const Outcome r = Cli("info '" + hands + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string expected = "vertices " + std::to_string(record->vertexCount) + " + " +
+                                 std::to_string(record->blendCount) + " blended\n";
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+    const auto j = nlohmann::json::parse(Cli("info --json '" + hands + "'").out)[0];
+    EXPECT_EQ(j["vertexCount"], record->vertexCount);
+    EXPECT_EQ(j["blendCount"], record->blendCount);
+}
+
 TEST(CliVertices, PrintsTheTransformedVertices) {
     struct Case {
         const char* file;
@@ -134,32 +190,61 @@ TEST(CliVertices, PrintsTheTransformedVertices) {
     EXPECT_NE(Cli("vertices " + Data("three-bones.skn")).out, Cli("vertices " + Data("three-bones.skn") + " --child").out);
 }
 
-TEST(CliErrors, RefusedFilesAndBadArguments) {
+// A refusal is one line: the program, the file, the reader's words and the system's reason.
+TEST(CliErrors, RefusedFilesNameTheFileAndTheReason) {
+    const std::string dir = testing::TempDir();
     struct Case {
         std::string args;
-        int status;
-        const char* err;  // expected part of stderr
+        std::string err;
     };
     const Case cases[] = {
-        {"info " + Data("too-many-bones.skn"), 1, "Invalid Bone Count: 30\n"},
-        {"vertices " + Data("too-many-bones.skn"), 1, "Invalid Bone Count: 30\n"},
-        {"info /nonexistent.skn --json", 1, "Failed to open Skin File\n"},
-        {"", 2, "Usage:"},
-        {"frobnicate", 2, "Usage:"},
-        {"info", 2, "Usage: plindra-cli info"},
-        {"vertices " + Data("arms.skn") + " --adult", 2, "Usage: plindra-cli vertices"},
+        {"info " + Data("too-many-bones.skn"), "plindra-cli: " + DataPath("too-many-bones.skn") + ": Invalid Bone Count: 30\n"},
+        {"vertices " + Data("too-many-bones.skn"), "plindra-cli: " + DataPath("too-many-bones.skn") + ": Invalid Bone Count: 30\n"},
+        {"info /nonexistent.skn --json", "plindra-cli: /nonexistent.skn: Failed to open Skin File (No such file or directory)\n"},
+        {"vertices '" + dir + "'", "plindra-cli: " + dir + ": Failed to open Skin File (Is a directory)\n"},
     };
-
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         Outcome r = Cli(c.args);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\r'), std::string::npos);
-        if (c.status == 1) {
-            EXPECT_TRUE(r.out.empty()) << r.out;
-        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(r.out.empty()) << r.out;
     }
+}
+
+// A mistake in the arguments is one line naming it and the help to read, not the parser's error names
+// or the whole usage.
+TEST(CliErrors, BadArgumentsGiveOneLine) {
+    struct Case {
+        std::string args;
+        const char* err;  // expected part of stderr
+        const char* help;
+    };
+    const Case cases[] = {
+        {"", "no command given; the commands are info, vertices, render", "plindra-cli --help"},
+        {"frobnicate", "'frobnicate' is not a command; the commands are info, vertices, render", "plindra-cli --help"},
+        {"--frobnicate", "--frobnicate", "plindra-cli --help"},
+        {"info", "FILE.skn is required", "plindra-cli info --help"},
+        {"vertices " + Data("arms.skn") + " --adult", "--adult", "plindra-cli vertices --help"},
+        {"render " + Data("arms.skn") + " -o x.png --size 10", "--size", "plindra-cli render --help"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = Cli(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("plindra-cli: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(std::string("; see ") + c.help + "\n"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        for (const char* internal : {"Usage:", "Error", "ERROR"}) EXPECT_EQ(r.err.find(internal), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST(CliHelp, VersionPrintsTheVersion) {
+    const Outcome r = Cli("--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("plindra-cli ") + PLINDRA_VERSION + "\n");
 }
 
 TEST(CliErrors, OutputThatCannotBeWrittenFails) {

@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <utility>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -44,20 +46,33 @@ protected:
     struct Outcome {
         int status = -1;
         std::string err;
+        std::string out;  // standard output, bytes as written
     };
     Outcome Run(const std::string& args) { return RunIn(dir_, args); }
-    Outcome RunIn(const fs::path& cwd, const std::string& args) {
-        const fs::path err = dir_ / "err.txt";
-        const std::string command = "cd '" + cwd.string() + "' && '" + PLINDRA_CLI + "' render " + args + " 2>'" +
-                                    err.string() + "' >/dev/null";
+    // prefix: shell commands run before the tool, in the same shell (limits, traps).
+    Outcome RunIn(const fs::path& cwd, const std::string& args, const std::string& prefix = "") {
+        const fs::path err = dir_ / "err.txt", out = dir_ / "out.bin";
+        const std::string command = "cd '" + cwd.string() + "' && " + prefix + "'" + PLINDRA_CLI + "' render " +
+                                    args + " 2>'" + err.string() + "' >'" + out.string() + "'";
         Outcome r;
         const int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream in(err);
+        r.err = Slurp(err);
+        r.out = Slurp(out);
+        fs::remove(err);
+        fs::remove(out);
+        return r;
+    }
+    static std::string Slurp(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
-        r.err = s.str();
-        return r;
+        return s.str();
+    }
+    QImage Load(const char* name) const {
+        QImage img;
+        EXPECT_TRUE(img.load(QString::fromStdString((dir_ / name).string()))) << name;
+        return img.convertToFormat(QImage::Format_RGB32);
     }
     static std::string Sample(const char* name) { return std::string("'") + PLINDRA_SAMPLES_DIR + "/" + name + "'"; }
     // Pixels of the middle third that are not the backdrop.
@@ -127,19 +142,188 @@ TEST_F(RenderCommand, RefusesBadArgumentsAndBadSkins) {
     struct Case {
         std::string args;
         int status;
+        const char* err;  // expected part of stderr: the limit the argument broke
     } cases[] = {
-        {Sample("head.skn") + " -o out.jpg", 2},
-        {Sample("head.skn") + " --size 0x10 -o out.png", 2},
-        {Sample("head.skn") + " --size big -o out.png", 2},
-        {Sample("head.skn") + " --fill dots -o out.png", 2},
-        {Sample("head.skn") + " --frames 0 -o out.png", 2},
-        {Sample("head.skn"), 2},
-        {"/nonexistent.skn -o out.png", 1},
+        {Sample("head.skn") + " -o out.jpg", 2, "must end in .png or .bmp"},
+        {Sample("head.skn") + " --size 0x10 -o out.png", 2, "from 1 to 16384"},
+        {Sample("head.skn") + " --size big -o out.png", 2, "WxH"},
+        {Sample("head.skn") + " --size 4294967297x1 -o out.png", 2, "from 1 to 16384"},  // not 1 x 1
+        {Sample("head.skn") + " --size 100x4294967297 -o out.png", 2, "from 1 to 16384"},
+        {Sample("head.skn") + " --size 100000x100000 -o out.png", 2, "from 1 to 16384"},
+        {Sample("head.skn") + " --size 8x8junk -o out.png", 2, "whole number"},
+        {Sample("head.skn") + " --fill dots -o out.png", 2, "--fill"},
+        {Sample("head.skn") + " --frames 0 -o out.png", 2, "from 1 to 100000"},
+        {Sample("head.skn") + " --frames 2.5 -o out.png", 2, "from 1 to 100000"},
+        {Sample("head.skn") + " --yaw nan -o out.png", 2, "from -36000 to 36000"},
+        {Sample("head.skn") + " --pitch inf -o out.png", 2, "from -36000 to 36000"},
+        {Sample("head.skn") + " --yaw 1e300 -o out.png", 2, "from -36000 to 36000"},
+        {Sample("head.skn") + " --yaw 30deg -o out.png", 2, "from -36000 to 36000"},
+        {Sample("head.skn") + " --format jpg -o out.png", 2, "--format"},
+        {Sample("head.skn"), 2, "--output is required"},
+        {"/nonexistent.skn -o out.png", 1, "plindra-cli: /nonexistent.skn: Failed to open Skin File (No such file or directory)\n"},
+        {Sample("head.skn") + " --texture missing.bmp -o out.png", 1,
+         "plindra-cli: missing.bmp: Cannot read the texture (No such file or directory)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        EXPECT_EQ(Run(c.args).status, c.status);
+        const Outcome r = Run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        // One short line: no help text, no range printed with a double's hundreds of digits.
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_LT(r.err.size(), 200u) << r.err;
         EXPECT_FALSE(fs::exists(dir_ / "out.png"));
+    }
+}
+
+// "-o -" writes the picture to standard output, PNG unless --format says BMP; it is the picture a file gets.
+TEST_F(RenderCommand, WritesToStandardOutput) {
+    ASSERT_EQ(Run(Sample("head.skn") + " --size 64x48 -o file.png").status, 0);
+    const QImage expected = Load("file.png");
+    struct Case {
+        const char* options;
+        const char* magic;
+        const char* format;
+    } cases[] = {{"", "\x89PNG", "PNG"}, {"--format png", "\x89PNG", "PNG"}, {"--format bmp", "BM", "BMP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const Outcome r = Run(Sample("head.skn") + " --size 64x48 -o - " + c.options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind(c.magic, 0), 0u);
+        QImage img;
+        ASSERT_TRUE(img.loadFromData(reinterpret_cast<const uchar*>(r.out.data()), int(r.out.size()), c.format));
+        EXPECT_EQ(img.convertToFormat(QImage::Format_RGB32), expected);
+    }
+    // --format wins over the name.
+    ASSERT_EQ(Run(Sample("head.skn") + " --size 64x48 --format bmp -o named.png").status, 0);
+    EXPECT_EQ(Slurp(dir_ / "named.png").rfind("BM", 0), 0u);
+    if (access("/dev/full", W_OK) == 0) {
+        const int raw = std::system(("'" + std::string(PLINDRA_CLI) + "' render " + Sample("head.skn") +
+                                     " --size 64x48 -o - >/dev/full 2>/dev/null")
+                                        .c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << "a full standard output is a failure";
+    }
+}
+
+// A write that fails part way (here the file size limit, as a full disk would) leaves the old picture
+// whole and no temporary file behind.
+TEST_F(RenderCommand, KeepsTheOldPictureWhenTheWriteFails) {
+    ASSERT_EQ(Run(Sample("head.skn") + " --size 32x24 -o kept.png").status, 0);
+    const std::string old = Slurp(dir_ / "kept.png");
+    ASSERT_LT(old.size(), 4u * 512);
+    // 4 blocks of 512 bytes hold the small picture, not the large one; writes past it fail, not kill.
+    const Outcome r = RunIn(dir_, Sample("adult-body.skn") + " --size 640x480 -o kept.png", "trap '' XFSZ; ulimit -f 4; ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("plindra-cli: kept.png: Cannot write the picture (", 0), 0u) << r.err;
+    EXPECT_EQ(Slurp(dir_ / "kept.png"), old);
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find("kept.png."), std::string::npos) << entry.path();
+}
+
+// Without --texture the skin's own texture name says which bitmap to draw: beside the skin first, then on
+// the search path (the working directory). The skin file's own name has no say.
+TEST_F(RenderCommand, DrawsTheBitmapTheSkinNames) {
+    const fs::path skins = dir_ / "skins";
+    fs::create_directories(skins);
+    // One HEAD bone, a square facing the camera, texture name "pattern".
+    const std::string square = "square\npattern\n1\nHEAD\n2\n0 1 2\n1 3 2\n1\n0 0 4 -1 0\n"
+                               "4\n0 0\n1 0\n0 1\n1 1\n0\n4\n"
+                               "1 -1 0 0 0 1\n1 1 0 0 0 1\n-1 -1 0 0 0 1\n-1 1 0 0 0 1\n";
+    std::ofstream(skins / "square.skn") << square;
+    auto bitmap = [](const fs::path& path, QRgb colour) {
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(colour);
+        ASSERT_TRUE(img.save(QString::fromStdString(path.string()), "BMP"));
+    };
+    const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+    bitmap(skins / "square.bmp", black);  // named like the file: not the skin's texture
+    auto middle = [&](const std::string& args) {
+        const Outcome r = Run(args + " --size 100x100 --unlit --no-marker -o square.png");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const QRgb c = Load("square.png").pixel(50, 50);
+        return std::max({qRed(c), qGreen(c), qBlue(c)});
+    };
+    const std::string skin = "'" + (skins / "square.skn").string() + "'";
+    EXPECT_LT(middle(skin), 240) << "no pattern.bmp anywhere: the blank texture";
+    bitmap(dir_ / "pattern.bmp", white);
+    const int fromSearchPath = middle(skin);
+    EXPECT_GT(fromSearchPath, 100) << "pattern.bmp in the working directory";
+    bitmap(skins / "pattern.bmp", black);
+    EXPECT_LT(middle(skin), 30) << "pattern.bmp beside the skin comes first";
+    EXPECT_EQ(middle(skin + " --texture pattern.bmp"), fromSearchPath) << "--texture names a file as it stands";
+
+    // --verbose says once which one was drawn.
+    for (const auto& [args, said] : {std::pair{skin, (skins / "pattern.bmp").string()},
+                                     std::pair{skin + " --texture pattern.bmp", std::string("pattern.bmp")}}) {
+        const Outcome r = Run(args + " --size 16x16 --verbose -o v.png");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "plindra-cli: " + (skins / "square.skn").string() + ": texture " + said + "\n");
+    }
+    fs::remove(skins / "pattern.bmp");
+    fs::remove(dir_ / "pattern.bmp");
+    const Outcome r = Run(skin + " --size 16x16 --verbose -o v.png");
+    EXPECT_NE(r.err.find(": no pattern.bmp beside the skin or on the search path (" + dir_.string() + ", "),
+              std::string::npos)
+        << "the folders searched, the working directory first: " << r.err;
+    EXPECT_NE(r.err.find("skinblank.bmp (the blank texture)\n"), std::string::npos) << r.err;
+    EXPECT_EQ(Run(skin + " --size 16x16 -o v.png").err, "") << "quiet without --verbose";
+}
+
+// --fit aims at the skin and brings the camera close enough for it to take about 80% of the picture;
+// --no-marker leaves out the light's marker (up and to the right of the middle).
+TEST_F(RenderCommand, FitFramesTheSkinAndNoMarkerHidesTheMarker) {
+    // The rows and columns holding anything but the backdrop, outside the marker's corner.
+    struct Extent {
+        int top = 1 << 20, bottom = -1, left = 1 << 20, right = -1;
+    };
+    auto extent = [](const QImage& img) {
+        Extent e;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != kBackdrop) {
+                    e.top = std::min(e.top, y);
+                    e.bottom = std::max(e.bottom, y);
+                    e.left = std::min(e.left, x);
+                    e.right = std::max(e.right, x);
+                }
+        return e;
+    };
+    auto markerPixels = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height() / 3; ++y)
+            for (int x = 3 * img.width() / 4; x < img.width(); ++x) n += img.pixel(x, y) != kBackdrop;
+        return n;
+    };
+    // A marker large enough to see: a square 0.4 wide, wound both ways so either side shows.
+    std::ofstream(dir_ / "camera.x") << "xof 0303txt 0032\nMesh {\n 4; -0.2;-0.2;0.0;, 0.2;-0.2;0.0;, 0.2;0.2;0.0;, "
+                                        "-0.2;0.2;0.0;;\n 4; 3;0,1,2;, 3;0,2,3;, 3;2,1,0;, 3;3,2,0;;\n}\n";
+    ASSERT_EQ(Run(Sample("head.skn") + " --size 320x240 -o plain.png").status, 0);
+    ASSERT_EQ(Run(Sample("head.skn") + " --size 320x240 --no-marker -o bare.png").status, 0);
+    const QImage plain = Load("plain.png"), bare = Load("bare.png");
+    EXPECT_GT(markerPixels(plain), 0);
+    EXPECT_EQ(markerPixels(bare), 0);
+    const Extent small = extent(bare);
+    EXPECT_LT(small.bottom - small.top, 240 / 2) << "the head is small without --fit";
+
+    struct Case {
+        const char* skin;
+        const char* options;
+    } cases[] = {{"head.skn", "--size 320x240"},
+                 {"head.skn", "--size 240x320 --yaw 90"},
+                 {"hands.skn", "--size 320x240"},
+                 {"hands.skn", "--size 320x240 --yaw 90"},  // end on: the near hand is framed, not cut
+                 {"adult-body.skn", "--size 200x200 --pitch 30"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.skin) + " " + c.options);
+        ASSERT_EQ(Run(Sample(c.skin) + " " + c.options + " --fit --no-marker -o fit.png").status, 0);
+        const QImage img = Load("fit.png");
+        const Extent e = extent(img);
+        const double tall = double(e.bottom - e.top + 1) / img.height(), wide = double(e.right - e.left + 1) / img.width();
+        EXPECT_NEAR(std::max(tall, wide), 0.8, 0.06) << tall << " x " << wide;
+        EXPECT_LE(std::min(tall, wide), 0.86);
+        // Aimed at the middle of the skin.
+        EXPECT_NEAR((e.top + e.bottom) / 2.0, img.height() / 2.0, img.height() * 0.08);
+        EXPECT_NEAR((e.left + e.right) / 2.0, img.width() / 2.0, img.width() * 0.08);
     }
 }
 
@@ -177,8 +361,8 @@ TEST_F(RenderCommand, ShowsTheTopOfTheBitmapWhereVIsSmall) {
     EXPECT_EQ(img.pixel(2, 190), qRgb(0, 255, 0)) << "ground below";
 }
 
-// A bitmap that is there but cut short is reported, and the skin is drawn with the blank texture instead,
-// whether it was named with --texture or found beside the skin.
+// A bitmap the skin names that is there but cut short is reported, and the skin is drawn with the blank
+// texture instead; one named with --texture ends the command.
 TEST_F(RenderCommand, FallsBackToTheBlankTextureWhenTheBitmapIsCutShort) {
     std::string bitmap;
     {
@@ -189,21 +373,20 @@ TEST_F(RenderCommand, FallsBackToTheBlankTextureWhenTheBitmapIsCutShort) {
     std::ofstream(dir_ / "head.bmp", std::ios::binary) << bitmap.substr(0, bitmap.size() - 100);
     const std::string blank = std::string("--texture '") + PLINDRA_RESOURCES_DIR + "/skinblank.bmp'";
     ASSERT_EQ(Run(Sample("head.skn") + " --size 96x72 " + blank + " -o blank.png").status, 0);
-    QImage expected;
-    ASSERT_TRUE(expected.load(QString::fromStdString((dir_ / "blank.png").string())));
-    const std::string cases[] = {"'" + (dir_ / "head.skn").string() + "'",
-                                 Sample("head.skn") + " --texture '" + (dir_ / "head.bmp").string() + "'"};
-    for (const auto& args : cases) {
-        SCOPED_TRACE(args);
-        const Outcome r = Run(args + " --size 96x72 -o cut.png");
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.err.find("cannot read the texture " + (dir_ / "head.bmp").string() + "; using skinblank.bmp"),
-                  std::string::npos)
-            << r.err;
-        QImage actual;
-        ASSERT_TRUE(actual.load(QString::fromStdString((dir_ / "cut.png").string())));
-        EXPECT_EQ(actual, expected);
-    }
+    const QImage expected = Load("blank.png");
+
+    const Outcome fellBack = Run("'" + (dir_ / "head.skn").string() + "' --size 96x72 -o cut.png");
+    ASSERT_EQ(fellBack.status, 0) << fellBack.err;
+    EXPECT_EQ(fellBack.err, "plindra-cli: " + (dir_ / "head.bmp").string() +
+                                ": Cannot read the texture; using skinblank.bmp (not a bitmap that can be read whole)\n");
+    EXPECT_EQ(Load("cut.png"), expected);
+
+    fs::remove(dir_ / "cut.png");
+    const Outcome refused = Run(Sample("head.skn") + " --texture '" + (dir_ / "head.bmp").string() + "' -o cut.png");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "plindra-cli: " + (dir_ / "head.bmp").string() +
+                               ": Cannot read the texture (not a bitmap that can be read whole)\n");
+    EXPECT_FALSE(fs::exists(dir_ / "cut.png"));
 }
 
 // far-corner.skn: an ordinary face but for one corner 4.3e9 out. Turned so, that corner lies 2e9 in front

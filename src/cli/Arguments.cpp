@@ -1,0 +1,72 @@
+#include "cli/Arguments.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+namespace cli {
+namespace {
+
+// The whole of text as a decimal count, or -1 when it is not one (or does not fit a long).
+long ReadCount(std::string_view text) {
+    long value = -1;
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || at != end || text.empty() || value < 0) return -1;
+    return value;
+}
+
+std::string Limit(double limit) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", limit);
+    return buffer;
+}
+
+}  // namespace
+
+PictureSize ReadPictureSize(const std::string& option, const std::string& text, int maxSide) {
+    const std::size_t x = text.find('x');
+    const std::string range = "from 1 to " + std::to_string(maxSide);
+    if (x == std::string::npos)
+        throw CLI::ValidationError(option, "expected WxH with whole numbers " + range + ", e.g. 800x600, not \"" +
+                                               text + "\"");
+    const std::string_view all(text);
+    const long sides[2] = {ReadCount(all.substr(0, x)), ReadCount(all.substr(x + 1))};
+    const char* names[2] = {"width", "height"};
+    for (int k = 0; k < 2; ++k) {
+        if (sides[k] < 0)
+            throw CLI::ValidationError(option, std::string("the ") + names[k] + " of \"" + text +
+                                                   "\" is not a whole number " + range);
+        if (sides[k] < 1 || sides[k] > maxSide)
+            throw CLI::ValidationError(option, std::string("the ") + names[k] + " of \"" + text + "\" must be " +
+                                                   range);
+    }
+    return {static_cast<int>(sides[0]), static_cast<int>(sides[1])};
+}
+
+CLI::Validator FiniteNumber(double limit) {
+    const std::string range = "from -" + Limit(limit) + " to " + Limit(limit);
+    return CLI::Validator(
+        [limit, range](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = text.empty() ? NAN : std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !std::isfinite(value) || std::fabs(value) > limit)
+                return "expected a number " + range + ", not \"" + text + "\"";
+            return {};
+        },
+        "NUMBER " + range);
+}
+
+CLI::Validator CountUpTo(long max) {
+    const std::string range = "from 1 to " + std::to_string(max);
+    return CLI::Validator(
+        [max, range](std::string& text) -> std::string {
+            const long value = ReadCount(text);
+            if (value < 1 || value > max) return "expected a whole number " + range + ", not \"" + text + "\"";
+            return {};
+        },
+        "N " + range);
+}
+
+}  // namespace cli

@@ -1,0 +1,84 @@
+#include "cli/Report.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <CLI/CLI.hpp>
+
+#include "ui/ErrorBox.h"
+
+namespace cli {
+namespace {
+
+std::string& CurrentSubject() {
+    static std::string subject;
+    return subject;
+}
+
+// A text that may span lines (the error box's "words\nreason\r\n") as one line's pieces.
+std::string Joined(std::string text, const char* separator) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) {
+            if (!out.empty()) out += separator;
+            out.append(text, start, end - start);
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+void Report(const std::string& subject, const std::string& words, const std::string& reason) {
+    std::string line = std::string(kProgramName) + ": ";
+    if (!subject.empty()) line += subject + ": ";
+    line += Joined(words, " ");
+    const std::string why = Joined(reason, "; ");
+    if (!why.empty()) line += " (" + why + ")";
+    line += '\n';
+    std::fputs(line.c_str(), stderr);
+}
+
+void Fail(const std::string& subject, const std::string& words, const std::string& reason) {
+    Report(subject, words, reason);
+    throw CLI::RuntimeError(1);
+}
+
+void ReportErrorBoxes() {
+    ui::SetErrorPresenter([](const std::string&, const std::string& text) {
+        // The program's boxes put their words on the first line and the layer's reason after it.
+        const std::size_t end = text.find_first_of("\r\n");
+        if (end == std::string::npos) {
+            Report(CurrentSubject(), text);
+            return;
+        }
+        Report(CurrentSubject(), text.substr(0, end), text.substr(end));
+    });
+}
+
+Subject::Subject(std::string subject) : previous_(std::move(CurrentSubject())) {
+    CurrentSubject() = std::move(subject);
+}
+Subject::~Subject() { CurrentSubject() = std::move(previous_); }
+
+std::string OpenFailureReason(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    // Non-blocking, so that a pipe or device named by mistake is not waited on.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    close(fd);
+    return {};
+}
+
+}  // namespace cli

@@ -1,0 +1,35 @@
+#pragma once
+// The tool's messages: one line on standard error, "plindra-cli: SUBJECT: WORDS (REASON)", where SUBJECT is
+// the file the message is about, WORDS the program's own words and REASON what the system or the 3-D layer
+// gave. The error boxes of the layers below arrive here too, about the subject in force.
+#include <string>
+
+namespace cli {
+
+inline constexpr const char* kProgramName = "plindra-cli";
+
+// Writes the line; an empty subject or reason is left out.
+void Report(const std::string& subject, const std::string& words, const std::string& reason = {});
+// Reports, then ends the command with exit status 1.
+[[noreturn]] void Fail(const std::string& subject, const std::string& words, const std::string& reason = {});
+
+// Makes error boxes lines of Report about the subject in force.
+void ReportErrorBoxes();
+
+// The subject of the error boxes shown while it lives; the one before comes back after it.
+class Subject {
+public:
+    explicit Subject(std::string subject);
+    ~Subject();
+    Subject(const Subject&) = delete;
+    Subject& operator=(const Subject&) = delete;
+
+private:
+    std::string previous_;
+};
+
+// Why path cannot be opened for reading, in the system's words ("No such file or directory"); empty when
+// it can be.
+std::string OpenFailureReason(const std::string& path);
+
+}  // namespace cli
