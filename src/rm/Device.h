@@ -20,7 +20,7 @@ class Device {
 public:
     static constexpr int kMaxSide = 16384;
     // D3DRMERR_BADVALUE for a width or height of 0 or less, a size beyond kMaxSide on a side, or a colour model
-    // other than D3DCOLOR_MONO / D3DCOLOR_RGB; *out untouched then. threads 0: one per core.
+    // other than D3DCOLOR_MONO / D3DCOLOR_RGB; *out untouched then. threads 0: one per core the process may run on.
     static Result Create(int width, int height, std::uint32_t colorModel, std::shared_ptr<Device>* out,
                          unsigned threads = 0);
     Device(Key, int width, int height, std::uint32_t colorModel, unsigned threads);

@@ -110,7 +110,7 @@ struct RasterFrame {
 
 class Rasterizer {
 public:
-    // threads 0: one per core.
+    // threads 0: one per core the calling thread may run on.
     explicit Rasterizer(unsigned threads = 0);
     ~Rasterizer();
     Rasterizer(const Rasterizer&) = delete;

@@ -79,7 +79,7 @@ struct ViewSettings {
     int displayDepth = 32;  // picks the shades as the program's device does
     bool dither = false;
     std::uint32_t textureQuality = D3DRMTEXTURE_LINEAR;  // the program turns linear filtering on at start
-    unsigned threads = 0;                                // as rm::Device::Create: 0 is one per core
+    unsigned threads = 0;                                // as rm::Device::Create: 0 is one per core the process may run on
     float back = kFirstBackPlane;                        // the back clipping plane
 };
 
