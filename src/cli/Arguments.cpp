@@ -25,9 +25,9 @@ std::string Limit(double limit) {
 
 }  // namespace
 
-PictureSize ReadPictureSize(const std::string& option, const std::string& text, int maxSide) {
+PictureSize ReadPictureSize(const std::string& option, const std::string& text, int minSide, int maxSide) {
     const std::size_t x = text.find('x');
-    const std::string range = "from 1 to " + std::to_string(maxSide);
+    const std::string range = "from " + std::to_string(minSide) + " to " + std::to_string(maxSide);
     if (x == std::string::npos)
         throw CLI::ValidationError(option, "expected WxH with whole numbers " + range + ", e.g. 800x600, not \"" +
                                                text + "\"");
@@ -38,7 +38,7 @@ PictureSize ReadPictureSize(const std::string& option, const std::string& text, 
         if (sides[k] < 0)
             throw CLI::ValidationError(option, std::string("the ") + names[k] + " of \"" + text +
                                                    "\" is not a whole number " + range);
-        if (sides[k] < 1 || sides[k] > maxSide)
+        if (sides[k] < minSide || sides[k] > maxSide)
             throw CLI::ValidationError(option, std::string("the ") + names[k] + " of \"" + text + "\" must be " +
                                                    range);
     }

@@ -11,8 +11,9 @@ struct PictureSize {
     int width = 0, height = 0;
 };
 
-// "WxH", each side a whole number from 1 to maxSide; anything else throws CLI::ValidationError naming option.
-PictureSize ReadPictureSize(const std::string& option, const std::string& text, int maxSide);
+// "WxH", each side a whole number from minSide to maxSide; anything else throws CLI::ValidationError naming
+// option.
+PictureSize ReadPictureSize(const std::string& option, const std::string& text, int minSide, int maxSide);
 
 // A finite decimal number from -limit to limit.
 CLI::Validator FiniteNumber(double limit);

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -20,8 +22,20 @@
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
 #include "rm/SearchPath.h"
+#include "scene/AddedLights.h"
 #include "scene/DefaultScene.h"
+#include "scene/DeviceAndScene.h"
+#include "scene/RenderSettings.h"
+#include "scene/Selection.h"
+#include "scene/SkinLoading.h"
+#include "scene/SkinMesh.h"
+#include "scene/SkinTextures.h"
 #include "skin/VertexSkinning.h"
+#include "state/AppState.h"
+#include "ui/BoneSelector.h"
+#include "ui/CommandIds.h"
+#include "ui/Display.h"
+#include "ui/Window.h"
 
 namespace cli {
 namespace {
@@ -50,58 +64,26 @@ struct RenderOptions {
     bool fit = false;
     bool noMarker = false;
     bool verbose = false;
+    bool box = false;
+    std::vector<std::string> lights;
+    std::string colorModel = "rgb";
+    bool dither = false;
+    std::string filter = "bilinear";
+    std::string backdrop;
 };
 
-// The tool's words for each step of the default scene, as the program reports them.
-const char* StepMessage(scene::Step step) {
-    switch (step) {
-        case scene::Step::Marker: return "Failed to load camera.x.";
-        case scene::Step::View: return "An error occurred while creating the device.";
-        case scene::Step::SkinFrame: return "Failed to create a parent frame";
-        case scene::Step::SkinMesh: return "Failed to create a mesh";
-        case scene::Step::SkinGroup: return "Failed to AddGroup().";
-        case scene::Step::SkinVertices: return "Failed to SetVertices().";
-        case scene::Step::SkinQuality: return "Failed to SetGroupQuality().";
-        case scene::Step::SkinTexture: return "Failed to SetGroupTexture().";
-        case scene::Step::SkinVisual: return "Failed to AddVisual().";
-        case scene::Step::SkinTurn: return "Cannot turn the skin.";
-        case scene::Step::Draw: return "Rendering failed.";
-        case scene::Step::None:
-        case scene::Step::Scene: break;
-    }
-    return "A failure occurred while creating the scene.";
-}
-
-// The layer's reason, with the folders looked in when a data file was not found.
-std::string Reason(rm::Result result) {
-    std::string reason = rm::ErrorText(result);
-    if (result == D3DRMERR_FILENOTFOUND) reason += "; looked in " + rm::SearchPath::FolderList();
-    return reason;
-}
-
-void Check(scene::Outcome outcome, const RenderOptions& o) {
-    if (!outcome.Failed()) return;
-    const bool skinStep = outcome.step != scene::Step::Marker && outcome.step != scene::Step::View &&
-                          outcome.step != scene::Step::Draw && outcome.step != scene::Step::Scene;
-    const std::string subject = outcome.step == scene::Step::Marker ? "camera.x" : skinStep ? o.path : "";
-    Fail(subject, StepMessage(outcome.step), Reason(outcome.result));
-}
-
-std::uint32_t Quality(const RenderOptions& o) {
-    const std::uint32_t fill = o.fill == "points"      ? D3DRMFILL_POINTS
-                               : o.fill == "wireframe" ? D3DRMFILL_WIREFRAME
-                                                       : D3DRMFILL_SOLID;
-    const std::uint32_t shade = o.shade == "flat"    ? D3DRMSHADE_FLAT
-                                : o.shade == "phong" ? D3DRMSHADE_PHONG
-                                                     : D3DRMSHADE_GOURAUD;
-    return fill | shade | (o.unlit ? D3DRMLIGHT_OFF : D3DRMLIGHT_ON);
-}
+// The Lights menu's commands by the names the tool takes.
+const std::pair<const char*, int> kLightKinds[] = {{"directional", ui::kCmdLightDirectional},
+                                                   {"parallel-point", ui::kCmdLightParallelPoint},
+                                                   {"point", ui::kCmdLightPoint},
+                                                   {"spot", ui::kCmdLightSpot}};
 
 // Why a bitmap did not load: the system's words when it cannot be opened, else the layer's.
 std::string TextureReason(const std::string& path, rm::Result result) {
     const std::string system = OpenFailureReason(path);
     if (!system.empty()) return system;
     if (result == D3DRMERR_BADFILE) return "not a bitmap that can be read whole";
+    if (result == D3DRMERR_FILENOTFOUND) return "not found in " + rm::SearchPath::FolderList();
     return rm::ErrorText(result);
 }
 
@@ -114,62 +96,59 @@ std::string NamedBitmap(const std::string& textureName) {
     return tail == ".bmp" ? name : name + ".bmp";
 }
 
-std::shared_ptr<rm::Texture> BlankTexture(rm::Root& root, const RenderOptions& o) {
-    std::shared_ptr<rm::Texture> blank;
-    const rm::Result loaded = root.LoadTexture(kBlankTexture, &blank);
-    if (rm::Failed(loaded)) {
-        Report(kBlankTexture, "Cannot read the blank texture; drawing the skin untextured", Reason(loaded));
-    } else if (o.verbose) {
-        Report(o.path, "texture " + blank->GetPath() + " (the blank texture)");
-    }
-    return blank;
+// Whether the bitmap at path (a path, not a bare name) reads; why not in *reason.
+bool Readable(const std::string& path, std::string* reason) {
+    std::shared_ptr<rm::Texture> texture;
+    const rm::Result loaded = rm::Texture::Load(path, &texture);
+    if (rm::Succeeded(loaded)) return true;
+    *reason = TextureReason(path, loaded);
+    return false;
 }
 
-// --texture, else the bitmap the skin names (beside the skin, then on the search path), else the blank
-// texture. A --texture that does not load ends the command; a named bitmap that is there but does not load
-// is reported and the blank texture drawn instead.
-std::shared_ptr<rm::Texture> ChooseTexture(rm::Root& root, const RenderOptions& o, const skin::SkinRecord& r) {
-    std::shared_ptr<rm::Texture> texture;
+// A path as the texture loader takes it: a bare name would be looked for on the search path.
+std::string AsPath(const fs::path& path) { return path.has_parent_path() ? path.string() : "./" + path.string(); }
+
+// The own texture to open the skin with: --texture, else the bitmap the skin names (beside the skin, then on
+// the search path); empty for none, which shows the blank texture. A --texture that does not read ends the
+// command; a named bitmap that is there but does not read is reported and left out.
+std::string ChooseTexture(const RenderOptions& o, const std::string& textureName) {
+    std::string reason;
     if (!o.texture.empty()) {
-        // A bare name means the file in the working directory, as any other argument.
-        const std::string path = fs::path(o.texture).has_parent_path() ? o.texture : "./" + o.texture;
-        const rm::Result loaded = root.LoadTexture(path, &texture);
-        if (rm::Failed(loaded)) Fail(o.texture, "Cannot read the texture", TextureReason(path, loaded));
+        if (!Readable(AsPath(o.texture), &reason)) Fail(o.texture, "Cannot read the texture", reason);
         if (o.verbose) Report(o.path, "texture " + o.texture);
-        return texture;
+        return AsPath(o.texture);
     }
-    const std::string name = NamedBitmap(r.textureName);
+    const std::string name = NamedBitmap(textureName);
     std::optional<fs::path> found;
     if (!name.empty()) {
         std::error_code ec;
         const fs::path beside = fs::path(o.path).parent_path() / name;
         found = fs::exists(beside, ec) ? std::optional<fs::path>(beside) : rm::SearchPath::Find(name);
     }
-    if (!found) {
-        if (o.verbose)
-            Report(o.path, "no " + (name.empty() ? std::string("texture") : name) +
-                               " beside the skin or on the search path (" + rm::SearchPath::FolderList() + ")");
-        return BlankTexture(root, o);
-    }
-    const std::string path = found->has_parent_path() ? found->string() : "./" + found->string();
-    const rm::Result loaded = root.LoadTexture(path, &texture);
-    if (rm::Succeeded(loaded)) {
+    if (found && Readable(AsPath(*found), &reason)) {
         if (o.verbose) Report(o.path, "texture " + found->string());
-        return texture;
+        return AsPath(*found);
     }
-    Report(found->string(), std::string("Cannot read the texture; using ") + kBlankTexture,
-           TextureReason(path, loaded));
-    return BlankTexture(root, o);
+    if (found)
+        Report(found->string(), std::string("Cannot read the texture; using ") + scene::kBlankTextureName, reason);
+    else if (o.verbose && !textureName.empty())
+        Report(o.path, "no " + name + " beside the skin or on the search path (" + rm::SearchPath::FolderList() + ")");
+    const std::string blank = scene::BlankTexturePath();
+    if (!Readable(AsPath(blank), &reason))
+        Report(scene::kBlankTextureName, "Cannot read the blank texture; drawing the skin untextured", reason);
+    else if (o.verbose)
+        Report(o.path, "texture " + blank + " (the blank texture)");
+    return {};
 }
 
 // Frames the skin: the camera, still looking along +z, moves across until it looks at the middle of the
 // skin as seen, then along its axis until the skin takes kFitShare of the picture on the side where it is
 // largest; the front and back planes move to keep the skin whole. Perspective makes the near parts of a
 // turned skin look larger, so the aim is refined from the picture a few times.
-void FitCamera(const scene::DefaultScene& s, const scene::View& view, const scene::SkinMesh& mesh,
-               const skin::SkinRecord& record) {
+void FitCamera(const state::AppState& app, const rm::Frame& skinFrame, const skin::SkinRecord& record) {
     if (record.vertices.empty()) return;  // nothing to frame
-    const rm::Matrix world = mesh.frame->GetWorldTransform();
+    const rm::Viewport& viewport = *app.viewport;
+    const rm::Matrix world = skinFrame.GetWorldTransform();
     std::vector<rm::Vector3> points;
     points.reserve(record.vertices.size());
     rm::Vector3 low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
@@ -179,10 +158,10 @@ void FitCamera(const scene::DefaultScene& s, const scene::View& view, const scen
         low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
         high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
     }
-    const float smaller = float(std::min(view.viewport->GetWidth(), view.viewport->GetHeight()));
+    const float smaller = float(std::min(viewport.GetWidth(), viewport.GetHeight()));
     // The half-extents of the view at distance 1, along x and y.
-    const float fx = view.viewport->GetField() * float(view.viewport->GetWidth()) / smaller;
-    const float fy = view.viewport->GetField() * float(view.viewport->GetHeight()) / smaller;
+    const float fx = viewport.GetField() * float(viewport.GetWidth()) / smaller;
+    const float fy = viewport.GetField() * float(viewport.GetHeight()) / smaller;
     // Never inside the skin's box: a skin seen edge on is framed from a little in front of it.
     const float size = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
     const float closest = size / 20 - low.z;
@@ -207,52 +186,138 @@ void FitCamera(const scene::DefaultScene& s, const scene::View& view, const scen
         cy += (bottom + top) / 2 * middle;
     }
     if (!std::isfinite(distance) || !std::isfinite(cx) || !std::isfinite(cy)) return;
-    if (rm::Failed(s.pivot->SetPosition(s.scene.get(), {cx, cy, 0})) ||
-        rm::Failed(s.camera->SetPosition(s.pivot.get(), {0, 0, -distance})))
+    if (rm::Failed(app.pivot->SetPosition(app.scene.get(), {cx, cy, 0})) ||
+        rm::Failed(app.camera->SetPosition(app.pivot.get(), {0, 0, -distance})))
         Fail("", "Cannot move the camera");
     // A small skin comes closer than the front plane's 1 unit: the plane moves in to keep it whole.
     const float nearest = distance + low.z;
-    if (nearest > 0 && nearest < view.viewport->GetFront() && rm::Failed(view.viewport->SetFront(nearest / 2)))
+    if (nearest > 0 && nearest < viewport.GetFront() && rm::Failed(app.viewport->SetFront(nearest / 2)))
         Fail("", "Cannot move the front plane before the skin", std::to_string(nearest / 2));
     const float back = (distance + high.z) * 1.01f;
-    if (back > view.viewport->GetBack() && rm::Failed(view.viewport->SetBack(back)))
+    if (back > viewport.GetBack() && rm::Failed(app.viewport->SetBack(back)))
         Fail("", "Cannot move the back plane past the skin", std::to_string(back));
 }
 
+// Leaves out the default light's marker: the visuals of the frames under the scene that hold a light.
+void RemoveLightMarkers(rm::Frame& scene) {
+    for (const auto& child : scene.GetChildren()) {
+        if (child->GetLights().empty()) continue;
+        const std::vector<std::shared_ptr<rm::Visual>> visuals = child->GetVisuals();
+        for (const auto& visual : visuals)
+            if (rm::Failed(child->DeleteVisual(visual.get()))) Fail("camera.x", "Cannot leave out the light's marker");
+    }
+}
+
+// The program's windows for the tool: a view of the picture's size, the main window around it, a display
+// of 32 bits, a bone selector; the program state names them while the tool draws.
+class HeadlessProgram {
+public:
+    explicit HeadlessProgram(PictureSize size)
+        : main_({size.width + 2 * (kBorder + 8), size.height + 2 * kBorder + 68}),
+          view_({0, 0, size.width, size.height}),
+          display_(32, {kBorder, kBorder}) {
+        state::ResetGlobals();
+        state::Globals& g = state::G();
+        g.D3DRM = rm::Root::Create();
+        g.MainWindow = &main_;
+        g.ViewWindow = &view_;
+        g.Display = &display_;
+        g.BoneSelector = &bones_;
+        std::error_code ec;
+        g.StartDirectory = fs::current_path(ec).string() + "/";
+        app_.viewWindow = &view_;
+        g.App = g.CurrentApp = &app_;
+    }
+    ~HeadlessProgram() { state::ResetGlobals(); }
+    HeadlessProgram(const HeadlessProgram&) = delete;
+    HeadlessProgram& operator=(const HeadlessProgram&) = delete;
+
+    state::AppState& App() { return app_; }
+    ui::HeadlessMainWindow& MainWindow() { return main_; }
+    ui::HeadlessViewWindow& ViewWindow() { return view_; }
+
+private:
+    static constexpr int kBorder = 1;
+    ui::HeadlessMainWindow main_;
+    ui::HeadlessViewWindow view_;
+    ui::HeadlessDisplay display_;
+    ui::HeadlessBoneSelector bones_;
+    state::AppState app_;
+};
+
 void Render(const RenderOptions& o) {
-    const PictureSize size = ReadPictureSize("--size", o.size, rm::Device::kMaxSide);
+    const PictureSize size = ReadPictureSize("--size", o.size, scene::kMinViewSide, rm::Device::kMaxSide);
     PictureFormat format = PictureFormat::Png;
     if (!o.format.empty())
         format = o.format == "bmp" ? PictureFormat::Bmp : PictureFormat::Png;
     else if (o.output != "-" && !FormatOfName(o.output, &format))
         throw CLI::ValidationError("--output", "\"" + o.output + "\" must end in .png or .bmp, or give --format");
 
-    auto record = ReadSkinOrFail(o.path);
-    skin::UseStandardSkeleton(*record, !o.child);
-    skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
+    HeadlessProgram program(size);
+    state::AppState& app = program.App();
+    ui::MainWindow& window = program.MainWindow();
+    app.colorModel = o.colorModel == "mono" ? state::kColorModelMono : state::kColorModelRGB;
+    // The program's start-up: device, scene and viewport, then Gouraud shading and linear filtering.
+    if (!scene::CreateViewDevice(program.ViewWindow(), app)) throw CLI::RuntimeError(1);
+    scene::SetShadeMode(window, D3DRMSHADE_GOURAUD);
+    if (!scene::ToggleTextureFiltering(window, app)) throw CLI::RuntimeError(1);
+    if (o.filter == "nearest" && !scene::ToggleTextureFiltering(window, app)) throw CLI::RuntimeError(1);
+    if (o.dither && !scene::ToggleDither(window, app)) throw CLI::RuntimeError(1);
+    if (o.noMarker) RemoveLightMarkers(*app.scene);
+    if (!o.backdrop.empty()) {
+        const rm::Result set = scene::SetBackdrop(app, AsPath(o.backdrop));
+        if (rm::Failed(set)) Fail(o.backdrop, "Cannot read the backdrop", TextureReason(AsPath(o.backdrop), set));
+    }
 
-    auto root = rm::Root::Create();
-    scene::DefaultScene s;
-    scene::DefaultSceneOptions sceneOptions;
-    sceneOptions.marker = !o.noMarker;
-    Check(scene::BuildDefaultScene(*root, sceneOptions, &s), o);
-    scene::ViewSettings settings;
-    settings.width = size.width;
-    settings.height = size.height;
-    scene::View view;
-    Check(scene::CreateDefaultView(*root, s.camera, settings, &view), o);
-    scene::SkinMesh mesh;
-    const scene::SkinLook look{Quality(o), ChooseTexture(*root, o, *record), o.yaw, o.pitch};
-    Check(scene::AddSkinMesh(*root, *s.scene, *record, look, &mesh), o);
-    if (o.fit) FitCamera(s, view, mesh, *record);
+    {
+        const Subject about(o.path);
+        if (scene::ReadSkin(o.path, "", app) != scene::kSkinLoaded) throw CLI::RuntimeError(1);
+    }
+    rm::Frame* const frame = state::G().SelectedFrame;
+    auto* const mesh = dynamic_cast<rm::Mesh*>(state::G().SelectedVisual);
+    skin::SkinRecord* const record = scene::SkinRecordOf(mesh);
+    if (!frame || !record) Fail(o.path, "The skin was read but not selected");
+    const Subject about(o.path);
+    const std::string bitmap = ChooseTexture(o, record->textureName);
+    if (!bitmap.empty() && !scene::LoadOpeningTextures(*mesh, *record, bitmap)) throw CLI::RuntimeError(1);
+    if (o.child) {
+        skin::UseStandardSkeleton(*record, false);
+        skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
+        if (!scene::UploadVertices(*mesh, *record)) throw CLI::RuntimeError(1);
+    }
+    // The Renderer menu's choices, for the selected skin.
+    scene::SetFillMode(window, o.fill == "points"      ? D3DRMFILL_POINTS
+                               : o.fill == "wireframe" ? D3DRMFILL_WIREFRAME
+                                                       : D3DRMFILL_SOLID);
+    scene::SetShadeMode(window, o.shade == "flat"    ? D3DRMSHADE_FLAT
+                                : o.shade == "phong" ? D3DRMSHADE_PHONG
+                                                     : D3DRMSHADE_GOURAUD);
+    if (o.unlit) scene::SetLighting(window);
+    constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+    if ((o.yaw != 0 && rm::Failed(frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, o.yaw * kDegrees))) ||
+        (o.pitch != 0 && rm::Failed(frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, o.pitch * kDegrees))))
+        Fail(o.path, "Cannot turn the skin.");
+    // Lights go 3 units in front of the camera as the program starts it, so that a fitted view sees them
+    // light the skin's face; the box is the skin's, so the skin is selected again after them.
+    for (const std::string& kind : o.lights) {
+        const auto* entry = std::find_if(std::begin(kLightKinds), std::end(kLightKinds),
+                                         [&](const auto& k) { return kind == k.first; });
+        if (scene::AddNewLight(entry->second, app) != 1) throw CLI::RuntimeError(1);
+    }
+    if (!o.lights.empty()) scene::SelectObject(mesh, frame);
+    if (o.box) scene::ToggleBoundingBoxes();
+    if (o.fit) FitCamera(app, *frame, *record);
 
+    const scene::View view{app.device, app.viewport};
     const int frames = o.frames > 0 ? o.frames : 1;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) Check(scene::DrawFrame(*s.scene, view), o);
+    for (int i = 0; i < frames; ++i)
+        if (const scene::Outcome drawn = scene::DrawFrame(*app.scene, view); drawn.Failed())
+            Fail("", "Rendering failed.", rm::ErrorText(drawn.result));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (o.frames > 0) std::fprintf(stderr, "frames per second: %.1f\n", seconds > 0 ? frames / seconds : 0.0);
 
-    WritePicture(view.device->Image(), o.output, format);
+    WritePicture(app.device->Image(), o.output, format);
 }
 
 }  // namespace
@@ -285,6 +350,20 @@ void AddRenderCommand(CLI::App& app) {
     sub->add_flag("--fit", o->fit, "Aim the camera at the skin and move it along its axis until the skin fills about 80% of the picture");
     sub->add_flag("--no-marker", o->noMarker, "Leave out the light's camera marker");
     sub->add_flag("-v,--verbose", o->verbose, "Say on stderr which texture is drawn");
+    sub->add_flag("--box", o->box, "Show the skin's bounding box, as the program's bounding-box toggle does");
+    std::vector<std::string> kinds;
+    for (const auto& k : kLightKinds) kinds.emplace_back(k.first);
+    sub->add_option("--light", o->lights, "Add a light as the Lights menu does, 3 units in front of the camera "
+                                          "(repeatable)")
+        ->check(CLI::IsMember(kinds));
+    sub->add_option("--color-model", o->colorModel, "Colour model of the device")
+        ->check(CLI::IsMember({"mono", "rgb"}))
+        ->capture_default_str();
+    sub->add_flag("--dither", o->dither, "Dither the device's colours");
+    sub->add_option("--filter", o->filter, "Texture filtering")
+        ->check(CLI::IsMember({"nearest", "bilinear"}))
+        ->capture_default_str();
+    sub->add_option("--backdrop", o->backdrop, "The scene's background bitmap (default: talvex.bmp on the search path)");
     sub->callback([o] { Render(*o); });
 }
 

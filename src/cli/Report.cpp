@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include <CLI/CLI.hpp>
 
+#include "rm/ErrorText.h"
+#include "rm/SearchPath.h"
 #include "ui/ErrorBox.h"
 
 namespace cli {
@@ -56,12 +59,13 @@ void Fail(const std::string& subject, const std::string& words, const std::strin
 void ReportErrorBoxes() {
     ui::SetErrorPresenter([](const std::string&, const std::string& text) {
         // The program's boxes put their words on the first line and the layer's reason after it.
-        const std::size_t end = text.find_first_of("\r\n");
-        if (end == std::string::npos) {
-            Report(CurrentSubject(), text);
-            return;
-        }
-        Report(CurrentSubject(), text.substr(0, end), text.substr(end));
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        std::string reason = Joined(text.substr(end), "; ");
+        // A data file the layer did not find: where it was looked for.
+        if (reason == rm::ErrorText(D3DRMERR_FILENOTFOUND)) reason += "; looked in " + rm::SearchPath::FolderList();
+        // The subject the box is about that cannot be opened: the system's reason.
+        if (reason.empty() && !CurrentSubject().empty()) reason = OpenFailureReason(CurrentSubject());
+        Report(CurrentSubject(), text.substr(0, end), reason);
     });
 }
 

@@ -145,12 +145,12 @@ TEST_F(RenderCommand, RefusesBadArgumentsAndBadSkins) {
         const char* err;  // expected part of stderr: the limit the argument broke
     } cases[] = {
         {Sample("head.skn") + " -o out.jpg", 2, "must end in .png or .bmp"},
-        {Sample("head.skn") + " --size 0x10 -o out.png", 2, "from 1 to 16384"},
+        {Sample("head.skn") + " --size 0x10 -o out.png", 2, "from 16 to 16384"},
         {Sample("head.skn") + " --size big -o out.png", 2, "WxH"},
-        {Sample("head.skn") + " --size 4294967297x1 -o out.png", 2, "from 1 to 16384"},  // not 1 x 1
-        {Sample("head.skn") + " --size 100x4294967297 -o out.png", 2, "from 1 to 16384"},
-        {Sample("head.skn") + " --size 100000x100000 -o out.png", 2, "from 1 to 16384"},
-        {Sample("head.skn") + " --size 8x8junk -o out.png", 2, "whole number"},
+        {Sample("head.skn") + " --size 4294967297x1 -o out.png", 2, "from 16 to 16384"},  // not 1 x 1
+        {Sample("head.skn") + " --size 100x4294967297 -o out.png", 2, "from 16 to 16384"},
+        {Sample("head.skn") + " --size 100000x100000 -o out.png", 2, "from 16 to 16384"},
+        {Sample("head.skn") + " --size 16x16junk -o out.png", 2, "is not a whole number"},
         {Sample("head.skn") + " --fill dots -o out.png", 2, "--fill"},
         {Sample("head.skn") + " --frames 0 -o out.png", 2, "from 1 to 100000"},
         {Sample("head.skn") + " --frames 2.5 -o out.png", 2, "from 1 to 100000"},
@@ -361,6 +361,61 @@ TEST_F(RenderCommand, ShowsTheTopOfTheBitmapWhereVIsSmall) {
     EXPECT_EQ(img.pixel(2, 190), qRgb(0, 255, 0)) << "ground below";
 }
 
+// The scene options each change the picture as the program's commands do, and are told apart.
+TEST_F(RenderCommand, SceneOptionsChangeThePicture) {
+    const std::string head = Sample("head.skn") + " --size 160x120 --fit";
+    auto render = [&](const std::string& options) {
+        const Outcome r = Run(head + " " + options + " -o scene.png");
+        EXPECT_EQ(r.status, 0) << options << ": " << r.err;
+        return Load("scene.png");
+    };
+    auto white = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                n += std::min({qRed(c), qGreen(c), qBlue(c)}) >= 200;
+            }
+        return n;
+    };
+    const QImage plain = render("");
+    EXPECT_GT(white(render("--box")), white(plain) + 50) << "the box is drawn in white rods";
+
+    // The body reaches out of a spot light's cone, and its parts lie off the line from a parallel point
+    // light to the body's origin: every kind lights it its own way.
+    const std::string body = Sample("adult-body.skn") + " --size 120x160 --fit --light ";
+    const char* kinds[] = {"directional", "parallel-point", "point", "spot"};
+    std::vector<QImage> lit;
+    for (const char* kind : kinds) {
+        const Outcome r = Run(body + kind + " -o lit.png");
+        ASSERT_EQ(r.status, 0) << kind << ": " << r.err;
+        lit.push_back(Load("lit.png"));
+    }
+    ASSERT_EQ(Run(Sample("adult-body.skn") + " --size 120x160 --fit -o lit.png").status, 0);
+    lit.push_back(Load("lit.png"));
+    for (std::size_t i = 0; i < lit.size(); ++i)
+        for (std::size_t j = i + 1; j < lit.size(); ++j)
+            EXPECT_NE(lit[i], lit[j]) << (i < 4 ? kinds[i] : "none") << " and " << (j < 4 ? kinds[j] : "none");
+    ASSERT_EQ(Run(body + "point --light point -o lit.png").status, 0);
+    EXPECT_NE(Load("lit.png"), lit[2]) << "each --light adds one";
+
+    const QImage mono = render("--color-model mono");
+    EXPECT_NE(mono, plain);
+    EXPECT_NE(render("--color-model mono --dither"), mono);
+    EXPECT_EQ(render("--color-model rgb --filter bilinear"), plain) << "the defaults";
+    EXPECT_NE(render("--filter nearest"), plain);
+
+    QImage backdrop(4, 4, QImage::Format_RGB32);
+    backdrop.fill(qRgb(10, 200, 30));
+    ASSERT_TRUE(backdrop.save(QString::fromStdString((dir_ / "green.bmp").string()), "BMP"));
+    EXPECT_EQ(render("--backdrop green.bmp").pixel(1, 118), qRgb(10, 200, 30));
+    const Outcome missing = Run(head + " --backdrop none.bmp -o scene.png");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "plindra-cli: none.bmp: Cannot read the backdrop (No such file or directory)\n");
+    const Outcome ambient = Run(head + " --light ambient -o scene.png");
+    EXPECT_EQ(ambient.status, 2) << "the Lights menu has no ambient light to add";
+}
+
 // A bitmap the skin names that is there but cut short is reported, and the skin is drawn with the blank
 // texture instead; one named with --texture ends the command.
 TEST_F(RenderCommand, FallsBackToTheBlankTextureWhenTheBitmapIsCutShort) {
@@ -461,6 +516,15 @@ constexpr Case kCases[] = {
     {"adult-body-unlit", "adult-body.skn", "--size 160x120 --unlit"},
     {"adult-body-phong-turned", "adult-body.skn", "--size 160x120 --shade phong --yaw 35 --pitch 10"},
     {"child-body", "child-body.skn", "--size 160x120 --child"},
+    {"adult-body-box", "adult-body.skn", "--size 160x120 --box"},
+    // At the tool's display depth of 32 bits the mono model has 256 shades, as many as RGB: with white lights
+    // it differs from RGB by a level here and there, too little to tell the adult body's baselines apart.
+    {"head-mono-dither", "head.skn", "--size 160x120 --color-model mono --dither"},
+    // Each light 3 units in front of the camera as the program starts it, lighting the fitted body.
+    {"adult-body-light-directional", "adult-body.skn", "--size 120x160 --fit --light directional"},
+    {"adult-body-light-parallel-point", "adult-body.skn", "--size 120x160 --fit --light parallel-point"},
+    {"adult-body-light-point", "adult-body.skn", "--size 120x160 --fit --light point"},
+    {"adult-body-light-spot", "adult-body.skn", "--size 120x160 --fit --light spot"},
 };
 
 }  // namespace baseline
