@@ -70,6 +70,7 @@ struct RenderOptions {
     bool dither = false;
     std::string filter = "bilinear";
     std::string backdrop;
+    std::string select = "all";
 };
 
 // The Lights menu's commands by the names the tool takes.
@@ -198,6 +199,24 @@ void FitCamera(const state::AppState& app, const rm::Frame& skinFrame, const ski
         Fail("", "Cannot move the back plane past the skin", std::to_string(back));
 }
 
+// The bone selector's index for --select: a bone of the skin by name (any case), "all" or "none".
+std::uint32_t SelectorIndex(const skin::SkinRecord& record, const std::string& choice) {
+    auto same = [](const std::string& a, const std::string& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+                   return std::tolower(x) == std::tolower(y);
+               });
+    };
+    if (same(choice, "all")) return record.boneCount;
+    if (same(choice, "none")) return record.boneCount + 1;
+    std::string names;
+    for (std::uint32_t k = 0; k < record.boneCount; ++k) {
+        if (same(record.bones[k].name, choice)) return k;
+        names += (k ? ", " : "") + record.bones[k].name;
+    }
+    throw CLI::ValidationError("--select", "the skin has no bone \"" + choice + "\"; its bones are " + names +
+                                               ", all and none");
+}
+
 // Leaves out the default light's marker: the visuals of the frames under the scene that hold a light.
 void RemoveLightMarkers(rm::Frame& scene) {
     for (const auto& child : scene.GetChildren()) {
@@ -280,11 +299,18 @@ void Render(const RenderOptions& o) {
     const Subject about(o.path);
     const std::string bitmap = ChooseTexture(o, record->textureName);
     if (!bitmap.empty() && !scene::LoadOpeningTextures(*mesh, *record, bitmap)) throw CLI::RuntimeError(1);
+    bool upload = false;
+    if (o.select != "all") {
+        record->selection = SelectorIndex(*record, o.select);
+        skin::ColorSelection(*record);
+        upload = true;
+    }
     if (o.child) {
         skin::UseStandardSkeleton(*record, false);
         skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
-        if (!scene::UploadVertices(*mesh, *record)) throw CLI::RuntimeError(1);
+        upload = true;
     }
+    if (upload && !scene::UploadVertices(*mesh, *record)) throw CLI::RuntimeError(1);
     // The Renderer menu's choices, for the selected skin.
     scene::SetFillMode(window, o.fill == "points"      ? D3DRMFILL_POINTS
                                : o.fill == "wireframe" ? D3DRMFILL_WIREFRAME
@@ -362,6 +388,10 @@ void AddRenderCommand(CLI::App& app) {
     sub->add_flag("--dither", o->dither, "Dither the device's colours");
     sub->add_option("--filter", o->filter, "Texture filtering")
         ->check(CLI::IsMember({"nearest", "bilinear"}))
+        ->capture_default_str();
+    sub->add_option("--select", o->select,
+                    "Colour the vertices as the bone selector does: a bone of the skin shows red, all shows the "
+                    "bone colours, none the texture untinted")
         ->capture_default_str();
     sub->add_option("--backdrop", o->backdrop, "The scene's background bitmap (default: talvex.bmp on the search path)");
     sub->callback([o] { Render(*o); });

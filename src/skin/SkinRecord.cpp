@@ -1,5 +1,8 @@
 #include "skin/SkinRecord.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace skin {
 namespace {
 
@@ -7,8 +10,17 @@ constexpr std::uint32_t kOpaque = 0xFF000000u;
 constexpr float kChannelMax = 255;
 constexpr std::uint32_t kChannelBits = 0xFF;
 
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+constexpr std::uint32_t kRed = 0xFFFF0000u;
+
 std::uint32_t Channel(float c) {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(c * kChannelMax)) & kChannelBits;
+}
+
+// The bone's range as the file wrote it, cut to the vertices there are.
+void Highlight(SkinRecord& r, const SkinBone& b) {
+    const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t(b.firstVertex) + b.vertexCount, r.vertices.size());
+    for (std::uint64_t i = b.firstVertex; i < end; ++i) r.vertices[static_cast<std::size_t>(i)].color = kRed;
 }
 
 }  // namespace
@@ -30,6 +42,23 @@ void UseStandardSkeleton(SkinRecord& record, bool adult) {
 
 std::uint32_t PackBoneColor(const rm::Vector3& color) {
     return kOpaque | Channel(color.x) << 16 | Channel(color.y) << 8 | Channel(color.z);
+}
+
+void ColorSelection(SkinRecord& r) {
+    for (D3DRMVERTEX& v : r.vertices) v.color = kWhite;
+    if (r.selection == r.boneCount) {
+        // The bones' blocks follow one another in bone order.
+        std::size_t i = 0;
+        for (std::uint32_t k = 0; k < r.boneCount && k < r.bones.size(); ++k) {
+            const std::uint32_t color = PackBoneColor(r.bones[k].color);
+            for (std::uint32_t n = 0; n < r.bones[k].vertexCount && i < r.vertices.size(); ++n) r.vertices[i++].color = color;
+        }
+        return;
+    }
+    if (r.selection >= r.boneCount || r.selection >= r.bones.size()) return;  // "None"
+    const SkinBone& bone = r.bones[r.selection];
+    Highlight(r, bone);
+    if (r.linkPairs && bone.counterpart) Highlight(r, *bone.counterpart);
 }
 
 SkinRecord* SkinRecordFromAppData(void* data) {

@@ -130,6 +130,12 @@ void UseStandardSkeleton(SkinRecord& record, bool adult);
 // The packed display colour of a bone colour: 0xFF000000 | r*255 << 16 | g*255 << 8 | b*255, each truncated.
 [[nodiscard]] std::uint32_t PackBoneColor(const rm::Vector3& color);
 
+// The display colours of the bone selector's choice (record.selection): every vertex white, then for "All"
+// each bone's block in its bone colour, for one bone its range firstVertex .. firstVertex + vertexCount - 1
+// red (and its counterpart's too while linkPairs is set). "None", and a range or choice past the vertices,
+// leave white. Colours only: the caller uploads.
+void ColorSelection(SkinRecord& record);
+
 // The record behind a mesh's application data, or null when data is null or its tag is not kSkinTag.
 [[nodiscard]] SkinRecord* SkinRecordFromAppData(void* data);
 

@@ -342,7 +342,6 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     std::uint32_t i = 0;
     for (std::uint32_t k = 0; k < r.boneCount; ++k) {
         const SkinBone& b = r.bones[k];
-        const std::uint32_t color = PackBoneColor(b.color);
         for (std::uint32_t n = 0; n < b.vertexCount; ++n, ++i) {
             const Field f{"vertex", static_cast<long>(i)};
             rm::Vector3& p = r.positions[i];
@@ -355,7 +354,6 @@ bool ParseInto(Parser& in, SkinRecord& r) {
             d.normal = nv;
             d.tu = r.texU[i];
             d.tv = 1 - r.texV[i];
-            d.color = color;
         }
     }
     r.blendPositions.resize(r.blendCount);
@@ -372,6 +370,7 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     r.vertexCount = vertexCount;
 
     r.selection = r.boneCount;  // "All"
+    ColorSelection(r);
     return true;
 }
 

@@ -75,6 +75,19 @@ protected:
         return img.convertToFormat(QImage::Format_RGB32);
     }
     static std::string Sample(const char* name) { return std::string("'") + PLINDRA_SAMPLES_DIR + "/" + name + "'"; }
+    // The picture of a run that must succeed.
+    QImage Picture(const std::string& args) {
+        const Outcome r = Run(args + " -o picture.png");
+        EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+        return Load("picture.png");
+    }
+    template <class Pred>
+    static int CountPixels(const QImage& img, Pred pred) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += pred(img.pixel(x, y));
+        return n;
+    }
     // Pixels of the middle third that are not the backdrop.
     static int FigurePixels(const QImage& img) {
         int n = 0;
@@ -364,19 +377,9 @@ TEST_F(RenderCommand, ShowsTheTopOfTheBitmapWhereVIsSmall) {
 // The scene options each change the picture as the program's commands do, and are told apart.
 TEST_F(RenderCommand, SceneOptionsChangeThePicture) {
     const std::string head = Sample("head.skn") + " --size 160x120 --fit";
-    auto render = [&](const std::string& options) {
-        const Outcome r = Run(head + " " + options + " -o scene.png");
-        EXPECT_EQ(r.status, 0) << options << ": " << r.err;
-        return Load("scene.png");
-    };
+    auto render = [&](const std::string& options) { return Picture(head + " " + options); };
     auto white = [](const QImage& img) {
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) {
-                const QRgb c = img.pixel(x, y);
-                n += std::min({qRed(c), qGreen(c), qBlue(c)}) >= 200;
-            }
-        return n;
+        return CountPixels(img, [](QRgb c) { return std::min({qRed(c), qGreen(c), qBlue(c)}) >= 200; });
     };
     const QImage plain = render("");
     EXPECT_GT(white(render("--box")), white(plain) + 50) << "the box is drawn in white rods";
@@ -414,6 +417,27 @@ TEST_F(RenderCommand, SceneOptionsChangeThePicture) {
     EXPECT_EQ(missing.err, "plindra-cli: none.bmp: Cannot read the backdrop (No such file or directory)\n");
     const Outcome ambient = Run(head + " --light ambient -o scene.png");
     EXPECT_EQ(ambient.status, 2) << "the Lights menu has no ambient light to add";
+}
+
+// --select colours the vertices as the bone selector's choice does: a bone red over the untinted texture,
+// "none" untinted, "all" (the default) in the bone colours.
+TEST_F(RenderCommand, SelectColoursTheChosenBone) {
+    const std::string body = Sample("adult-body.skn") + " --size 120x160 --fit --no-marker --unlit";
+    auto render = [&](const std::string& select) { return Picture(body + " " + select); };
+    auto red = [](const QImage& img) {
+        return CountPixels(img, [](QRgb c) { return qRed(c) > 120 && qGreen(c) < qRed(c) / 3 && qBlue(c) < qRed(c) / 3; });
+    };
+    const QImage all = render(""), none = render("--select none"), arm = render("--select l_arm1");
+    EXPECT_EQ(render("--select all"), all);
+    EXPECT_NE(none, all);
+    EXPECT_EQ(red(none), 0) << "the sample's texture has no pure red";
+    EXPECT_GT(red(arm), 40) << "the upper arm turns red";
+    EXPECT_EQ(render("--select L_ARM1"), arm) << "bone names in any case";
+
+    const Outcome unknown = Run(body + " --select TAIL -o select.png");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--select: the skin has no bone \"TAIL\"; its bones are PELVIS, SPINE,"), std::string::npos)
+        << unknown.err;
 }
 
 // A bitmap the skin names that is there but cut short is reported, and the skin is drawn with the blank
