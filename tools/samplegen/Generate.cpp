@@ -4,6 +4,7 @@
 #include "Bake.h"
 #include "Figures.h"
 #include "Markers.h"
+#include "ToolbarStrip.h"
 #include "skeleton/StandardSkeletons.h"
 
 namespace samplegen {
@@ -28,6 +29,7 @@ std::vector<GeneratedFile> GenerateAll() {
     out.push_back({"resources/sphere2.x", Bytes(WriteXFile(MakeSphereMarker(12, 18), "SphereMarker"))});
     out.push_back({"resources/talvex.bmp", EncodeBmp24(MakeBackdrop(256, 256))});
     out.push_back({"resources/skinblank.bmp", EncodeBmp24(MakeBlankTexture(128, 128))});
+    out.push_back({"resources/toolbar.bmp", EncodeBmp24(MakeToolbarStrip())});
     AddSkin(out, "adult-body", MakeAdultBody(adult), adult);
     AddSkin(out, "child-body", MakeChildBody(child, adult), child);
     AddSkin(out, "head", MakeHead(adult), adult);
