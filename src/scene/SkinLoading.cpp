@@ -16,16 +16,6 @@
 namespace scene {
 namespace {
 
-void ListBones(const skin::SkinRecord& record) {
-    ui::BoneSelector* selector = state::G().BoneSelector;
-    if (!selector) return;
-    selector->Clear();
-    for (std::uint32_t b = 0; b < record.boneCount; ++b) selector->AddEntry(record.boneNames[b]);
-    selector->AddEntry("All");
-    selector->AddEntry("None");
-    selector->Select(static_cast<int>(record.selection));
-}
-
 // The steps after the frame is made; false once a step has said why it failed.
 bool BuildSkin(const std::string& skinPath, const std::string& bitmapPath, state::AppState& app,
                const SkinFrame& made) {
@@ -40,7 +30,7 @@ bool BuildSkin(const std::string& skinPath, const std::string& bitmapPath, state
     SelectObject(made.mesh.get(), made.frame.get());
     // Cannot fail for a finite point.
     static_cast<void>(made.frame->SetPosition(app.scene.get(), {0, 0, 0}));
-    ListBones(attached);
+    ListSkinBones(attached);
     return true;
 }
 
@@ -62,6 +52,17 @@ int ReadSkin(const std::string& skinPath, const std::string& bitmapPath, state::
     if (state::G().SelectedFrame == made.frame.get()) ClearSelection();
     static_cast<void>(app.scene->DeleteChild(made.frame.get()));
     return kSkinRefused;
+}
+
+void ListSkinBones(const skin::SkinRecord& record) {
+    ui::BoneSelector* selector = state::G().BoneSelector;
+    if (!selector) return;
+    selector->Clear();
+    for (std::uint32_t b = 0; b < record.boneCount && b < record.boneNames.size(); ++b)
+        selector->AddEntry(record.boneNames[b]);
+    selector->AddEntry("All");
+    selector->AddEntry("None");
+    selector->Select(static_cast<int>(record.selection));
 }
 
 }  // namespace scene

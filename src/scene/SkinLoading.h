@@ -4,6 +4,7 @@
 // the bone selector.
 #include <string>
 
+#include "skin/SkinRecord.h"
 #include "state/AppState.h"
 
 namespace scene {
@@ -17,5 +18,9 @@ inline constexpr int kSkinRefused = -1;
 // the selection, at the scene's origin, and the bone selector (when there is one) lists its bones in file
 // order, then "All" (selected), then "None". Skins loaded before stay.
 [[nodiscard]] int ReadSkin(const std::string& skinPath, const std::string& bitmapPath, state::AppState& app);
+
+// Refills the bone selector, when there is one, with the record's bone names, "All" and "None", and makes
+// the record's selection the current entry.
+void ListSkinBones(const skin::SkinRecord& record);
 
 }  // namespace scene

@@ -2,6 +2,7 @@
 // The status bar's four panes: 0 the vertex count or a progress line, 1 the rotation, 2 the scale,
 // 3 the offset.
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "ui/CallLog.h"
@@ -34,5 +35,15 @@ class RecordingStatusBar : public HeadlessStatusBar, public CallLog {
 public:
     void SetPaneText(int pane, const std::string& text) override;
 };
+
+// The longest pane text the setters below hand over; a longer one is cut.
+inline constexpr std::size_t kStatusTextCapacity = 255;
+
+// Pane texts 0 to 3, printf-style with integer, character and string conversions only (no floating
+// point, as the program's formatter has none). A null bar is left alone: the status bar may be missing.
+void SetStatusVertices(StatusBar* bar, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void SetStatusRotation(StatusBar* bar, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void SetStatusScale(StatusBar* bar, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void SetStatusOffset(StatusBar* bar, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 // area and its client size).
 #include <array>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "ui/CallLog.h"
@@ -32,6 +33,9 @@ public:
     virtual Size ClientSize() const = 0;
     // The popup at a menu-bar position (kPopupFile ... kPopupLights), or null when there is none.
     virtual Menu* Popup(int position) = 0;
+    // The caption exactly as given: nothing is added to it.
+    virtual void SetTitle(const std::string& title) = 0;
+    virtual std::string Title() const = 0;
 };
 
 class ViewWindow {
@@ -44,8 +48,8 @@ public:
     virtual Size ClientSize() const = 0;
 };
 
-// A main window of a given client size whose popups are MenuT, built from MenuBarLayout():
-// HeadlessMainWindow for the headless front end, RecordingMainWindow for tests.
+// A main window of a given client size whose popups are MenuT, built from MenuBarLayout(), keeping its
+// title: HeadlessMainWindow for the headless front end, the base of RecordingMainWindow for tests.
 template <class MenuT>
 class BasicMainWindow : public MainWindow {
 public:
@@ -57,6 +61,8 @@ public:
     MenuT* Popup(int position) override {
         return position >= 0 && position < kPopupCount ? &popups_[static_cast<std::size_t>(position)] : nullptr;
     }
+    void SetTitle(const std::string& title) override { title_ = title; }
+    std::string Title() const override { return title_; }
 
 private:
     template <std::size_t... I>
@@ -65,10 +71,17 @@ private:
     }
     Size clientSize_;
     std::array<MenuT, kPopupCount> popups_;
+    std::string title_;
 };
 
 using HeadlessMainWindow = BasicMainWindow<HeadlessMenu>;
-using RecordingMainWindow = BasicMainWindow<RecordingMenu>;
+
+// Recording popups, and logs "SetTitle Plindra - [no mesh selected]".
+class RecordingMainWindow : public BasicMainWindow<RecordingMenu>, public CallLog {
+public:
+    using BasicMainWindow::BasicMainWindow;
+    void SetTitle(const std::string& title) override;
+};
 
 // A view window that keeps its placement: the headless front end's, and the base of the recording one.
 class HeadlessViewWindow : public ViewWindow {
