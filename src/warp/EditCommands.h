@@ -1,0 +1,71 @@
+#pragma once
+// The edit commands on the selected skin: the six warp steps with the axis locks (state::G().LockX, LockY,
+// LockZ), choosing a bone in the bone selector and its highlight, and left/right linking. Each reaches the
+// skin record through the mesh and does nothing to a mesh without one. After a change the skin's vertices
+// are placed again (SkinVertices) and uploaded whole; an upload that fails is shown in the error box.
+#include <cstdint>
+#include <span>
+
+#include "skin/SkinRecord.h"
+
+namespace rm {
+class Frame;
+class Mesh;
+class Visual;
+}  // namespace rm
+
+namespace warp {
+
+inline constexpr const char* kNothingChosenText =
+    "No Mesh Parts are currently Selected\nPlease select a body part, or \"All\"";
+
+enum class StepKind { Rotation, Scale, Offset };
+
+struct StepCommandDef {
+    int command;  // ui::kCmdRotateOut ...
+    StepKind kind;
+    float step;  // on each unlocked axis
+};
+
+// Rotate Out and In, Scale Up and Down, Move Out and In.
+[[nodiscard]] std::span<const StepCommandDef> StepCommands();
+// The entry of a command id, or null for any other command.
+[[nodiscard]] const StepCommandDef* FindStepCommand(int command);
+
+// Places the record's vertices again (with bone translations for a skin of several bones) and uploads them
+// to the mesh; false once a failed upload has been shown.
+bool PlaceAndUpload(rm::Mesh& mesh, skin::SkinRecord& record);
+
+// A step (dX, dY, dZ in screen axes) on the chosen bone and, while linking is on, its counterpart, or on
+// every bone and the all-triple while "All" is chosen; then the read-out and the title, and the skin is
+// modified. Without a skin record the title becomes the no-mesh title. "None" chosen changes nothing and
+// shows kNothingChosenText. Rotation in pose mode leaves the PELVIS alone ("All") or refuses it with
+// "Pose Rotations are not applied to the PELVIS". Rotation gives false whenever nothing was applied and
+// when the upload failed (then no read-out, no title, not modified); scale and offset give false only
+// without a skin record.
+bool RotateSelectedBones(rm::Mesh* mesh, float dX, float dY, float dZ);
+bool ScaleSelectedBones(rm::Mesh* mesh, float dX, float dY, float dZ);
+bool OffsetSelectedBones(rm::Mesh* mesh, float dX, float dY, float dZ);
+
+// One of StepCommands() on the selected visual held by frame, the locked axes' steps 0; nothing without a
+// status bar, a visual or a mesh (a light marker is a builder). A scale step on a mesh without a skin
+// record scales its frame instead, by 1 + the step on each axis (1 on a locked one), in the frame's own
+// axes: the step itself as a factor would collapse or mirror the object.
+void StepCommand(int command, rm::Frame* frame, rm::Visual* visual);
+
+// Switches left/right linking. Switching it on copies the chosen bone's warp to its counterpart, or with
+// "All" every bone's whose name does not begin with 'R' to its counterpart, and places the skin again;
+// either way the highlight follows. Gives false without a skin record (silently), with "None" chosen and
+// for a chosen bone without a counterpart (linking is then on, nothing copied); a skin of one bone keeps
+// linking off, says so and gives true. Neither the title nor modified changes.
+bool LinkBonePairs(rm::Mesh* mesh);
+// LinkBonePairs on the selected visual, or "No Mesh Selected - Can't Link Bone Pairs" when it is not a
+// mesh. The selection refresh is the caller's.
+void LinkBonePairsCommand(rm::Visual* visual);
+
+// The bone selector's choice: index counts the bones, then "All", then "None". A new choice is stored,
+// highlighted and uploaded; the same choice, an index outside the list or a mesh without a skin record
+// changes nothing.
+void SelectBone(rm::Mesh* mesh, int index);
+
+}  // namespace warp
