@@ -1,0 +1,32 @@
+#pragma once
+// Everything modal the shell shows goes through one replaceable prompter, so tests answer by script
+// instead of blocking in a dialog's own event loop.
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace app {
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // A message box with one OK button; returns once it is closed.
+    virtual void Message(QWidget* owner, const std::string& caption, const std::string& text) = 0;
+};
+
+// The Qt dialogs, modal to their owner.
+class QtPrompter : public Prompter {
+public:
+    void Message(QWidget* owner, const std::string& caption, const std::string& text) override;
+};
+
+// The prompter in force (a QtPrompter until another is installed).
+Prompter& CurrentPrompter();
+// Installs prompter for the whole program and returns the one it replaces; null puts the Qt one back.
+std::unique_ptr<Prompter> SetPrompter(std::unique_ptr<Prompter> prompter);
+
+// Routes the error box (ui::ErrorBox) to the prompter, owned by owner (may be null).
+void PresentErrorBoxesOn(QWidget* owner);
+
+}  // namespace app

@@ -1,0 +1,233 @@
+#include "app/Shell.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <QApplication>
+#include <QEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "app/FrameLoop.h"
+#include "app/MainFrame.h"
+#include "app/Prompter.h"
+#include "app/ViewWidget.h"
+#include "rm/ErrorText.h"
+#include "rm/Root.h"
+#include "rm/SearchPath.h"
+#include "rm/Viewport.h"
+#include "scene/DeviceAndScene.h"
+#include "scene/RenderSettings.h"
+#include "scene/Selection.h"
+#include "scene/SkinLoading.h"
+#include "skeleton/StandardSkeletons.h"
+#include "ui/ErrorBox.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The data file whose presence says the 3-D layer's data folder was found.
+constexpr const char* kProbeFile = "camera.x";
+
+// The timer interval of one pass: the refresh period of the window's screen, 60 Hz when it says none.
+int PassIntervalMs(const QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const double rate = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
+    return std::max(1, int(std::lround(1000.0 / rate)));
+}
+
+bool IsInput(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+        return true;
+    case QEvent::MouseMove:
+        // A bare hover drives nothing; a drag does.
+        return static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+int QtDisplay::ColorDepth() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->depth() : 32;
+}
+
+std::string StartDirectoryOf(const std::string& currentDirectory) {
+    if (currentDirectory.size() >= state::kStartDirectoryCapacity) return {};
+    if (currentDirectory.empty() || currentDirectory.back() == '/') return currentDirectory;
+    return currentDirectory + '/';
+}
+
+std::string TextureBeside(const std::string& skinPath) {
+    std::error_code ec;
+    fs::path bitmap(skinPath);
+    bitmap.replace_extension(".bmp");
+    return fs::is_regular_file(bitmap, ec) ? bitmap.string() : std::string();
+}
+
+Shell::Shell() {
+    resizeTimer_.setSingleShot(true);
+    connect(&resizeTimer_, &QTimer::timeout, this, &Shell::RebuildForSize);
+}
+
+Shell::~Shell() { Shutdown(); }
+
+bool Shell::Start(const ShellOptions& options) {
+    state::ResetGlobals();
+    state::Globals& g = state::G();
+    PresentErrorBoxesOn(nullptr);
+    std::error_code ec;
+    g.StartDirectory = StartDirectoryOf(fs::current_path(ec).string());
+
+    if (!rm::SearchPath::Find(kProbeFile)) {
+        ui::ErrorBox("This application requires its data files (%s) in one of: %s.", kProbeFile,
+                     rm::SearchPath::FolderList().c_str());
+        return false;
+    }
+    g.D3DRM = rm::Root::Create();
+    if (!g.D3DRM) {
+        ui::ErrorBox("Failed to create Direct3DRM.\n%s", rm::ErrorText(D3DRMERR_BADALLOC));
+        return false;
+    }
+    g.Display = &display_;
+    if (!CreateMainWindows()) return false;
+    scene::SetShadeMode(*main_, D3DRMSHADE_GOURAUD);
+    if (!scene::ToggleTextureFiltering(*main_, app_)) return false;
+    skel::buildSkeletons();
+
+    resizeTimer_.setInterval(options.resizeDelayMs);
+    loop_ = std::make_unique<FrameLoop>(app_, *view_, PassIntervalMs(*main_));
+    connect(loop_.get(), &FrameLoop::Finished, qApp, &QCoreApplication::quit);
+    qApp->installEventFilter(this);
+
+    if (!options.skinPath.empty()) {
+        const std::string texture = options.texturePath.empty() ? TextureBeside(options.skinPath) : options.texturePath;
+        // A refused skin has been shown to the user; the program goes on without it.
+        if (scene::ReadSkin(options.skinPath, texture, app_) == scene::kSkinLoaded) loop_->NoteChange();
+    }
+    return true;
+}
+
+bool Shell::CreateMainWindows() {
+    state::Globals& g = state::G();
+    main_ = std::make_unique<MainFrame>();
+    g.MainWindow = main_.get();
+    PresentErrorBoxesOn(main_.get());
+    // The controls are made with the window; a missing one is allowed everywhere.
+    main_->SetShellControls(nullptr, nullptr);
+    // The client area's size as it will be shown, before anything is placed in it.
+    main_->ensurePolished();
+    if (main_->layout()) main_->layout()->activate();
+
+    view_ = new ViewWidget(&main_->Client());
+    main_->Client().SetView(view_);
+    view_->Place(scene::ViewPlacement(main_->ClientSize(), display_.BorderSize()));
+    g.ViewWindow = view_;
+    app_.viewWindow = view_;
+    app_.colorModel = state::kColorModelRGB;
+    if (!scene::CreateViewDevice(*view_, app_)) return false;
+    g.App = g.CurrentApp = &app_;
+    g.WindowsReady = 1;
+    view_->Show(&app_);
+
+    connect(&main_->Client(), &ClientArea::Resized, this, &Shell::OnClientResized);
+    connect(main_.get(), &MainFrame::Minimized, this, &Shell::OnMinimized);
+    connect(main_.get(), &MainFrame::Closing, this, [this] {
+        state::G().QuitRequested = 1;
+        if (loop_) loop_->NoteChange();
+    });
+    main_->show();
+    view_->show();
+    view_->setFocus();
+    return true;
+}
+
+void Shell::OnClientResized(int width, int height) {
+    const state::Globals& g = state::G();
+    if (g.WindowsReady && g.App) {
+        if (width == 0 || height == 0)
+            app_.minimized = 1;
+        else
+            resizeTimer_.start();  // a burst restarts it; the device is rebuilt once it has settled
+    }
+    main_->LayoutShellControls();
+}
+
+void Shell::RebuildForSize() {
+    state::Globals& g = state::G();
+    if (!g.WindowsReady || !g.App || main_->isMinimized()) return;
+    const ui::Size client = main_->ClientSize();
+    if (client.width == 0 || client.height == 0) return;
+    ++rebuilds_;
+    if (!scene::ResizeView(*main_, app_, client.width, client.height)) {
+        g.QuitRequested = 1;
+        if (loop_) loop_->NoteChange();
+        return;
+    }
+    app_.minimized = 0;
+    main_->Client().update();
+    if (loop_) loop_->NoteChange();
+}
+
+void Shell::OnMinimized(bool minimized) {
+    if (!state::G().WindowsReady) return;
+    if (minimized)
+        app_.minimized = 1;
+    else
+        resizeTimer_.start();  // restoring sizes the view again, which ends the suspension
+}
+
+bool Shell::eventFilter(QObject* watched, QEvent* event) {
+    if (loop_ && IsInput(*event)) loop_->NoteInput();
+    return QObject::eventFilter(watched, event);
+}
+
+int Shell::Run() {
+    const int code = QApplication::exec();
+    Shutdown();
+    return code;
+}
+
+void Shell::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    state::Globals& g = state::G();
+    qApp->removeEventFilter(this);
+    resizeTimer_.stop();
+    loop_.reset();
+    g.WindowsReady = 0;
+    // The scene goes first: its destroy callbacks may still reach the controls of the windows.
+    scene::ClearSelection();
+    if (view_) view_->Show(nullptr);
+    app_.scene.reset();
+    app_.camera.reset();
+    app_.pivot.reset();
+    app_.viewport.reset();
+    app_.device.reset();
+    g.App = g.CurrentApp = nullptr;
+    g.D3DRM.reset();
+    g.ViewWindow = nullptr;
+    g.MainWindow = nullptr;
+    g.Toolbar = nullptr;
+    g.BoneSelector = nullptr;
+    g.StatusBar = nullptr;
+    view_ = nullptr;
+    main_.reset();
+    g.Display = nullptr;
+    ui::SetErrorPresenter(nullptr);
+}
+
+}  // namespace app

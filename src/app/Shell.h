@@ -1,0 +1,80 @@
+#pragma once
+// The program's start-up, its windows and their life, and the shutdown: one Shell per run.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QTimer>
+
+#include "state/AppState.h"
+#include "ui/Display.h"
+
+namespace app {
+
+class FrameLoop;
+class MainFrame;
+class ViewWidget;
+
+// The display as Qt reports it; one-pixel window borders.
+class QtDisplay : public ui::Display {
+public:
+    int ColorDepth() const override;
+    ui::Size BorderSize() const override { return {1, 1}; }
+};
+
+struct ShellOptions {
+    std::string skinPath;     // opened at start when not empty
+    std::string texturePath;  // its texture; empty: the bitmap named like the skin beside it, when there
+    int resizeDelayMs = 30;   // how long a burst of resizes may last before the device is rebuilt once
+};
+
+class Shell : public QObject {
+    Q_OBJECT
+public:
+    Shell();
+    ~Shell() override;
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    // Start-up up to the main loop; false once the reason was shown (the program then exits with 1).
+    [[nodiscard]] bool Start(const ShellOptions& options);
+    // The main loop until it is left, then the shutdown; the exit code.
+    int Run();
+    // Releases the scene and the device, then the windows (also done by the destructor).
+    void Shutdown();
+
+    state::AppState& App() { return app_; }
+    MainFrame* Main() { return main_.get(); }
+    ViewWidget* View() { return view_; }
+    FrameLoop* Loop() { return loop_.get(); }
+    // How many settled resizes went to the device (each rebuilds it unless the size is the viewport's).
+    [[nodiscard]] int Rebuilds() const { return rebuilds_; }
+
+private:
+    [[nodiscard]] bool CreateMainWindows();
+    void OnClientResized(int width, int height);
+    void RebuildForSize();
+    void OnMinimized(bool minimized);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    state::AppState app_;
+    QtDisplay display_;
+    std::unique_ptr<MainFrame> main_;
+    ViewWidget* view_ = nullptr;  // owned by the main window's client area
+    std::unique_ptr<FrameLoop> loop_;
+    QTimer resizeTimer_;
+    int rebuilds_ = 0;
+    bool shutDown_ = false;
+};
+
+// The start directory as the search path and the texture steps take it: the current directory with a
+// separator at the end; empty when it is longer than the program's buffer takes.
+[[nodiscard]] std::string StartDirectoryOf(const std::string& currentDirectory);
+
+// The texture a skin is opened with when none is given: the bitmap beside it with the skin's name and
+// ".bmp", when there; else empty.
+[[nodiscard]] std::string TextureBeside(const std::string& skinPath);
+
+}  // namespace app

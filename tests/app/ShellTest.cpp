@@ -1,0 +1,257 @@
+// The shell on Qt's offscreen platform: start-up, the skin of the command line, the error box, the frame
+// loop's passes and the resize handling.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include "app/FrameLoop.h"
+#include "app/MainFrame.h"
+#include "app/Prompter.h"
+#include "app/Shell.h"
+#include "app/ViewWidget.h"
+#include "rm/Device.h"
+#include "rm/Frame.h"
+#include "rm/Viewport.h"
+#include "state/AppState.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& Application() {
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    return application;
+}
+
+struct Shown {
+    std::string caption, text;
+};
+
+// Answers every box at once and keeps what it showed.
+class ScriptedPrompter : public app::Prompter {
+public:
+    explicit ScriptedPrompter(std::vector<Shown>* shown) : shown_(shown) {}
+    void Message(QWidget*, const std::string& caption, const std::string& text) override {
+        shown_->push_back({caption, text});
+    }
+
+private:
+    std::vector<Shown>* shown_;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application();
+        previous_ = app::SetPrompter(std::make_unique<ScriptedPrompter>(&shown_));
+    }
+    void TearDown() override {
+        shell_.Shutdown();
+        app::SetPrompter(std::move(previous_));
+    }
+    bool Start(std::string skin = {}) {
+        app::ShellOptions options;
+        options.skinPath = std::move(skin);
+        options.resizeDelayMs = 0;
+        return shell_.Start(options);
+    }
+    // Passes until one draws nothing; how many drew.
+    int Settle() {
+        int drawn = 0;
+        for (std::uint64_t before = Loop().Renders(); drawn < 100; ++drawn, before = Loop().Renders()) {
+            Loop().Pass();
+            if (Loop().Renders() == before) break;
+        }
+        return drawn;
+    }
+    // Delivers what is posted, and the zero-delay timers that starts.
+    static void Deliver() {
+        for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+    }
+    app::FrameLoop& Loop() { return *shell_.Loop(); }
+    static std::size_t SceneChildren(const state::AppState& a) { return a.scene->GetChildren().size(); }
+
+    app::Shell shell_;
+    std::vector<Shown> shown_;
+    std::unique_ptr<app::Prompter> previous_;
+};
+
+TEST_F(ShellTest, StartUpBuildsTheWindowsTheDeviceAndTheScene) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(shown_.empty());
+    const state::AppState& a = shell_.App();
+    ASSERT_TRUE(a.scene && a.camera && a.pivot && a.device && a.viewport);
+    const app::MainFrame& main = *shell_.Main();
+    EXPECT_EQ(main.windowTitle().toStdString(), "Plindra");
+    EXPECT_EQ(main.width(), 800);
+    EXPECT_EQ(main.height(), 600);
+    EXPECT_EQ(main.minimumWidth(), 720);
+    EXPECT_EQ(main.minimumHeight(), 500);
+    EXPECT_EQ(state::G().App, &a);
+    EXPECT_EQ(state::G().WindowsReady, 1);
+    EXPECT_EQ(state::G().ViewWindow, shell_.View());
+    EXPECT_EQ(a.viewWindow, shell_.View());
+    // The view one border and 8 pixels in, below the toolbar's strip, and the device of its size.
+    const ui::Size client = shell_.Main()->ClientSize();
+    const ui::Rect view = shell_.View()->Placement();
+    EXPECT_EQ(view, (ui::Rect{9, 41, client.width - 18, client.height - 70}));
+    EXPECT_EQ(a.device->GetWidth(), view.width);
+    EXPECT_EQ(a.device->GetHeight(), view.height);
+    EXPECT_EQ(shell_.View()->geometry(), QRect(view.x, view.y, view.width, view.height));
+    // The start-up render settings: bilinear texture filtering on the device.
+    EXPECT_EQ(a.device->GetTextureQuality(), D3DRMTEXTURE_LINEAR);
+}
+
+TEST_F(ShellTest, SkinOfTheCommandLineIsOpenedAndSelected) {
+    std::size_t plain = 0;
+    {
+        app::Shell other;
+        app::ShellOptions options;
+        ASSERT_TRUE(other.Start(options));
+        plain = SceneChildren(other.App());
+    }
+    ASSERT_TRUE(Start(PLINDRA_SAMPLES_DIR "/adult-body.skn"));
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_EQ(SceneChildren(shell_.App()), plain + 1);
+    EXPECT_NE(state::G().SelectedVisual, nullptr);
+    EXPECT_NE(state::G().SelectedFrame, nullptr);
+    // The texture named like the skin beside it, and one that is not there.
+    EXPECT_EQ(app::TextureBeside(PLINDRA_SAMPLES_DIR "/adult-body.skn"), PLINDRA_SAMPLES_DIR "/adult-body.bmp");
+    EXPECT_EQ(app::TextureBeside(PLINDRA_TEST_DATA_DIR "/arms.skn"), "");
+}
+
+TEST_F(ShellTest, RefusedSkinShowsTheReadersMessageAndLeavesTheSceneAsItWas) {
+    std::size_t plain = 0;
+    {
+        app::Shell other;
+        ASSERT_TRUE(other.Start({}));
+        plain = SceneChildren(other.App());
+    }
+    const fs::path bad = fs::path(::testing::TempDir()) / "refused-by-the-reader.skn";
+    std::ofstream(bad) << "body Character 3\n";
+    ASSERT_TRUE(Start(bad.string()));
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].caption, "Talvex Message");
+    EXPECT_FALSE(shown_[0].text.empty());
+    EXPECT_EQ(shown_[0].text.find('\r'), std::string::npos);
+    EXPECT_EQ(SceneChildren(shell_.App()), plain);
+    EXPECT_EQ(state::G().SelectedVisual, nullptr);
+    fs::remove(bad);
+}
+
+TEST_F(ShellTest, FrameLoopDrawsNothingWhileIdle) {
+    ASSERT_TRUE(Start(PLINDRA_SAMPLES_DIR "/adult-body.skn"));
+    EXPECT_GE(Settle(), 1);  // the first picture
+    EXPECT_FALSE(Loop().Running());
+    const std::uint64_t renders = Loop().Renders(), frames = shell_.App().device->GetFrameCount();
+    for (int tick = 0; tick < 20; ++tick) Loop().Pass();
+    EXPECT_EQ(Loop().Renders(), renders);
+    EXPECT_EQ(shell_.App().device->GetFrameCount(), frames);
+
+    // Input: one pass renders, the idle one after it does not.
+    Loop().NoteInput();
+    EXPECT_TRUE(Loop().Running());
+    Loop().Pass();
+    Loop().Pass();
+    EXPECT_EQ(Loop().Renders(), renders + 1);
+    EXPECT_FALSE(Loop().Running());
+
+    // A turning skin keeps every pass drawing, one tick of turn each.
+    rm::Frame* skin = state::G().SelectedFrame;
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->SetRotation(shell_.App().scene.get(), {0, 1, 0}, 0.1f), D3DRM_OK);
+    Loop().NoteChange();
+    for (int tick = 0; tick < 5; ++tick) Loop().Pass();
+    EXPECT_EQ(Loop().Renders(), renders + 6);
+    EXPECT_TRUE(Loop().Running());
+
+    // Minimised: nothing, even while it turns.
+    shell_.App().minimized = 1;
+    for (int tick = 0; tick < 5; ++tick) Loop().Pass();
+    EXPECT_EQ(Loop().Renders(), renders + 6);
+    EXPECT_FALSE(Loop().Running());
+}
+
+TEST_F(ShellTest, IdleUpdateStopsADraggedTurnButNotAReleasedOne) {
+    ASSERT_TRUE(Start(PLINDRA_SAMPLES_DIR "/adult-body.skn"));
+    Settle();
+    rm::Frame* skin = state::G().SelectedFrame;
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->SetRotation(shell_.App().scene.get(), {0, 1, 0}, 0.1f), D3DRM_OK);
+    state::G().LeftDragging = 1;
+    Loop().NoteInput();
+    Loop().Pass();  // handled input: turns without the idle update
+    EXPECT_TRUE(app::TreeMoves(*shell_.App().scene));
+    Loop().Pass();  // idle: the drag's turn stops
+    EXPECT_FALSE(app::TreeMoves(*shell_.App().scene));
+    EXPECT_FALSE(Loop().Running());
+
+    ASSERT_EQ(skin->SetRotation(shell_.App().scene.get(), {0, 1, 0}, 0.1f), D3DRM_OK);
+    state::G().LeftDragging = 0;
+    Loop().NoteChange();
+    Loop().Pass();
+    Loop().Pass();
+    EXPECT_TRUE(app::TreeMoves(*shell_.App().scene));
+    EXPECT_TRUE(Loop().Running());
+}
+
+TEST_F(ShellTest, BurstOfResizesRebuildsTheDeviceOnceAndPlacesTheView) {
+    ASSERT_TRUE(Start());
+    Settle();
+    Deliver();
+    const int before = shell_.Rebuilds();
+    for (int step = 1; step <= 6; ++step) shell_.Main()->resize(800 + 20 * step, 600 + 10 * step);
+    Deliver();
+    EXPECT_EQ(shell_.Rebuilds(), before + 1);
+    const ui::Size client = shell_.Main()->ClientSize();
+    EXPECT_EQ(shell_.Main()->width(), 920);
+    const ui::Rect view = shell_.View()->Placement();
+    EXPECT_EQ(view, (ui::Rect{9, 41, client.width - 18, client.height - 70}));
+    EXPECT_EQ(shell_.View()->geometry(), QRect(view.x, view.y, view.width, view.height));
+    EXPECT_EQ(shell_.App().device->GetWidth(), view.width);
+    EXPECT_EQ(shell_.App().viewport->GetHeight(), view.height);
+    // The new device is drawn on the next pass.
+    const std::uint64_t renders = Loop().Renders();
+    Loop().Pass();
+    EXPECT_EQ(Loop().Renders(), renders + 1);
+
+    // Below the minimum the window stays at it.
+    shell_.Main()->resize(300, 200);
+    Deliver();
+    EXPECT_EQ(shell_.Main()->size(), QSize(720, 500));
+}
+
+TEST(ViewFrameRect, SunkenFrameLiesAroundTheView) {
+    struct Case {
+        ui::Size main, view;
+        ui::Rect frame;
+    };
+    const Case cases[] = {
+        {{800, 578}, {782, 508}, {6, 37, 788, 514}},
+        {{1000, 700}, {982, 630}, {6, 37, 988, 636}},
+        {{7, 7}, {16, 16}, {-7, -42, 21, 22}},  // narrower than the view: d goes negative, arithmetically halved
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::ViewFrameRect(c.main, c.view), c.frame) << c.main.width;
+}
+
+TEST(StartDirectory, EndsInASeparatorOrIsEmptyWhenTooLong) {
+    const std::string longest(255, 'a'), tooLong(256, 'a');
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/modder", "/home/modder/"}, {"/", "/"}, {"", ""}, {"/tmp/", "/tmp/"},
+        {longest, longest + "/"},          {tooLong, ""},
+    };
+    for (const auto& [current, expected] : cases) EXPECT_EQ(app::StartDirectoryOf(current), expected) << current;
+}
+
+}  // namespace
