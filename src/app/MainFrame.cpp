@@ -49,6 +49,10 @@ ui::Menu* MainFrame::Popup(int position) {
     return position >= 0 && position < ui::kPopupCount ? popups_[static_cast<std::size_t>(position)] : nullptr;
 }
 
+void MainFrame::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+
+std::string MainFrame::Title() const { return windowTitle().toStdString(); }
+
 void MainFrame::SetShellControls(QWidget* toolbar, QWidget* statusBar) {
     toolbar_ = toolbar;
     statusBar_ = statusBar;

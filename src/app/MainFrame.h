@@ -2,7 +2,7 @@
 // The main window "Plindra": a menu bar above a client area that holds the toolbar along the top, the
 // status bar along the bottom and the view between them, with a sunken frame drawn around the view.
 #include <array>
-#include <functional>
+#include <string>
 
 #include <QMainWindow>
 
@@ -48,6 +48,8 @@ public:
 
     ui::Size ClientSize() const override;
     ui::Menu* Popup(int position) override;
+    void SetTitle(const std::string& title) override;
+    std::string Title() const override;
 
     ClientArea& Client() { return *client_; }
     // The menu bar's popups by position, as the menu bar's maker hands them over; null for none.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,13 +27,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
-}
+// One application for the suite, gone before the program's exit handlers take Qt's own statics away.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
+    void TearDown() override { application_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[9] = "test_app";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> application_;
+};
+[[maybe_unused]] ::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 struct Shown {
     std::string caption, text;
@@ -53,7 +60,6 @@ private:
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Application();
         previous_ = app::SetPrompter(std::make_unique<ScriptedPrompter>(&shown_));
     }
     void TearDown() override {
