@@ -69,6 +69,7 @@ struct RenderOptions {
     std::string colorModel = "rgb";
     bool dither = false;
     std::string filter = "bilinear";
+    int depth = 32;
     std::string backdrop;
     std::string select = "all";
 };
@@ -228,13 +229,13 @@ void RemoveLightMarkers(rm::Frame& scene) {
 }
 
 // The program's windows for the tool: a view of the picture's size, the main window around it, a display
-// of 32 bits, a bone selector; the program state names them while the tool draws.
+// of the depth asked (32 bits unless told), a bone selector; the program state names them while the tool draws.
 class HeadlessProgram {
 public:
-    explicit HeadlessProgram(PictureSize size)
+    HeadlessProgram(PictureSize size, int depth)
         : main_({size.width + 2 * (kBorder + 8), size.height + 2 * kBorder + 68}),
           view_({0, 0, size.width, size.height}),
-          display_(32, {kBorder, kBorder}) {
+          display_(depth, {kBorder, kBorder}) {
         state::ResetGlobals();
         state::Globals& g = state::G();
         g.D3DRM = rm::Root::Create();
@@ -272,7 +273,7 @@ void Render(const RenderOptions& o) {
     else if (o.output != "-" && !FormatOfName(o.output, &format))
         throw CLI::ValidationError("--output", "\"" + o.output + "\" must end in .png or .bmp, or give --format");
 
-    HeadlessProgram program(size);
+    HeadlessProgram program(size, o.depth);
     state::AppState& app = program.App();
     ui::MainWindow& window = program.MainWindow();
     app.colorModel = o.colorModel == "mono" ? state::kColorModelMono : state::kColorModelRGB;
@@ -388,6 +389,11 @@ void AddRenderCommand(CLI::App& app) {
     sub->add_flag("--dither", o->dither, "Dither the device's colours");
     sub->add_option("--filter", o->filter, "Texture filtering")
         ->check(CLI::IsMember({"nearest", "bilinear"}))
+        ->capture_default_str();
+    sub->add_option("--depth", o->depth,
+                    "The display's bits per pixel the device is set up for: 16 gives 32 shades, 1 gives 4, "
+                    "24 and 32 give 256")
+        ->check(CLI::IsMember({1, 16, 24, 32}))
         ->capture_default_str();
     sub->add_option("--select", o->select,
                     "Colour the vertices as the bone selector does: a bone of the skin shows red, all shows the "

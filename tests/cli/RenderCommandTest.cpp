@@ -172,6 +172,7 @@ TEST_F(RenderCommand, RefusesBadArgumentsAndBadSkins) {
         {Sample("head.skn") + " --yaw 1e300 -o out.png", 2, "from -36000 to 36000"},
         {Sample("head.skn") + " --yaw 30deg -o out.png", 2, "from -36000 to 36000"},
         {Sample("head.skn") + " --format jpg -o out.png", 2, "--format"},
+        {Sample("head.skn") + " --depth 8 -o out.png", 2, "--depth: 8 not in {1,16,24,32}"},
         {Sample("head.skn"), 2, "--output is required"},
         {"/nonexistent.skn -o out.png", 1, "plindra-cli: /nonexistent.skn: Failed to open Skin File (No such file or directory)\n"},
         {Sample("head.skn") + " --texture missing.bmp -o out.png", 1,
@@ -404,7 +405,23 @@ TEST_F(RenderCommand, SceneOptionsChangeThePicture) {
 
     const QImage mono = render("--color-model mono");
     EXPECT_NE(mono, plain);
-    EXPECT_NE(render("--color-model mono --dither"), mono);
+    const QImage monoDither = render("--color-model mono --dither");
+    EXPECT_NE(monoDither, mono);
+    // A 1-bit display leaves the device 4 shades: the picture changes, and dithering them moves the colours
+    // far more than dithering 256.
+    const QImage fewShades = render("--color-model mono --depth 1");
+    EXPECT_NE(fewShades, mono);
+    auto distance = [](const QImage& a, const QImage& b) {
+        long sum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            }
+        return sum;
+    };
+    EXPECT_GT(distance(render("--color-model mono --depth 1 --dither"), fewShades), 4 * distance(monoDither, mono));
+    EXPECT_EQ(render("--depth 32"), plain) << "the default";
     EXPECT_EQ(render("--color-model rgb --filter bilinear"), plain) << "the defaults";
     EXPECT_NE(render("--filter nearest"), plain);
 
@@ -544,6 +561,9 @@ constexpr Case kCases[] = {
     // At the tool's display depth of 32 bits the mono model has 256 shades, as many as RGB: with white lights
     // it differs from RGB by a level here and there, too little to tell the adult body's baselines apart.
     {"head-mono-dither", "head.skn", "--size 160x120 --color-model mono --dither"},
+    // A 1-bit display's 4 shades, banded and dithered.
+    {"head-mono-4-shades", "head.skn", "--size 160x120 --fit --color-model mono --depth 1"},
+    {"head-mono-4-shades-dither", "head.skn", "--size 160x120 --fit --color-model mono --depth 1 --dither"},
     // Each light 3 units in front of the camera as the program starts it, lighting the fitted body.
     {"adult-body-light-directional", "adult-body.skn", "--size 120x160 --fit --light directional"},
     {"adult-body-light-parallel-point", "adult-body.skn", "--size 120x160 --fit --light parallel-point"},
