@@ -38,6 +38,8 @@ inline constexpr int kImagePoseOn = 25;
 
 inline constexpr int kToolbarImageCount = 26;
 inline constexpr int kToolbarImageSize = 20;  // pixels, square
+// The strip's background colour (0xRRGGBB), shown as transparent.
+inline constexpr unsigned kToolbarKeyColor = 0xFF00FF;
 
 enum class ToolbarButtonKind { Separator, Push, Check };
 

@@ -8,8 +8,8 @@
 namespace samplegen {
 namespace {
 
-constexpr int kCell = 20;
-constexpr int kCount = 26;
+constexpr int kCell = ui::kToolbarImageSize;
+constexpr int kCount = ui::kToolbarImageCount;
 
 const QColor kInk{32, 32, 32};
 const QColor kFolderBack{176, 136, 32};
@@ -280,7 +280,7 @@ void Draw(QPainter& p, int image) {
 
 RgbImage MakeToolbarStrip() {
     QImage strip(kCell * kCount, kCell, QImage::Format_RGB32);
-    strip.fill(QColor(kToolbarKeyColor.r, kToolbarKeyColor.g, kToolbarKeyColor.b));
+    strip.fill(QColor::fromRgb(static_cast<QRgb>(ui::kToolbarKeyColor)));
     {
         // Hard pixels: a blended edge would mix the key colour into the picture.
         QPainter p(&strip);

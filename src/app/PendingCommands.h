@@ -1,0 +1,20 @@
+#pragma once
+// Commands whose work the program does not do yet (the skin and warp writers, screenshots, the UV map and
+// face splitting): their menu items and toolbar buttons start disabled, until the shell enables them.
+#include <algorithm>
+#include <array>
+
+#include "ui/CommandIds.h"
+
+namespace app {
+
+inline constexpr std::array kPendingCommands{
+    ui::kCmdSaveSkin,       ui::kCmdLoadWarpFile,    ui::kCmdSaveWarpFile, ui::kCmdSaveScreenshot,
+    ui::kCmdSaveUvMapTemplate, ui::kCmdCopyScreenshot, ui::kCmdCopyUvMap,  ui::kCmdSplitFaces,
+};
+
+constexpr bool IsPendingCommand(int command) {
+    return std::find(kPendingCommands.begin(), kPendingCommands.end(), command) != kPendingCommands.end();
+}
+
+}  // namespace app

@@ -1,0 +1,76 @@
+#pragma once
+// The main window's menu bar "ViewerMenu" on a QMenuBar, built from ui::MenuBarLayout(), with each popup
+// as a ui::Menu whose check marks reach the popup's real actions.
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/Menu.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QObject;
+
+namespace app {
+
+// One popup. Positions count separators, as the layout does.
+class QtMenu : public ui::Menu {
+public:
+    QtMenu(QMenu* menu, const ui::MenuPopupLayout& layout);
+
+    void SetChecked(int command, bool checked) override;
+    void SetCheckedAt(int position, bool checked) override;
+    bool IsChecked(int command) const override;
+    bool IsCheckedAt(int position) const override;
+    int ItemCount() const override;
+    int CommandAt(int position) const override;
+
+    QMenu* Widget() const { return menu_; }
+    // Null outside the popup.
+    QAction* ActionAt(int position) const;
+
+private:
+    void Check(QAction* action, bool checked);
+
+    QPointer<QMenu> menu_;
+    std::vector<int> commands_;       // by position, 0 for a separator
+    std::vector<QAction*> actions_;   // by position, separators included; owned by menu_
+};
+
+class QtMenuBar {
+public:
+    using CommandHandler = std::function<void(int command)>;
+
+    // Fills bar (owned by the caller, usually QMainWindow::menuBar()) with the program's popups; the
+    // pending commands start disabled.
+    explicit QtMenuBar(QMenuBar* bar);
+    ~QtMenuBar();
+    QtMenuBar(const QtMenuBar&) = delete;
+    QtMenuBar& operator=(const QtMenuBar&) = delete;
+
+    // Runs for every item the user chooses, after its check mark is put back as it was: the program
+    // sets the marks itself.
+    void SetCommandHandler(CommandHandler handler) { handler_ = std::move(handler); }
+
+    // Null outside 0 to ui::kPopupCount - 1.
+    QtMenu* Popup(int position) const;
+    int PopupCount() const { return static_cast<int>(popups_.size()); }
+
+    // Every item of the command, in every popup.
+    void SetCommandEnabled(int command, bool enabled);
+    bool IsCommandEnabled(int command) const;
+    // The first item of the command, or null.
+    QAction* ActionFor(int command) const;
+
+    QMenuBar* Widget() const { return bar_; }
+
+private:
+    QPointer<QMenuBar> bar_;
+    std::vector<std::unique_ptr<QtMenu>> popups_;
+    std::unique_ptr<QObject> connections_;  // ends the actions' connections with this object
+    CommandHandler handler_;
+};
+
+}  // namespace app

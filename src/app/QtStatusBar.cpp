@@ -1,0 +1,74 @@
+#include "app/QtStatusBar.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace app {
+namespace {
+
+class ResizeWatch : public QObject {
+public:
+    explicit ResizeWatch(QtStatusBar* bar) : bar_(bar) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) bar_->LayOut();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QtStatusBar* bar_;
+};
+
+bool IsPane(int pane) { return pane >= 0 && pane < ui::kStatusPaneCount; }
+
+}  // namespace
+
+std::array<int, ui::kStatusPaneCount> StatusPaneEdges(int width) {
+    return {width >> 2, width >> 1, width - (width >> 2), -1};
+}
+
+QtStatusBar::QtStatusBar(QStatusBar* bar) : bar_(bar), resizeWatch_(std::make_unique<ResizeWatch>(this)) {
+    // The last pane reaches the edge, where a size grip would sit.
+    bar->setSizeGripEnabled(false);
+    for (QLabel*& pane : panes_) {
+        // Children placed by hand, not by the bar's own layout, so the edges are exact.
+        pane = new QLabel(bar);
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pane->setTextFormat(Qt::PlainText);
+    }
+    bar->setMinimumHeight(panes_[0]->sizeHint().height() + 4);
+    bar->installEventFilter(resizeWatch_.get());
+    LayOut();
+}
+
+QtStatusBar::~QtStatusBar() {
+    if (bar_) bar_->removeEventFilter(resizeWatch_.get());
+}
+
+void QtStatusBar::LayOut() {
+    if (!bar_) return;
+    const int width = bar_->width();
+    const auto edges = StatusPaneEdges(width);
+    int left = 0;
+    for (std::size_t i = 0; i < panes_.size(); ++i) {
+        const int right = edges[i] < 0 ? width : edges[i];
+        panes_[i]->setGeometry(left, 0, std::max(0, right - left), bar_->height());
+        left = right;
+    }
+}
+
+void QtStatusBar::SetPaneText(int pane, const std::string& text) {
+    if (QLabel* label = Pane(pane))
+        label->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::string QtStatusBar::PaneText(int pane) const {
+    const QLabel* label = Pane(pane);
+    return label ? label->text().toLatin1().toStdString() : std::string();
+}
+
+QLabel* QtStatusBar::Pane(int pane) const {
+    return IsPane(pane) && bar_ ? panes_[static_cast<std::size_t>(pane)] : nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+// The status bar's four panes on a QStatusBar, their right edges at a quarter, half and three quarters
+// of the bar's width, the last reaching its right end.
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "ui/StatusBar.h"
+
+class QLabel;
+class QObject;
+class QStatusBar;
+
+namespace app {
+
+// The panes' right edges for a width: w >> 2, w >> 1, w - (w >> 2), and -1 for the bar's end.
+std::array<int, ui::kStatusPaneCount> StatusPaneEdges(int width);
+
+class QtStatusBar : public ui::StatusBar {
+public:
+    // Puts the panes on bar (which owns them) and lays them out whenever bar is resized.
+    explicit QtStatusBar(QStatusBar* bar);
+    ~QtStatusBar() override;
+    QtStatusBar(const QtStatusBar&) = delete;
+    QtStatusBar& operator=(const QtStatusBar&) = delete;
+
+    void SetPaneText(int pane, const std::string& text) override;
+    std::string PaneText(int pane) const override;
+
+    // Null outside 0 to 3.
+    QLabel* Pane(int pane) const;
+    void LayOut();
+
+    QStatusBar* Widget() const { return bar_; }
+
+private:
+    QPointer<QStatusBar> bar_;
+    std::array<QLabel*, ui::kStatusPaneCount> panes_{};  // owned by bar_
+    std::unique_ptr<QObject> resizeWatch_;
+};
+
+}  // namespace app

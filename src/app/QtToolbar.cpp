@@ -1,0 +1,156 @@
+#include "app/QtToolbar.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
+#include <utility>
+
+#include "app/PendingCommands.h"
+#include "ui/CommandIds.h"
+
+namespace app {
+namespace {
+
+struct ToolTip {
+    int command;
+    const char* text;
+};
+
+// The string table: the tips of the toolbar's buttons, under their command ids.
+constexpr ToolTip kToolTips[] = {
+    {ui::kCmdLoadSkin, "Open Skin (Mesh)"},
+    {ui::kCmdSaveSkin, "Save Skin (Mesh)"},
+    {ui::kCmdNewTexture, "New Texture (*.bmp)"},
+    {ui::kCmdPoints, "Points"},
+    {ui::kCmdWireframe, "Wireframe"},
+    {ui::kCmdSolid, "Solid"},
+    {ui::kCmdShowTexture, "Toggle Texture On/Off"},
+    {ui::kCmdAdultBones, "View as Adult/Child (toggle)"},
+    {ui::kCmdLighting, "Toggle Lighting On/Off"},
+    {ui::kCmdFlat, "Flat Shading"},
+    {ui::kCmdGouraud, "Smooth (Gouraud) Shading"},
+    {ui::kCmdZoomIn, "Zoom In"},
+    {ui::kCmdZoomOut, "Zoom Out"},
+    {ui::kCmdLinkBonePairs, "Bone Pair Link Toggle"},
+    {ui::kCmdPoseMode, "Pose Mode Toggle"},
+    {ui::kCmdLockX, "Lock X Axis"},
+    {ui::kCmdLockY, "Lock Y Axis"},
+    {ui::kCmdLockZ, "Lock Z Axis"},
+};
+
+}  // namespace
+
+const char* ToolTipText(int command) {
+    for (const ToolTip& tip : kToolTips)
+        if (tip.command == command) return tip.text;
+    return nullptr;
+}
+
+QImage LoadToolbarStrip(const std::string& path) {
+    QImage file(QString::fromStdString(path));
+    if (file.width() != ui::kToolbarImageSize * ui::kToolbarImageCount || file.height() != ui::kToolbarImageSize)
+        return {};
+    QImage strip = file.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = 0xFF000000u | ui::kToolbarKeyColor;
+    for (int y = 0; y < strip.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int x = 0; x < strip.width(); ++x)
+            if (row[x] == key) row[x] = 0;
+    }
+    return strip;
+}
+
+QIcon ToolbarIcon(const QImage& strip, int image) {
+    if (strip.isNull() || image < 0 || image >= ui::kToolbarImageCount) return {};
+    const int size = ui::kToolbarImageSize;
+    return QIcon(QPixmap::fromImage(strip.copy(image * size, 0, size, size)));
+}
+
+QtToolbar::QtToolbar(QToolBar* bar, QImage strip)
+    : bar_(bar), strip_(std::move(strip)), connections_(std::make_unique<QObject>()) {
+    bar->setIconSize(QSize(ui::kToolbarImageSize, ui::kToolbarImageSize));
+    for (const ui::ToolbarButtonLayout& entry : ui::ToolbarLayout()) {
+        if (entry.kind == ui::ToolbarButtonKind::Separator) {
+            bar->addSeparator();
+            continue;
+        }
+        const char* tip = ToolTipText(entry.command);
+        QAction* action = bar->addAction(ToolbarIcon(strip_, entry.image), QString::fromLatin1(tip ? tip : ""));
+        action->setToolTip(QString::fromLatin1(tip ? tip : ""));
+        action->setData(entry.command);
+        action->setCheckable(entry.kind == ui::ToolbarButtonKind::Check);
+        action->setChecked(entry.checked);
+        action->setEnabled(!IsPendingCommand(entry.command));
+        const int command = entry.command;
+        QObject::connect(action, &QAction::triggered, connections_.get(), [this, command] {
+            if (handler_) handler_(command);
+        });
+        buttons_.push_back({entry.command, entry.image, action});
+    }
+}
+
+QtToolbar::~QtToolbar() = default;
+
+QtToolbar::Button* QtToolbar::Find(int command) {
+    if (!bar_) return nullptr;
+    for (Button& b : buttons_)
+        if (b.command == command) return &b;
+    return nullptr;
+}
+
+const QtToolbar::Button* QtToolbar::Find(int command) const { return const_cast<QtToolbar*>(this)->Find(command); }
+
+void QtToolbar::SetButtonChecked(int command, bool checked) {
+    if (Button* b = Find(command); b && b->action->isCheckable()) b->action->setChecked(checked);
+}
+
+void QtToolbar::SetButtonPressed(int command, bool pressed) {
+    if (QToolButton* button = ButtonFor(command)) button->setDown(pressed);
+}
+
+void QtToolbar::SetButtonImage(int command, int image) {
+    if (Button* b = Find(command)) {
+        b->image = image;
+        b->action->setIcon(ToolbarIcon(strip_, image));
+    }
+}
+
+bool QtToolbar::HasButton(int command) const { return Find(command) != nullptr; }
+
+bool QtToolbar::IsButtonChecked(int command) const {
+    const Button* b = Find(command);
+    return b && b->action->isChecked();
+}
+
+bool QtToolbar::IsButtonPressed(int command) const {
+    const QToolButton* button = ButtonFor(command);
+    return button && button->isDown();
+}
+
+int QtToolbar::ButtonImage(int command) const {
+    const Button* b = Find(command);
+    return b ? b->image : -1;
+}
+
+void QtToolbar::SetCommandEnabled(int command, bool enabled) {
+    if (Button* b = Find(command)) b->action->setEnabled(enabled);
+}
+
+bool QtToolbar::IsCommandEnabled(int command) const {
+    const Button* b = Find(command);
+    return b && b->action->isEnabled();
+}
+
+QAction* QtToolbar::ActionFor(int command) const {
+    const Button* b = Find(command);
+    return b ? b->action : nullptr;
+}
+
+QToolButton* QtToolbar::ButtonFor(int command) const {
+    const Button* b = Find(command);
+    return b ? qobject_cast<QToolButton*>(bar_->widgetForAction(b->action)) : nullptr;
+}
+
+}  // namespace app

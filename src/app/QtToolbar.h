@@ -1,0 +1,79 @@
+#pragma once
+// The toolbar on a QToolBar: the buttons of ui::ToolbarLayout() with their images from the strip, tool
+// tips from the program's string table, check buttons that stay down, and the pressed state the zoom
+// keys show.
+#include <QImage>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Toolbar.h"
+
+class QAction;
+class QIcon;
+class QObject;
+class QToolBar;
+class QToolButton;
+
+namespace app {
+
+// The tool tip of a button's command (the string table shares the command ids); null for an id without one.
+const char* ToolTipText(int command);
+
+// The strip file's pictures, the key colour made transparent; a null image when the file cannot be read
+// or is not ui::kToolbarImageCount pictures of ui::kToolbarImageSize pixels side by side.
+QImage LoadToolbarStrip(const std::string& path);
+
+// One picture of the strip; an empty icon for an image outside it or a null strip.
+QIcon ToolbarIcon(const QImage& strip, int image);
+
+class QtToolbar : public ui::Toolbar {
+public:
+    using CommandHandler = std::function<void(int command)>;
+
+    // Fills bar (owned by the caller) with the buttons; strip may be null (buttons without pictures). The
+    // pending commands' buttons start disabled.
+    QtToolbar(QToolBar* bar, QImage strip);
+    ~QtToolbar() override;
+    QtToolbar(const QtToolbar&) = delete;
+    QtToolbar& operator=(const QtToolbar&) = delete;
+
+    // Runs for every button the user clicks, after a check button has toggled itself.
+    void SetCommandHandler(CommandHandler handler) { handler_ = std::move(handler); }
+
+    void SetButtonChecked(int command, bool checked) override;
+    void SetButtonPressed(int command, bool pressed) override;
+    void SetButtonImage(int command, int image) override;
+    bool HasButton(int command) const override;
+    bool IsButtonChecked(int command) const override;
+    // Down while the program holds it or the user holds the mouse on it.
+    bool IsButtonPressed(int command) const override;
+    int ButtonImage(int command) const override;
+
+    void SetCommandEnabled(int command, bool enabled);
+    bool IsCommandEnabled(int command) const;
+    // Null without a button.
+    QAction* ActionFor(int command) const;
+    QToolButton* ButtonFor(int command) const;
+
+    QToolBar* Widget() const { return bar_; }
+
+private:
+    struct Button {
+        int command;
+        int image;
+        QAction* action;  // owned by bar_
+    };
+    const Button* Find(int command) const;
+    Button* Find(int command);
+
+    QPointer<QToolBar> bar_;
+    QImage strip_;
+    std::vector<Button> buttons_;
+    std::unique_ptr<QObject> connections_;
+    CommandHandler handler_;
+};
+
+}  // namespace app
