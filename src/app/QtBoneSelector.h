@@ -2,6 +2,7 @@
 // The bone selector as a drop-down list on the toolbar. The program's own changes (clear, add, select)
 // send no notification; only the user's final choice does, and the keyboard focus then goes back to
 // the view.
+#include <QComboBox>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -9,10 +10,8 @@
 
 #include "ui/BoneSelector.h"
 
-class QComboBox;
 class QObject;
 class QToolBar;
-class QWidget;
 
 namespace app {
 

@@ -1,6 +1,8 @@
 #pragma once
 // The main window's menu bar "ViewerMenu" on a QMenuBar, built from ui::MenuBarLayout(), with each popup
 // as a ui::Menu whose check marks reach the popup's real actions.
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -9,8 +11,6 @@
 #include "ui/Menu.h"
 
 class QAction;
-class QMenu;
-class QMenuBar;
 class QObject;
 
 namespace app {

@@ -1,6 +1,7 @@
 #pragma once
 // The status bar's four panes on a QStatusBar, their right edges at a quarter, half and three quarters
 // of the bar's width, the last reaching its right end.
+#include <QStatusBar>
 #include <QPointer>
 #include <array>
 #include <memory>
@@ -10,7 +11,6 @@
 
 class QLabel;
 class QObject;
-class QStatusBar;
 
 namespace app {
 

@@ -1,6 +1,8 @@
 #include "app/QtToolbar.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QMessageBox>
 #include <QIcon>
 #include <QPixmap>
 #include <QToolBar>
@@ -8,6 +10,7 @@
 #include <utility>
 
 #include "app/PendingCommands.h"
+#include "app/QtToolbarCustomize.h"
 #include "ui/CommandIds.h"
 
 namespace app {
@@ -40,6 +43,21 @@ constexpr ToolTip kToolTips[] = {
     {ui::kCmdLockZ, "Lock Z Axis"},
 };
 
+class DoubleClickWatch : public QObject {
+public:
+    explicit DoubleClickWatch(QtToolbar* toolbar) : toolbar_(toolbar) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            toolbar_->OpenCustomizeDialog();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QtToolbar* toolbar_;
+};
+
 }  // namespace
 
 const char* ToolTipText(int command) {
@@ -69,7 +87,11 @@ QIcon ToolbarIcon(const QImage& strip, int image) {
 }
 
 QtToolbar::QtToolbar(QToolBar* bar, QImage strip)
-    : bar_(bar), strip_(std::move(strip)), connections_(std::make_unique<QObject>()) {
+    : bar_(bar),
+      strip_(std::move(strip)),
+      connections_(std::make_unique<QObject>()),
+      doubleClickWatch_(std::make_unique<DoubleClickWatch>(this)) {
+    bar->installEventFilter(doubleClickWatch_.get());
     bar->setIconSize(QSize(ui::kToolbarImageSize, ui::kToolbarImageSize));
     for (const ui::ToolbarButtonLayout& entry : ui::ToolbarLayout()) {
         if (entry.kind == ui::ToolbarButtonKind::Separator) {
@@ -91,7 +113,51 @@ QtToolbar::QtToolbar(QToolBar* bar, QImage strip)
     }
 }
 
-QtToolbar::~QtToolbar() = default;
+QtToolbar::~QtToolbar() {
+    delete customize_.data();
+    if (bar_) bar_->removeEventFilter(doubleClickWatch_.get());
+}
+
+void QtToolbar::SetButtonShown(int command, bool shown) {
+    if (Button* b = Find(command)) b->action->setVisible(shown);
+}
+
+bool QtToolbar::IsButtonShown(int command) const {
+    const Button* b = Find(command);
+    return b && b->action->isVisible();
+}
+
+void QtToolbar::ShowAllButtons() {
+    if (!bar_) return;
+    for (Button& b : buttons_) b.action->setVisible(true);
+}
+
+std::vector<int> QtToolbar::ButtonCommands() const {
+    std::vector<int> commands;
+    if (bar_)
+        for (const Button& b : buttons_) commands.push_back(b.command);
+    return commands;
+}
+
+ToolbarCustomizeDialog* QtToolbar::OpenCustomizeDialog() {
+    if (!bar_) return nullptr;
+    if (!customize_) {
+        customize_ = new ToolbarCustomizeDialog(*this, bar_->window());
+        customize_->setAttribute(Qt::WA_DeleteOnClose);
+        customize_->open();
+    }
+    customize_->raise();
+    return customize_;
+}
+
+ToolbarCustomizeDialog* QtToolbar::CustomizeDialog() const { return customize_; }
+
+void QtToolbar::ShowCustomizeHelp(QWidget* owner) {
+    if (help_)
+        help_(owner, kToolbarHelpText);
+    else
+        QMessageBox::information(owner, QString(), QString::fromLatin1(kToolbarHelpText));
+}
 
 QtToolbar::Button* QtToolbar::Find(int command) {
     if (!bar_) return nullptr;

@@ -3,6 +3,7 @@
 // tips from the program's string table, check buttons that stay down, and the pressed state the zoom
 // keys show.
 #include <QImage>
+#include <QToolBar>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -14,10 +15,12 @@
 class QAction;
 class QIcon;
 class QObject;
-class QToolBar;
 class QToolButton;
+class QWidget;
 
 namespace app {
+
+class ToolbarCustomizeDialog;
 
 // The tool tip of a button's command (the string table shares the command ids); null for an id without one.
 const char* ToolTipText(int command);
@@ -52,6 +55,20 @@ public:
     bool IsButtonPressed(int command) const override;
     int ButtonImage(int command) const override;
 
+    // Customising: a button taken off keeps its state and comes back as it is then.
+    void SetButtonShown(int command, bool shown);
+    bool IsButtonShown(int command) const;
+    void ShowAllButtons();
+    // The buttons' command ids from left to right.
+    std::vector<int> ButtonCommands() const;
+    // A double-click on the toolbar opens the dialog, or raises the open one; null while none is open.
+    ToolbarCustomizeDialog* OpenCustomizeDialog();
+    ToolbarCustomizeDialog* CustomizeDialog() const;
+    // Shows the dialog's help text; without a handler, in a message box owned by the dialog.
+    using HelpHandler = std::function<void(QWidget* owner, const char* text)>;
+    void SetHelpHandler(HelpHandler handler) { help_ = std::move(handler); }
+    void ShowCustomizeHelp(QWidget* owner);
+
     void SetCommandEnabled(int command, bool enabled);
     bool IsCommandEnabled(int command) const;
     // Null without a button.
@@ -73,7 +90,10 @@ private:
     QImage strip_;
     std::vector<Button> buttons_;
     std::unique_ptr<QObject> connections_;
+    std::unique_ptr<QObject> doubleClickWatch_;
+    QPointer<ToolbarCustomizeDialog> customize_;
     CommandHandler handler_;
+    HelpHandler help_;
 };
 
 }  // namespace app

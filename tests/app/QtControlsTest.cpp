@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +24,7 @@
 #include "app/QtMenus.h"
 #include "app/QtStatusBar.h"
 #include "app/QtToolbar.h"
+#include "app/QtToolbarCustomize.h"
 #include "ui/CommandIds.h"
 
 namespace {
@@ -331,6 +334,62 @@ TEST_F(Controls, ToolbarStripHoldsDistinctPicturesOnAClearGround) {
     EXPECT_TRUE(bare.ActionFor(ui::kCmdLoadSkin)->icon().isNull());
     EXPECT_TRUE(app::ToolbarIcon(strip, ui::kToolbarImageCount).isNull());
     EXPECT_TRUE(app::ToolbarIcon(strip, -1).isNull());
+}
+
+// Picks the row of a command in one of the dialog's lists; false when it is not there.
+bool PickRow(QListWidget* list, int command) {
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->data(Qt::UserRole).toInt() == command) {
+            list->setCurrentRow(row);
+            return true;
+        }
+    return false;
+}
+
+TEST_F(Controls, ToolbarDoubleClickCustomisesAndHelpShowsItsText) {
+    QMainWindow window;
+    auto* bar = new QToolBar(&window);
+    window.addToolBar(bar);
+    app::QtToolbar toolbar(bar, app::LoadToolbarStrip(Strip()));
+    std::vector<std::string> helps;
+    toolbar.SetHelpHandler([&](QWidget*, const char* text) { helps.emplace_back(text); });
+    window.show();
+
+    EXPECT_EQ(toolbar.CustomizeDialog(), nullptr);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 2, bar->height() / 2));
+    app::ToolbarCustomizeDialog* dialog = toolbar.CustomizeDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Current()->count(), 18);
+    EXPECT_EQ(dialog->Available()->count(), 0);
+
+    // Taken off, the button is gone from the bar but keeps what the program sets on it.
+    ASSERT_TRUE(PickRow(dialog->Current(), ui::kCmdLockY));
+    dialog->RemoveButton()->click();
+    EXPECT_FALSE(toolbar.IsButtonShown(ui::kCmdLockY));
+    EXPECT_FALSE(toolbar.ActionFor(ui::kCmdLockY)->isVisible());
+    EXPECT_EQ(dialog->Available()->count(), 1);
+    EXPECT_FALSE(PickRow(dialog->Current(), ui::kCmdLockY));
+    toolbar.SetButtonChecked(ui::kCmdLockY, true);
+    ASSERT_TRUE(PickRow(dialog->Available(), ui::kCmdLockY));
+    dialog->AddButton()->click();
+    EXPECT_TRUE(toolbar.IsButtonShown(ui::kCmdLockY));
+    EXPECT_TRUE(toolbar.IsButtonChecked(ui::kCmdLockY));
+
+    // Reset brings back every button taken off.
+    for (int command : {ui::kCmdPoints, ui::kCmdZoomIn}) {
+        ASSERT_TRUE(PickRow(dialog->Current(), command));
+        dialog->RemoveButton()->click();
+    }
+    EXPECT_EQ(dialog->Available()->count(), 2);
+    dialog->ResetButton()->click();
+    EXPECT_EQ(dialog->Available()->count(), 0);
+    EXPECT_TRUE(toolbar.IsButtonShown(ui::kCmdPoints));
+    EXPECT_TRUE(toolbar.IsButtonShown(ui::kCmdZoomIn));
+
+    dialog->HelpButton()->click();
+    EXPECT_EQ(helps, std::vector<std::string>{"This help is custom."});
+    // A second double-click finds the open dialog.
+    EXPECT_EQ(toolbar.OpenCustomizeDialog(), dialog);
 }
 
 // ---- status bar ----------------------------------------------------------------------------------
