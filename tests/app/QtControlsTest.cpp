@@ -29,16 +29,6 @@
 
 namespace {
 
-void EnsureApplication() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt down among the program's exit-time destructors crashes.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
-
 std::string Strip() { return std::string(PLINDRA_RESOURCES_DIR) + "/toolbar.bmp"; }
 
 // The commands whose work later parts of the program bring; their controls must be disabled.
@@ -46,7 +36,8 @@ const std::set<int> kDisabled{40005, 40025, 40026, 40021, 40022, 40018, 40023, 4
 
 class Controls : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureApplication(); }
+    // The suite's environment (ShellTest.cpp) makes the one application.
+    void SetUp() override { ASSERT_NE(QApplication::instance(), nullptr); }
 };
 
 // ---- menu ----------------------------------------------------------------------------------------
