@@ -104,8 +104,7 @@ bool Shell::Start(const ShellOptions& options) {
     }
     g.Display = &display_;
     if (!CreateMainWindows()) return false;
-    scene::SetShadeMode(*main_, D3DRMSHADE_GOURAUD);
-    if (!scene::ToggleTextureFiltering(*main_, app_)) return false;
+    if (!scene::ApplyStartUpRenderSettings(*main_, app_)) return false;
     skel::buildSkeletons();
 
     resizeTimer_.setInterval(options.resizeDelayMs);

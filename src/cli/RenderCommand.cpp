@@ -277,10 +277,9 @@ void Render(const RenderOptions& o) {
     state::AppState& app = program.App();
     ui::MainWindow& window = program.MainWindow();
     app.colorModel = o.colorModel == "mono" ? state::kColorModelMono : state::kColorModelRGB;
-    // The program's start-up: device, scene and viewport, then Gouraud shading and linear filtering.
-    if (!scene::CreateViewDevice(program.ViewWindow(), app)) throw CLI::RuntimeError(1);
-    scene::SetShadeMode(window, D3DRMSHADE_GOURAUD);
-    if (!scene::ToggleTextureFiltering(window, app)) throw CLI::RuntimeError(1);
+    // The program's start-up: device, scene and viewport, then its render settings.
+    if (!scene::CreateViewDevice(program.ViewWindow(), app) || !scene::ApplyStartUpRenderSettings(window, app))
+        throw CLI::RuntimeError(1);
     if (o.filter == "nearest" && !scene::ToggleTextureFiltering(window, app)) throw CLI::RuntimeError(1);
     if (o.dither && !scene::ToggleDither(window, app)) throw CLI::RuntimeError(1);
     if (o.noMarker) RemoveLightMarkers(*app.scene);

@@ -1,8 +1,7 @@
 #pragma once
-// The headless default scene that plindra-cli render, the render benchmarks and the render fuzz target
-// draw: the program's fixed scene and a device and viewport without a window (scene/DeviceAndScene.h,
-// which the program's own device and scene are built from), and a placed skin hung into it as one mesh
-// group.
+// One frame drawn (the program's frame loop and plindra-cli render), and, for the render benchmarks and
+// the render fuzz target, which draw the program's fixed scene (scene/DeviceAndScene.h) without windows or
+// files, a placed model hung into it as one mesh group.
 //
 // Each step returns an Outcome: success, or the first failing call's code and which step it was, so that
 // each caller words its own message. On failure *out is left untouched and nothing is left behind in the
@@ -39,7 +38,7 @@ Outcome AddSkinMesh(rm::Root& root, rm::Frame& parent, std::span<const D3DRMVERT
 Outcome AddSkinMesh(rm::Root& root, rm::Frame& parent, const skin::SkinRecord& record, const SkinLook& look,
                     SkinMesh* out);
 
-// One frame as the tool makes it: Move(1), Clear(D3DRMCLEAR_ALL), Render(scene), Update.
+// One frame as the program draws it: Move(1), Clear(D3DRMCLEAR_ALL), Render(scene), Update.
 Outcome DrawFrame(rm::Frame& scene, const View& view);
 
 }  // namespace scene

@@ -115,4 +115,9 @@ bool ToggleTextureFiltering(ui::MainWindow& mainWindow, state::AppState& app) {
     return true;
 }
 
+bool ApplyStartUpRenderSettings(ui::MainWindow& mainWindow, state::AppState& app) {
+    SetShadeMode(mainWindow, D3DRMSHADE_GOURAUD);
+    return ToggleTextureFiltering(mainWindow, app);
+}
+
 }  // namespace scene

@@ -39,4 +39,9 @@ void SetShadeMode(ui::MainWindow& mainWindow, std::uint32_t value);
 // bilinear. "Setting texture quality failed.\n" and the menu unchanged when it cannot be set.
 [[nodiscard]] bool ToggleTextureFiltering(ui::MainWindow& mainWindow, state::AppState& app);
 
+// What start-up sets once the device is made and before a skin is opened, so the program and the tool
+// draw alike: Gouraud shown (nothing is selected yet), and one ToggleTextureFiltering, which turns the new
+// device's nearest filtering into bilinear. False, reported, when the filtering cannot be set.
+[[nodiscard]] bool ApplyStartUpRenderSettings(ui::MainWindow& mainWindow, state::AppState& app);
+
 }  // namespace scene
