@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -65,7 +66,10 @@ void MainFrame::LayoutShellControls() {
     const int w = client_->width(), h = client_->height();
     if (toolbar_) toolbar_->setGeometry(0, 0, w, toolbar_->sizeHint().height());
     if (statusBar_) {
-        const int height = statusBar_->sizeHint().height();
+        // The bar grows to its own minimum once its panes are laid out; taken from the start, so that it
+        // still ends at the bottom edge then.
+        const int height = std::max({statusBar_->sizeHint().height(), statusBar_->minimumSizeHint().height(),
+                                     statusBar_->minimumHeight()});
         statusBar_->setGeometry(0, h - height, w, height);
     }
 }

@@ -9,10 +9,16 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
 
 #include "app/FrameLoop.h"
 #include "app/MainFrame.h"
 #include "app/Prompter.h"
+#include "app/QtBoneSelector.h"
+#include "app/QtMenus.h"
+#include "app/QtStatusBar.h"
+#include "app/QtToolbar.h"
 #include "app/ViewWidget.h"
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
@@ -32,6 +38,7 @@ namespace fs = std::filesystem;
 
 // The data file whose presence says the 3-D layer's data folder was found.
 constexpr const char* kProbeFile = "camera.x";
+constexpr const char* kToolbarStrip = "toolbar.bmp";
 
 // The timer interval of one pass: the refresh period of the window's screen, 60 Hz when it says none.
 int PassIntervalMs(const QWidget& window) {
@@ -125,8 +132,7 @@ bool Shell::CreateMainWindows() {
     main_ = std::make_unique<MainFrame>();
     g.MainWindow = main_.get();
     PresentErrorBoxesOn(main_.get());
-    // The controls are made with the window; a missing one is allowed everywhere.
-    main_->SetShellControls(nullptr, nullptr);
+    CreateShellControls();
     // The client area's size as it will be shown, before anything is placed in it.
     main_->ensurePolished();
     if (main_->layout()) main_->layout()->activate();
@@ -141,6 +147,7 @@ bool Shell::CreateMainWindows() {
     g.App = g.CurrentApp = &app_;
     g.WindowsReady = 1;
     view_->Show(&app_);
+    if (bones_) bones_->SetFocusReturn(view_);
 
     connect(&main_->Client(), &ClientArea::Resized, this, &Shell::OnClientResized);
     connect(main_.get(), &MainFrame::Minimized, this, &Shell::OnMinimized);
@@ -152,6 +159,28 @@ bool Shell::CreateMainWindows() {
     view_->show();
     view_->setFocus();
     return true;
+}
+
+void Shell::CreateShellControls() {
+    state::Globals& g = state::G();
+    menus_ = std::make_unique<QtMenuBar>(main_->menuBar());
+    std::array<ui::Menu*, ui::kPopupCount> popups{};
+    for (int position = 0; position < ui::kPopupCount; ++position)
+        popups[static_cast<std::size_t>(position)] = menus_->Popup(position);
+    main_->SetPopups(popups);
+
+    auto* bar = new QToolBar(&main_->Client());
+    const auto strip = rm::SearchPath::Find(kToolbarStrip);
+    // Without its pictures the toolbar still works, with the tool tips telling the buttons apart.
+    toolbar_ = std::make_unique<QtToolbar>(bar, strip ? LoadToolbarStrip(strip->string()) : QImage());
+    toolbar_->SetHelpHandler([](QWidget* owner, const char* text) { CurrentPrompter().Message(owner, "", text); });
+    bones_ = std::make_unique<QtBoneSelector>(bar);
+    auto* statusBar = new QStatusBar(&main_->Client());
+    status_ = std::make_unique<QtStatusBar>(statusBar);
+    main_->SetShellControls(bar, statusBar);
+    g.Toolbar = toolbar_.get();
+    g.BoneSelector = bones_.get();
+    g.StatusBar = status_.get();
 }
 
 void Shell::OnClientResized(int width, int height) {
@@ -223,6 +252,10 @@ void Shell::Shutdown() {
     g.Toolbar = nullptr;
     g.BoneSelector = nullptr;
     g.StatusBar = nullptr;
+    status_.reset();
+    bones_.reset();
+    toolbar_.reset();
+    menus_.reset();
     view_ = nullptr;
     main_.reset();
     g.Display = nullptr;

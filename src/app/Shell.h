@@ -15,6 +15,10 @@ namespace app {
 
 class FrameLoop;
 class MainFrame;
+class QtBoneSelector;
+class QtMenuBar;
+class QtStatusBar;
+class QtToolbar;
 class ViewWidget;
 
 // The display as Qt reports it; one-pixel window borders.
@@ -48,12 +52,17 @@ public:
     state::AppState& App() { return app_; }
     MainFrame* Main() { return main_.get(); }
     ViewWidget* View() { return view_; }
+    QtMenuBar* Menus() { return menus_.get(); }
+    QtToolbar* Toolbar() { return toolbar_.get(); }
+    QtBoneSelector* Bones() { return bones_.get(); }
+    QtStatusBar* Status() { return status_.get(); }
     FrameLoop* Loop() { return loop_.get(); }
     // How many settled resizes went to the device (each rebuilds it unless the size is the viewport's).
     [[nodiscard]] int Rebuilds() const { return rebuilds_; }
 
 private:
     [[nodiscard]] bool CreateMainWindows();
+    void CreateShellControls();
     void OnClientResized(int width, int height);
     void RebuildForSize();
     void OnMinimized(bool minimized);
@@ -63,6 +72,11 @@ private:
     QtDisplay display_;
     std::unique_ptr<MainFrame> main_;
     ViewWidget* view_ = nullptr;  // owned by the main window's client area
+    // The window layer's controls over the main window's widgets; they go before the widgets do.
+    std::unique_ptr<QtMenuBar> menus_;
+    std::unique_ptr<QtToolbar> toolbar_;
+    std::unique_ptr<QtBoneSelector> bones_;
+    std::unique_ptr<QtStatusBar> status_;
     std::unique_ptr<FrameLoop> loop_;
     QTimer resizeTimer_;
     int rebuilds_ = 0;

@@ -9,13 +9,20 @@
 #include <vector>
 
 #include <QApplication>
+#include <QAction>
 #include <QCoreApplication>
+#include <QStatusBar>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include "app/FrameLoop.h"
 #include "app/MainFrame.h"
 #include "app/Prompter.h"
+#include "app/QtBoneSelector.h"
+#include "app/QtMenus.h"
+#include "app/QtStatusBar.h"
+#include "app/QtToolbar.h"
 #include "app/Shell.h"
 #include "app/ViewWidget.h"
 #include "rm/Device.h"
@@ -115,8 +122,26 @@ TEST_F(ShellTest, StartUpBuildsTheWindowsTheDeviceAndTheScene) {
     EXPECT_EQ(a.device->GetWidth(), view.width);
     EXPECT_EQ(a.device->GetHeight(), view.height);
     EXPECT_EQ(shell_.View()->geometry(), QRect(view.x, view.y, view.width, view.height));
-    // The start-up render settings: bilinear texture filtering on the device.
+    // The start-up render settings: bilinear texture filtering on the device, shown on the real menu.
     EXPECT_EQ(a.device->GetTextureQuality(), D3DRMTEXTURE_LINEAR);
+    ui::Menu* renderer = shell_.Main()->Popup(ui::kPopupRenderer);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer, shell_.Menus()->Popup(ui::kPopupRenderer));
+    EXPECT_TRUE(shell_.Menus()->ActionFor(ui::kCmdTextureFiltering)->isChecked());
+    EXPECT_TRUE(shell_.Menus()->ActionFor(ui::kCmdGouraud)->isChecked());
+    EXPECT_EQ(shell_.Main()->Popup(ui::kPopupCount), nullptr);
+
+    // The controls: the toolbar along the top and the status bar along the bottom, clear of the view.
+    EXPECT_EQ(state::G().Toolbar, shell_.Toolbar());
+    EXPECT_EQ(state::G().BoneSelector, shell_.Bones());
+    EXPECT_EQ(state::G().StatusBar, shell_.Status());
+    const QRect bar = shell_.Toolbar()->Widget()->geometry(), status = shell_.Status()->Widget()->geometry();
+    EXPECT_EQ(bar.top(), 0);
+    EXPECT_EQ(bar.width(), client.width);
+    EXPECT_LE(bar.bottom(), view.y);
+    EXPECT_EQ(status.bottom() + 1, client.height);
+    EXPECT_EQ(status.width(), client.width);
+    EXPECT_GE(status.top(), view.y + view.height);
 }
 
 TEST_F(ShellTest, SkinOfTheCommandLineIsOpenedAndSelected) {
@@ -132,6 +157,12 @@ TEST_F(ShellTest, SkinOfTheCommandLineIsOpenedAndSelected) {
     EXPECT_EQ(SceneChildren(shell_.App()), plain + 1);
     EXPECT_NE(state::G().SelectedVisual, nullptr);
     EXPECT_NE(state::G().SelectedFrame, nullptr);
+    // Its bones in the bone selector, then "All" (chosen) and "None".
+    const ui::BoneSelector& bones = *shell_.Bones();
+    ASSERT_GT(bones.Count(), 2);
+    EXPECT_EQ(bones.EntryText(bones.Count() - 2), "All");
+    EXPECT_EQ(bones.EntryText(bones.Count() - 1), "None");
+    EXPECT_EQ(bones.Selection(), bones.Count() - 2);
     // The texture named like the skin beside it, and one that is not there.
     EXPECT_EQ(app::TextureBeside(PLINDRA_SAMPLES_DIR "/adult-body.skn"), PLINDRA_SAMPLES_DIR "/adult-body.bmp");
     EXPECT_EQ(app::TextureBeside(PLINDRA_TEST_DATA_DIR "/arms.skn"), "");
@@ -231,6 +262,10 @@ TEST_F(ShellTest, BurstOfResizesRebuildsTheDeviceOnceAndPlacesTheView) {
     const std::uint64_t renders = Loop().Renders();
     Loop().Pass();
     EXPECT_EQ(Loop().Renders(), renders + 1);
+
+    // The controls follow the new size.
+    EXPECT_EQ(shell_.Toolbar()->Widget()->width(), client.width);
+    EXPECT_EQ(shell_.Status()->Widget()->geometry().bottom() + 1, client.height);
 
     // Below the minimum the window stays at it.
     shell_.Main()->resize(300, 200);
