@@ -275,6 +275,52 @@ TEST_F(ShellTest, BurstOfResizesRebuildsTheDeviceOnceAndPlacesTheView) {
     EXPECT_EQ(shell_.Main()->size(), QSize(720, 500));
 }
 
+TEST_F(ShellTest, MinimisingSuspendsAndRestoringResizesTheView) {
+    ASSERT_TRUE(Start());
+    Deliver();
+    const int resizes = shell_.Rebuilds();
+    shell_.Main()->showMinimized();
+    Deliver();
+    EXPECT_EQ(shell_.App().minimized, 1);
+    EXPECT_EQ(shell_.Rebuilds(), resizes);
+    shell_.Main()->showNormal();
+    Deliver();
+    EXPECT_EQ(shell_.App().minimized, 0);
+    EXPECT_EQ(shell_.Rebuilds(), resizes + 1);
+}
+
+TEST_F(ShellTest, LoopEndsOnCloseAndOnARenderingFailure) {
+    struct Case {
+        const char* name;
+        bool close;  // else the viewport is taken away
+        const char* message;
+    };
+    for (const Case& c : {Case{"close", true, nullptr}, Case{"render", false, "Rendering failed."}}) {
+        app::Shell shell;
+        ASSERT_TRUE(shell.Start({})) << c.name;
+        app::FrameLoop& loop = *shell.Loop();
+        for (int tick = 0; tick < 3; ++tick) loop.Pass();
+        shown_.clear();
+        int finished = 0;
+        QObject::connect(&loop, &app::FrameLoop::Finished, [&] { ++finished; });
+        if (c.close) {
+            shell.Main()->close();
+        } else {
+            shell.App().viewport.reset();
+            loop.NoteChange();
+        }
+        loop.Pass();
+        loop.Pass();
+        EXPECT_EQ(finished, 1) << c.name;
+        EXPECT_FALSE(loop.Running()) << c.name;
+        EXPECT_EQ(state::G().QuitRequested, c.close ? 1 : 0) << c.name;
+        ASSERT_EQ(shown_.size(), c.message ? 1u : 0u) << c.name;
+        if (c.message) {
+            EXPECT_EQ(shown_[0].text, c.message);
+        }
+    }
+}
+
 TEST_F(ShellTest, ErrorBoxIsAMessageBoxTitledTalvexMessageOverTheMainWindow) {
     ASSERT_TRUE(Start());
     app::SetPrompter(nullptr);  // the Qt one
