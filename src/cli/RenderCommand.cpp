@@ -1,16 +1,9 @@
-// plindra-cli render FILE.skn -o OUT.png|OUT.bmp|-: the program's default scene with the skin in it,
-// rendered headless by the 3-D layer and written as an image.
-#include <algorithm>
-#include <cctype>
+// plindra-cli render FILE.skn -o OUT.png|OUT.bmp|-: the program's scene with the skin in it (RenderScene.h),
+// drawn headless by the 3-D layer and written as an image.
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <numbers>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -18,252 +11,21 @@
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/PictureOutput.h"
+#include "cli/RenderScene.h"
 #include "cli/Report.h"
+#include "rm/Device.h"
 #include "rm/ErrorText.h"
-#include "rm/Root.h"
-#include "rm/SearchPath.h"
-#include "scene/AddedLights.h"
 #include "scene/DefaultScene.h"
 #include "scene/DeviceAndScene.h"
-#include "scene/RenderSettings.h"
-#include "scene/Selection.h"
-#include "scene/SkinLoading.h"
-#include "scene/SkinMesh.h"
-#include "scene/SkinTextures.h"
-#include "skin/VertexSkinning.h"
-#include "state/AppState.h"
-#include "ui/BoneSelector.h"
-#include "ui/CommandIds.h"
-#include "ui/Display.h"
-#include "ui/Window.h"
 
 namespace cli {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr const char* kBlankTexture = "skinblank.bmp";
 // A hundred turns: more says nothing a float angle can still show.
 constexpr double kMaxDegrees = 36000;
 constexpr long kMaxFrames = 100000;
 // --fit: the share of the picture the skin's box may take along each side.
 constexpr float kFitShare = 0.8f;
-
-struct RenderOptions {
-    std::string path;
-    std::string output;
-    std::string format;
-    std::string size = "800x600";
-    std::string texture;
-    bool child = false;
-    float yaw = 0, pitch = 0;
-    std::string fill = "solid";
-    std::string shade = "gouraud";
-    bool unlit = false;
-    int frames = 0;
-    bool fit = false;
-    bool noMarker = false;
-    bool verbose = false;
-    bool box = false;
-    std::vector<std::string> lights;
-    std::string colorModel = "rgb";
-    bool dither = false;
-    std::string filter = "bilinear";
-    int depth = 32;
-    std::string backdrop;
-    std::string select = "all";
-};
-
-// The Lights menu's commands by the names the tool takes.
-const std::pair<const char*, int> kLightKinds[] = {{"directional", ui::kCmdLightDirectional},
-                                                   {"parallel-point", ui::kCmdLightParallelPoint},
-                                                   {"point", ui::kCmdLightPoint},
-                                                   {"spot", ui::kCmdLightSpot}};
-
-// Why a bitmap did not load: the system's words when it cannot be opened, else the layer's.
-std::string TextureReason(const std::string& path, rm::Result result) {
-    const std::string system = OpenFailureReason(path);
-    if (!system.empty()) return system;
-    if (result == D3DRMERR_BADFILE) return "not a bitmap that can be read whole";
-    if (result == D3DRMERR_FILENOTFOUND) return "not found in " + rm::SearchPath::FolderList();
-    return rm::ErrorText(result);
-}
-
-// The bitmap a skin names: its texture name as a file name, ".bmp" added unless it is there.
-std::string NamedBitmap(const std::string& textureName) {
-    std::string name = fs::path(textureName).filename().string();
-    if (name.empty()) return name;
-    std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : "";
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return tail == ".bmp" ? name : name + ".bmp";
-}
-
-// Whether the bitmap at path (a path, not a bare name) reads; why not in *reason.
-bool Readable(const std::string& path, std::string* reason) {
-    std::shared_ptr<rm::Texture> texture;
-    const rm::Result loaded = rm::Texture::Load(path, &texture);
-    if (rm::Succeeded(loaded)) return true;
-    *reason = TextureReason(path, loaded);
-    return false;
-}
-
-// A path as the texture loader takes it: a bare name would be looked for on the search path.
-std::string AsPath(const fs::path& path) { return path.has_parent_path() ? path.string() : "./" + path.string(); }
-
-// The own texture to open the skin with: --texture, else the bitmap the skin names (beside the skin, then on
-// the search path); empty for none, which shows the blank texture. A --texture that does not read ends the
-// command; a named bitmap that is there but does not read is reported and left out.
-std::string ChooseTexture(const RenderOptions& o, const std::string& textureName) {
-    std::string reason;
-    if (!o.texture.empty()) {
-        if (!Readable(AsPath(o.texture), &reason)) Fail(o.texture, "Cannot read the texture", reason);
-        if (o.verbose) Report(o.path, "texture " + o.texture);
-        return AsPath(o.texture);
-    }
-    const std::string name = NamedBitmap(textureName);
-    std::optional<fs::path> found;
-    if (!name.empty()) {
-        std::error_code ec;
-        const fs::path beside = fs::path(o.path).parent_path() / name;
-        found = fs::exists(beside, ec) ? std::optional<fs::path>(beside) : rm::SearchPath::Find(name);
-    }
-    if (found && Readable(AsPath(*found), &reason)) {
-        if (o.verbose) Report(o.path, "texture " + found->string());
-        return AsPath(*found);
-    }
-    if (found)
-        Report(found->string(), std::string("Cannot read the texture; using ") + scene::kBlankTextureName, reason);
-    else if (o.verbose && !textureName.empty())
-        Report(o.path, "no " + name + " beside the skin or on the search path (" + rm::SearchPath::FolderList() + ")");
-    const std::string blank = scene::BlankTexturePath();
-    if (!Readable(AsPath(blank), &reason))
-        Report(scene::kBlankTextureName, "Cannot read the blank texture; drawing the skin untextured", reason);
-    else if (o.verbose)
-        Report(o.path, "texture " + blank + " (the blank texture)");
-    return {};
-}
-
-// Frames the skin: the camera, still looking along +z, moves across until it looks at the middle of the
-// skin as seen, then along its axis until the skin takes kFitShare of the picture on the side where it is
-// largest; the front and back planes move to keep the skin whole. Perspective makes the near parts of a
-// turned skin look larger, so the aim is refined from the picture a few times.
-void FitCamera(const state::AppState& app, const rm::Frame& skinFrame, const skin::SkinRecord& record) {
-    if (record.vertices.empty()) return;  // nothing to frame
-    const rm::Viewport& viewport = *app.viewport;
-    const rm::Matrix world = skinFrame.GetWorldTransform();
-    std::vector<rm::Vector3> points;
-    points.reserve(record.vertices.size());
-    rm::Vector3 low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
-    for (const D3DRMVERTEX& v : record.vertices) {
-        const rm::Vector3 p = rm::TransformPoint(v.position, world);
-        points.push_back(p);
-        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-    }
-    const float smaller = float(std::min(viewport.GetWidth(), viewport.GetHeight()));
-    // The half-extents of the view at distance 1, along x and y.
-    const float fx = viewport.GetField() * float(viewport.GetWidth()) / smaller;
-    const float fy = viewport.GetField() * float(viewport.GetHeight()) / smaller;
-    // Never inside the skin's box: a skin seen edge on is framed from a little in front of it.
-    const float size = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
-    const float closest = size / 20 - low.z;
-    float cx = (low.x + high.x) / 2, cy = (low.y + high.y) / 2, distance = closest;
-    for (int round = 0; round < 6; ++round) {
-        // The nearest place from which every vertex is within the share of the picture.
-        distance = closest;
-        for (const rm::Vector3& p : points)
-            distance = std::max({distance, std::fabs(p.x - cx) / (kFitShare * fx) - p.z,
-                                 std::fabs(p.y - cy) / (kFitShare * fy) - p.z});
-        // The skin as seen from there, at distance 1 from the camera; the aim moves to its middle.
-        float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
-        for (const rm::Vector3& p : points) {
-            const float depth = p.z + distance;
-            left = std::min(left, (p.x - cx) / depth);
-            right = std::max(right, (p.x - cx) / depth);
-            bottom = std::min(bottom, (p.y - cy) / depth);
-            top = std::max(top, (p.y - cy) / depth);
-        }
-        const float middle = (low.z + high.z) / 2 + distance;
-        cx += (left + right) / 2 * middle;
-        cy += (bottom + top) / 2 * middle;
-    }
-    if (!std::isfinite(distance) || !std::isfinite(cx) || !std::isfinite(cy)) return;
-    if (rm::Failed(app.pivot->SetPosition(app.scene.get(), {cx, cy, 0})) ||
-        rm::Failed(app.camera->SetPosition(app.pivot.get(), {0, 0, -distance})))
-        Fail("", "Cannot move the camera");
-    // A small skin comes closer than the front plane's 1 unit: the plane moves in to keep it whole.
-    const float nearest = distance + low.z;
-    if (nearest > 0 && nearest < viewport.GetFront() && rm::Failed(app.viewport->SetFront(nearest / 2)))
-        Fail("", "Cannot move the front plane before the skin", std::to_string(nearest / 2));
-    const float back = (distance + high.z) * 1.01f;
-    if (back > viewport.GetBack() && rm::Failed(app.viewport->SetBack(back)))
-        Fail("", "Cannot move the back plane past the skin", std::to_string(back));
-}
-
-// The bone selector's index for --select: a bone of the skin by name (any case), "all" or "none".
-std::uint32_t SelectorIndex(const skin::SkinRecord& record, const std::string& choice) {
-    auto same = [](const std::string& a, const std::string& b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-                   return std::tolower(x) == std::tolower(y);
-               });
-    };
-    if (same(choice, "all")) return record.boneCount;
-    if (same(choice, "none")) return record.boneCount + 1;
-    std::string names;
-    for (std::uint32_t k = 0; k < record.boneCount; ++k) {
-        if (same(record.bones[k].name, choice)) return k;
-        names += (k ? ", " : "") + record.bones[k].name;
-    }
-    throw CLI::ValidationError("--select", "the skin has no bone \"" + choice + "\"; its bones are " + names +
-                                               ", all and none");
-}
-
-// Leaves out the default light's marker: the visuals of the frames under the scene that hold a light.
-void RemoveLightMarkers(rm::Frame& scene) {
-    for (const auto& child : scene.GetChildren()) {
-        if (child->GetLights().empty()) continue;
-        const std::vector<std::shared_ptr<rm::Visual>> visuals = child->GetVisuals();
-        for (const auto& visual : visuals)
-            if (rm::Failed(child->DeleteVisual(visual.get()))) Fail("camera.x", "Cannot leave out the light's marker");
-    }
-}
-
-// The program's windows for the tool: a view of the picture's size, the main window around it, a display
-// of the depth asked (32 bits unless told), a bone selector; the program state names them while the tool draws.
-class HeadlessProgram {
-public:
-    HeadlessProgram(PictureSize size, int depth)
-        : main_({size.width + 2 * (kBorder + 8), size.height + 2 * kBorder + 68}),
-          view_({0, 0, size.width, size.height}),
-          display_(depth, {kBorder, kBorder}) {
-        state::ResetGlobals();
-        state::Globals& g = state::G();
-        g.D3DRM = rm::Root::Create();
-        g.MainWindow = &main_;
-        g.ViewWindow = &view_;
-        g.Display = &display_;
-        g.BoneSelector = &bones_;
-        std::error_code ec;
-        g.StartDirectory = fs::current_path(ec).string() + "/";
-        app_.viewWindow = &view_;
-        g.App = g.CurrentApp = &app_;
-    }
-    ~HeadlessProgram() { state::ResetGlobals(); }
-    HeadlessProgram(const HeadlessProgram&) = delete;
-    HeadlessProgram& operator=(const HeadlessProgram&) = delete;
-
-    state::AppState& App() { return app_; }
-    ui::HeadlessMainWindow& MainWindow() { return main_; }
-    ui::HeadlessViewWindow& ViewWindow() { return view_; }
-
-private:
-    static constexpr int kBorder = 1;
-    ui::HeadlessMainWindow main_;
-    ui::HeadlessViewWindow view_;
-    ui::HeadlessDisplay display_;
-    ui::HeadlessBoneSelector bones_;
-    state::AppState app_;
-};
 
 void Render(const RenderOptions& o) {
     const PictureSize size = ReadPictureSize("--size", o.size, scene::kMinViewSide, rm::Device::kMaxSide);
@@ -274,65 +36,8 @@ void Render(const RenderOptions& o) {
         throw CLI::ValidationError("--output", "\"" + o.output + "\" must end in .png or .bmp, or give --format");
 
     HeadlessProgram program(size, o.depth);
-    state::AppState& app = program.App();
-    ui::MainWindow& window = program.MainWindow();
-    app.colorModel = o.colorModel == "mono" ? state::kColorModelMono : state::kColorModelRGB;
-    // The program's start-up: device, scene and viewport, then its render settings.
-    if (!scene::CreateViewDevice(program.ViewWindow(), app) || !scene::ApplyStartUpRenderSettings(window, app))
-        throw CLI::RuntimeError(1);
-    if (o.filter == "nearest" && !scene::ToggleTextureFiltering(window, app)) throw CLI::RuntimeError(1);
-    if (o.dither && !scene::ToggleDither(window, app)) throw CLI::RuntimeError(1);
-    if (o.noMarker) RemoveLightMarkers(*app.scene);
-    if (!o.backdrop.empty()) {
-        const rm::Result set = scene::SetBackdrop(app, AsPath(o.backdrop));
-        if (rm::Failed(set)) Fail(o.backdrop, "Cannot read the backdrop", TextureReason(AsPath(o.backdrop), set));
-    }
-
-    {
-        const Subject about(o.path);
-        if (scene::ReadSkin(o.path, "", app) != scene::kSkinLoaded) throw CLI::RuntimeError(1);
-    }
-    rm::Frame* const frame = state::G().SelectedFrame;
-    auto* const mesh = dynamic_cast<rm::Mesh*>(state::G().SelectedVisual);
-    skin::SkinRecord* const record = scene::SkinRecordOf(mesh);
-    if (!frame || !record) Fail(o.path, "The skin was read but not selected");
-    const Subject about(o.path);
-    const std::string bitmap = ChooseTexture(o, record->textureName);
-    if (!bitmap.empty() && !scene::LoadOpeningTextures(*mesh, *record, bitmap)) throw CLI::RuntimeError(1);
-    bool upload = false;
-    if (o.select != "all") {
-        record->selection = SelectorIndex(*record, o.select);
-        skin::ColorSelection(*record);
-        upload = true;
-    }
-    if (o.child) {
-        skin::UseStandardSkeleton(*record, false);
-        skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
-        upload = true;
-    }
-    if (upload && !scene::UploadVertices(*mesh, *record)) throw CLI::RuntimeError(1);
-    // The Renderer menu's choices, for the selected skin.
-    scene::SetFillMode(window, o.fill == "points"      ? D3DRMFILL_POINTS
-                               : o.fill == "wireframe" ? D3DRMFILL_WIREFRAME
-                                                       : D3DRMFILL_SOLID);
-    scene::SetShadeMode(window, o.shade == "flat"    ? D3DRMSHADE_FLAT
-                                : o.shade == "phong" ? D3DRMSHADE_PHONG
-                                                     : D3DRMSHADE_GOURAUD);
-    if (o.unlit) scene::SetLighting(window);
-    constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
-    if ((o.yaw != 0 && rm::Failed(frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, o.yaw * kDegrees))) ||
-        (o.pitch != 0 && rm::Failed(frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, o.pitch * kDegrees))))
-        Fail(o.path, "Cannot turn the skin.");
-    // Lights go 3 units in front of the camera as the program starts it, so that a fitted view sees them
-    // light the skin's face; the box is the skin's, so the skin is selected again after them.
-    for (const std::string& kind : o.lights) {
-        const auto* entry = std::find_if(std::begin(kLightKinds), std::end(kLightKinds),
-                                         [&](const auto& k) { return kind == k.first; });
-        if (scene::AddNewLight(entry->second, app) != 1) throw CLI::RuntimeError(1);
-    }
-    if (!o.lights.empty()) scene::SelectObject(mesh, frame);
-    if (o.box) scene::ToggleBoundingBoxes();
-    if (o.fit) FitCamera(app, *frame, *record);
+    BuildRenderScene(o, program);
+    const state::AppState& app = program.App();
 
     const scene::View view{app.device, app.viewport};
     const int frames = o.frames > 0 ? o.frames : 1;

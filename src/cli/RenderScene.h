@@ -1,0 +1,76 @@
+#pragma once
+// The scene plindra-cli render draws: the program's own, built by the program's operations on headless
+// windows, so the tool shows what the program's window shows.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/Arguments.h"
+#include "state/AppState.h"
+#include "ui/BoneSelector.h"
+#include "ui/CommandIds.h"
+#include "ui/Display.h"
+#include "ui/Window.h"
+
+namespace cli {
+
+// What render was asked for.
+struct RenderOptions {
+    std::string path;
+    std::string output;
+    std::string format;
+    std::string size = "800x600";
+    std::string texture;
+    bool child = false;
+    float yaw = 0, pitch = 0;
+    std::string fill = "solid";
+    std::string shade = "gouraud";
+    bool unlit = false;
+    int frames = 0;
+    bool fit = false;
+    bool noMarker = false;
+    bool verbose = false;
+    bool box = false;
+    std::vector<std::string> lights;
+    std::string colorModel = "rgb";
+    bool dither = false;
+    std::string filter = "bilinear";
+    int depth = 32;
+    std::string backdrop;
+    std::string select = "all";
+};
+
+// The Lights menu's commands by the names the tool takes.
+inline constexpr std::pair<const char*, int> kLightKinds[] = {{"directional", ui::kCmdLightDirectional},
+                                                              {"parallel-point", ui::kCmdLightParallelPoint},
+                                                              {"point", ui::kCmdLightPoint},
+                                                              {"spot", ui::kCmdLightSpot}};
+
+// The program's windows for the tool: a view of the picture's size, the main window around it, a display
+// of the depth asked (32 bits unless told), a bone selector; the program state names them while the tool draws.
+class HeadlessProgram {
+public:
+    HeadlessProgram(PictureSize size, int depth);
+    ~HeadlessProgram();
+    HeadlessProgram(const HeadlessProgram&) = delete;
+    HeadlessProgram& operator=(const HeadlessProgram&) = delete;
+
+    state::AppState& App() { return app_; }
+    ui::HeadlessMainWindow& MainWindow() { return main_; }
+    ui::HeadlessViewWindow& ViewWindow() { return view_; }
+
+private:
+    static constexpr int kBorder = 1;
+    ui::HeadlessMainWindow main_;
+    ui::HeadlessViewWindow view_;
+    ui::HeadlessDisplay display_;
+    ui::HeadlessBoneSelector bones_;
+    state::AppState app_;
+};
+
+// The program's start-up on program's windows, the skin of o.path opened as the program opens it, then o's
+// settings, lights, box and framing. A failure ends the command with the scene layer's message (status 1);
+// an unknown --select bone is an argument error.
+void BuildRenderScene(const RenderOptions& o, HeadlessProgram& program);
+
+}  // namespace cli
