@@ -1,0 +1,219 @@
+#include "app/CommandDispatch.h"
+
+#include "app/FrameLoop.h"
+#include "rm/Frame.h"
+#include "rm/Mesh.h"
+#include "rm/RenderQuality.h"
+#include "rm/Visual.h"
+#include "scene/AddedLights.h"
+#include "scene/DeviceAndScene.h"
+#include "scene/RenderSettings.h"
+#include "scene/Selection.h"
+#include "scene/SkinLoading.h"
+#include "scene/SkinTextures.h"
+#include "state/AppState.h"
+#include "ui/BoneSelector.h"
+#include "ui/CommandIds.h"
+#include "ui/Menu.h"
+#include "ui/Toolbar.h"
+#include "ui/Window.h"
+#include "warp/EditCommands.h"
+#include "warp/PoseModeAndSkeleton.h"
+#include "warp/StatusReadouts.h"
+
+namespace app {
+namespace {
+
+rm::Mesh* SelectedMesh() {
+    rm::Visual* visual = state::G().SelectedVisual;
+    return visual ? visual->AsMesh() : nullptr;
+}
+
+// The selected mesh when a frame is selected too ("a frame, a mesh"), else null.
+rm::Mesh* FrameAndMesh() { return state::G().SelectedFrame ? SelectedMesh() : nullptr; }
+
+ui::Menu* MainPopup(int position) {
+    ui::MainWindow* main = state::G().MainWindow;
+    return main ? main->Popup(position) : nullptr;
+}
+
+void CheckItem(int popup, int command, bool checked) {
+    if (ui::Menu* menu = MainPopup(popup)) menu->SetChecked(command, checked);
+}
+
+void CheckButton(int command, bool checked, int image = -1) {
+    ui::Toolbar* toolbar = state::G().Toolbar;
+    if (!toolbar) return;
+    toolbar->SetButtonChecked(command, checked);
+    if (image >= 0) toolbar->SetButtonImage(command, image);
+}
+
+void ToggleLock(std::int32_t& lock, int command, int openImage, int closedImage) {
+    lock ^= 1;
+    CheckItem(ui::kPopupEdit, command, lock == 1);
+    CheckButton(command, lock == 1, lock == 1 ? closedImage : openImage);
+}
+
+std::optional<std::string> Ask(const std::function<std::optional<std::string>(const std::string&)>& ask,
+                               const char* title) {
+    if (!ask) return std::nullopt;
+    return ask(title);
+}
+
+void LoadSkin(const ShellServices& shell) {
+    state::AppState* app = state::G().App;
+    if (!app) return;
+    const std::optional<std::string> skin = Ask(shell.askOpenSkinFile, "Open a Skin (Mesh) File");
+    if (!skin) return;
+    const std::string bitmap = Ask(shell.askOpenBitmapFile, "Select a Bitmap (Texture)").value_or("");
+    // A refused skin has shown its reason and left the scene as it was.
+    (void)scene::ReadSkin(*skin, bitmap, *app);
+}
+
+void LoadBackdrop(const ShellServices& shell) {
+    state::AppState* app = state::G().App;
+    if (!app) return;
+    const std::optional<std::string> path = Ask(shell.askOpenBitmapFile, "Select a Backdrop Bitmap");
+    // A bitmap that cannot be read leaves the backdrop as it was, without a message.
+    if (path) (void)scene::SetBackdrop(*app, *path);
+}
+
+void NewTexture(const ShellServices& shell, rm::Mesh* mesh) {
+    const std::optional<std::string> path = Ask(shell.askOpenBitmapFile, "Select a Bitmap");
+    if (path) scene::ReplaceSkinTexture(mesh, *path);
+}
+
+// Commands that run only with a selected frame and mesh, then refresh.
+bool RunMeshCommand(int command, const ShellServices& shell) {
+    rm::Mesh* mesh = FrameAndMesh();
+    switch (command) {
+    case ui::kCmdAdultBones: if (mesh) warp::ToggleSkeleton(mesh); break;
+    case ui::kCmdPoseMode: if (mesh) warp::TogglePoseMode(mesh); break;
+    case ui::kCmdShowTexture: if (mesh) scene::ToggleSkinTexture(mesh); break;
+    case ui::kCmdReloadTexture: if (mesh) scene::ReplaceSkinTexture(mesh, {}); break;
+    case ui::kCmdNewTexture: if (mesh) NewTexture(shell, mesh); break;
+    default: return false;
+    }
+    if (mesh) RefreshSelectionUi();
+    return true;
+}
+
+bool RunRendererCommand(int command) {
+    auto& g = state::G();
+    if (!g.MainWindow || !g.App) return command >= ui::kCmdLighting && command <= ui::kCmdTextureFiltering;
+    ui::MainWindow& main = *g.MainWindow;
+    switch (command) {
+    case ui::kCmdLighting: scene::SetLighting(main); return true;
+    case ui::kCmdPoints: scene::SetFillMode(main, D3DRMFILL_POINTS); return true;
+    case ui::kCmdWireframe: scene::SetFillMode(main, D3DRMFILL_WIREFRAME); return true;
+    case ui::kCmdSolid: scene::SetFillMode(main, D3DRMFILL_SOLID); return true;
+    case ui::kCmdFlat: scene::SetShadeMode(main, D3DRMSHADE_FLAT); return true;
+    case ui::kCmdGouraud: scene::SetShadeMode(main, D3DRMSHADE_GOURAUD); return true;
+    case ui::kCmdPhong: scene::SetShadeMode(main, D3DRMSHADE_PHONG); return true;
+    case ui::kCmdMonoModel:
+    case ui::kCmdRgbModel: {
+        const int model = command == ui::kCmdMonoModel ? state::kColorModelMono : state::kColorModelRGB;
+        // Without a device the program cannot go on; the rebuild has said why.
+        if (!scene::SetColorModel(main, *g.App, model)) g.QuitRequested = 1;
+        return true;
+    }
+    // Both report their own failure and leave the menu as it was.
+    case ui::kCmdDithered: (void)scene::ToggleDither(main, *g.App); return true;
+    case ui::kCmdTextureFiltering: (void)scene::ToggleTextureFiltering(main, *g.App); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void ToggleLockX() { ToggleLock(state::G().LockX, ui::kCmdLockX, ui::kImageLockXOpen, ui::kImageLockXClosed); }
+void ToggleLockY() { ToggleLock(state::G().LockY, ui::kCmdLockY, ui::kImageLockYOpen, ui::kImageLockYClosed); }
+void ToggleLockZ() { ToggleLock(state::G().LockZ, ui::kCmdLockZ, ui::kImageLockZOpen, ui::kImageLockZClosed); }
+
+void RefreshSelectionUi() {
+    auto& g = state::G();
+    if (g.BoneSelector) g.BoneSelector->Clear();
+    if (!g.StatusBar) return;
+    rm::Mesh* mesh = SelectedMesh();
+    warp::SkinViewFlags flags;
+    if (!mesh) {
+        (void)warp::ShowSelectionReadouts(nullptr);
+        return;
+    }
+    if (!warp::ShowSelectionReadouts(mesh, &flags)) return;
+
+    CheckItem(ui::kPopupEdit, ui::kCmdLinkBonePairs, flags.linkPairs);
+    CheckButton(ui::kCmdLinkBonePairs, flags.linkPairs, flags.linkPairs ? ui::kImageLinkOn : ui::kImageLinkOff);
+    CheckItem(ui::kPopupView, ui::kCmdAdultBones, flags.isAdult);
+    CheckButton(ui::kCmdAdultBones, flags.isAdult);
+    CheckItem(ui::kPopupView, ui::kCmdShowTexture, !flags.textureIsBlank);
+    CheckButton(ui::kCmdShowTexture, !flags.textureIsBlank);
+    CheckItem(ui::kPopupView, ui::kCmdPoseMode, flags.poseMode);
+    CheckButton(ui::kCmdPoseMode, flags.poseMode, flags.poseMode ? ui::kImagePoseOn : ui::kImagePoseOff);
+
+    if (!g.MainWindow) return;
+    const std::uint32_t q = flags.quality;
+    const bool lit = (q & D3DRMLIGHT_MASK) == D3DRMLIGHT_ON;
+    g.LightingOn = lit ? 1 : 0;
+    scene::ShowLighting(*g.MainWindow, lit);
+    const std::uint32_t shade = q & D3DRMSHADE_MASK;
+    scene::ShowShadeMode(*g.MainWindow, shade == D3DRMSHADE_FLAT || shade == D3DRMSHADE_GOURAUD ? shade
+                                                                                             : D3DRMSHADE_PHONG);
+    const std::uint32_t fill = q & D3DRMFILL_MASK;
+    if (fill == D3DRMFILL_POINTS || fill == D3DRMFILL_WIREFRAME || fill == D3DRMFILL_SOLID)
+        scene::ShowFillMode(*g.MainWindow, fill);
+}
+
+void RunCommand(int command, const ShellServices& shell, int notification) {
+    auto& g = state::G();
+    if (warp::FindStepCommand(command)) {
+        if (g.SelectedFrame) warp::StepCommand(command, g.SelectedFrame, g.SelectedVisual);
+        return;
+    }
+    if (RunMeshCommand(command, shell) || RunRendererCommand(command)) return;
+    switch (command) {
+    case ui::kCmdAbout: if (shell.showAbout) shell.showAbout(); break;
+    case ui::kCmdExit: if (shell.quit) shell.quit(); break;
+    case ui::kCmdLoadSkin:
+        LoadSkin(shell);
+        RefreshSelectionUi();
+        break;
+    case ui::kCmdSaveCmxFiles:
+        g.SaveCmxFiles ^= 1;
+        CheckItem(ui::kPopupFile, ui::kCmdSaveCmxFiles, g.SaveCmxFiles != 0);
+        break;
+    case ui::kCmdLoadBackdrop: LoadBackdrop(shell); break;
+    case ui::kCmdDeleteSelected: scene::DeleteSelected(); break;
+    case ui::kCmdLockX: ToggleLockX(); break;
+    case ui::kCmdLockY: ToggleLockY(); break;
+    case ui::kCmdLockZ: ToggleLockZ(); break;
+    case ui::kCmdLinkBonePairs:
+        warp::LinkBonePairsCommand(g.SelectedVisual);
+        if (SelectedMesh()) RefreshSelectionUi();
+        break;
+    case ui::kCmdBoundingBoxes: CheckItem(ui::kPopupView, ui::kCmdBoundingBoxes, scene::ToggleBoundingBoxes()); break;
+    case ui::kCmdLightColor:
+        if (g.SelectedFrame && g.SelectedVisual && g.SelectedVisual->AsMeshBuilder() && shell.changeLightColor)
+            shell.changeLightColor();
+        break;
+    case ui::kCmdLightDirectional:
+    case ui::kCmdLightParallelPoint:
+    case ui::kCmdLightPoint:
+    case ui::kCmdLightSpot:
+        if (g.App && scene::AddNewLight(command, *g.App)) RefreshSelectionUi();
+        break;
+    case ui::kCmdBoneSelector:
+        if (notification != kSelectionMadeFinal) break;
+        if (rm::Mesh* mesh = SelectedMesh(); mesh && g.BoneSelector) {
+            warp::SelectBone(mesh, g.BoneSelector->Selection());
+            RefreshSelectionUi();
+        }
+        if (shell.focusView) shell.focusView();
+        break;
+    case ui::kCmdZoomIn: ZoomCameraIn(1.0f); break;
+    case ui::kCmdZoomOut: ZoomCameraOut(1.0f); break;
+    default: break;  // the file and image commands that are not built yet, and unknown ids
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+// The command table: menu items, accelerators, toolbar buttons and the bone selector's final choice, by
+// command id, on the selection in state::G(). Ids in, scene and warp calls out; what only the shell can do
+// (its dialogs, the keyboard focus, leaving the loop) comes through ShellServices, so the table runs
+// without a window system. Also the selection refresh and the three axis locks.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// The bone selector's notification that a choice was made final.
+inline constexpr int kSelectionMadeFinal = 9;
+
+struct ShellServices {
+    std::function<void()> quit;
+    std::function<void()> showAbout;
+    // Gives the keyboard focus to the view window.
+    std::function<void()> focusView;
+    // "C&hange Light Color..." on the selected light marker.
+    std::function<void()> changeLightColor;
+    // Open-file dialogs with their titles; nullopt when cancelled.
+    std::function<std::optional<std::string>(const std::string& title)> askOpenSkinFile;
+    std::function<std::optional<std::string>(const std::string& title)> askOpenBitmapFile;
+};
+
+// Runs one command. notification is the bone selector's code (kCmdBoneSelector acts only on
+// kSelectionMadeFinal); other commands ignore it. A missing service makes its command do nothing.
+void RunCommand(int command, const ShellServices& shell, int notification = kSelectionMadeFinal);
+
+// Empties the bone selector, then brings the read-outs, the selector, the menu's check marks and the
+// toolbar's buttons in line with the selected skin (LightingOn follows its lighting).
+void RefreshSelectionUi();
+
+// Flips LockX, LockY or LockZ with its Edit item's check mark and its button (checked, closed lock).
+void ToggleLockX();
+void ToggleLockY();
+void ToggleLockZ();
+
+}  // namespace app

@@ -1,0 +1,219 @@
+#include "app/CommandDispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DispatchFixture.h"
+#include "rm/Frame.h"
+#include "rm/RenderQuality.h"
+#include "scene/RenderSettings.h"
+#include "scene/Selection.h"
+#include "ui/CommandIds.h"
+#include "ui/Toolbar.h"
+#include "warp/StatusReadouts.h"
+
+namespace {
+
+using namespace warp_test;
+using app_test::DispatchFixture;
+
+using CommandDispatch = DispatchFixture;
+
+// Each lock key, menu item and button flips only its own axis, with its item's mark and its button's
+// image; the step that follows leaves a locked axis alone.
+TEST_F(CommandDispatch, TheLocksFlipTheirAxisMarkAndButton) {
+    struct Case {
+        int command;
+        void (*toggle)();
+        std::int32_t state::Globals::*lock;
+        int open, closed;
+    };
+    const Case cases[] = {
+        {ui::kCmdLockX, app::ToggleLockX, &state::Globals::LockX, ui::kImageLockXOpen, ui::kImageLockXClosed},
+        {ui::kCmdLockY, app::ToggleLockY, &state::Globals::LockY, ui::kImageLockYOpen, ui::kImageLockYClosed},
+        {ui::kCmdLockZ, app::ToggleLockZ, &state::Globals::LockZ, ui::kImageLockZOpen, ui::kImageLockZClosed},
+    };
+    auto& g = state::G();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        for (int round = 1; round <= 4; ++round) {
+            if (round % 2) Run(c.command); else c.toggle();
+            const bool locked = round % 2 == 1;
+            EXPECT_EQ(g.*c.lock, locked ? 1 : 0);
+            EXPECT_EQ(Checked(ui::kPopupEdit, c.command), locked);
+            EXPECT_EQ(toolbar.IsButtonChecked(c.command), locked);
+            EXPECT_EQ(toolbar.ButtonImage(c.command), locked ? c.closed : c.open);
+            for (const Case& other : cases) {
+                if (other.command != c.command) {
+                    EXPECT_EQ(g.*other.lock, 0) << other.command;
+                }
+            }
+        }
+    }
+    skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
+    ASSERT_NE(r, nullptr);
+    Run(ui::kCmdLockY);
+    Run(ui::kCmdScaleUp);
+    ExpectTriple(r->allScale, {1.05f, 1.0f, 1.05f});
+}
+
+// The menu items that carry a mark of their own: the mark follows the state the command changed.
+TEST_F(CommandDispatch, MenuCommandsSetTheirMarks) {
+    ASSERT_NE(LoadText("pairs", kPairsSkin), nullptr);
+    struct Case {
+        int command;
+        int popup;
+        std::vector<std::pair<int, bool>> marks;  // item, checked after the command
+    };
+    const std::vector<Case> cases = {
+        {ui::kCmdSaveCmxFiles, ui::kPopupFile, {{ui::kCmdSaveCmxFiles, false}}},
+        {ui::kCmdSaveCmxFiles, ui::kPopupFile, {{ui::kCmdSaveCmxFiles, true}}},
+        {ui::kCmdBoundingBoxes, ui::kPopupView, {{ui::kCmdBoundingBoxes, true}}},
+        {ui::kCmdBoundingBoxes, ui::kPopupView, {{ui::kCmdBoundingBoxes, false}}},
+        {ui::kCmdAdultBones, ui::kPopupView, {{ui::kCmdAdultBones, false}}},
+        {ui::kCmdPoseMode, ui::kPopupView, {{ui::kCmdPoseMode, true}, {ui::kCmdAdultBones, false}}},
+        {ui::kCmdAdultBones, ui::kPopupView, {{ui::kCmdAdultBones, true}, {ui::kCmdPoseMode, true}}},
+        {ui::kCmdLinkBonePairs, ui::kPopupEdit, {{ui::kCmdLinkBonePairs, true}}},
+        {ui::kCmdWireframe, ui::kPopupRenderer, {{ui::kCmdWireframe, true}, {ui::kCmdSolid, false}}},
+        {ui::kCmdPoints, ui::kPopupRenderer, {{ui::kCmdPoints, true}, {ui::kCmdWireframe, false}}},
+        {ui::kCmdFlat, ui::kPopupRenderer, {{ui::kCmdFlat, true}, {ui::kCmdGouraud, false}}},
+        {ui::kCmdPhong, ui::kPopupRenderer, {{ui::kCmdPhong, true}, {ui::kCmdFlat, false}}},
+        {ui::kCmdLighting, ui::kPopupRenderer, {{ui::kCmdLighting, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Run(c.command);
+        for (const auto& [item, checked] : c.marks) EXPECT_EQ(Checked(c.popup, item), checked) << item;
+    }
+    EXPECT_EQ(state::G().SaveCmxFiles, 1);
+    EXPECT_EQ(state::G().ShowBoundingBoxes, 0);
+    EXPECT_EQ(toolbar.ButtonImage(ui::kCmdPoseMode), ui::kImagePoseOn);
+    EXPECT_EQ(toolbar.ButtonImage(ui::kCmdLinkBonePairs), ui::kImageLinkOn);
+    EXPECT_EQ(state::G().LightingOn, 0);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
+}
+
+// Selecting one skin and then another shows each one's own settings in the menu and on the toolbar.
+TEST_F(CommandDispatch, TheRefreshFollowsTheSelectedSkin) {
+    ASSERT_NE(LoadText("plain", kPairsSkin), nullptr);
+    rm::Visual* plain = state::G().SelectedVisual;
+    rm::Frame* plainFrame = state::G().SelectedFrame;
+    ASSERT_NE(LoadText("changed", kPairsSkin), nullptr);
+    rm::Visual* changed = state::G().SelectedVisual;
+    rm::Frame* changedFrame = state::G().SelectedFrame;
+    for (int command : {ui::kCmdWireframe, ui::kCmdFlat, ui::kCmdLighting, ui::kCmdPoseMode, ui::kCmdAdultBones,
+                        ui::kCmdLinkBonePairs})
+        Run(command);
+    answers = {WriteBitmap("own.bmp", 0xFF336699u)};
+    Run(ui::kCmdNewTexture);
+    Run(ui::kCmdShowTexture);
+    EXPECT_EQ(asked, std::vector<std::string>{"Select a Bitmap"});
+
+    struct Case {
+        rm::Visual* visual;
+        rm::Frame* frame;
+        bool changed;
+    };
+    for (const Case& c : {Case{plain, plainFrame, false}, Case{changed, changedFrame, true}, Case{plain, plainFrame, false}}) {
+        SCOPED_TRACE(c.changed);
+        scene::SelectObject(c.visual, c.frame);
+        selector.ClearCalls();
+        app::RefreshSelectionUi();
+        EXPECT_EQ(selector.Calls().front(), "Clear");
+        EXPECT_EQ(selector.Count(), 8) << "six bones, All and None";
+        EXPECT_EQ(Checked(ui::kPopupRenderer, ui::kCmdWireframe), c.changed);
+        EXPECT_EQ(Checked(ui::kPopupRenderer, ui::kCmdSolid), !c.changed);
+        EXPECT_FALSE(Checked(ui::kPopupRenderer, ui::kCmdPoints));
+        EXPECT_EQ(Checked(ui::kPopupRenderer, ui::kCmdFlat), c.changed);
+        EXPECT_EQ(Checked(ui::kPopupRenderer, ui::kCmdGouraud), !c.changed);
+        EXPECT_FALSE(Checked(ui::kPopupRenderer, ui::kCmdPhong));
+        EXPECT_EQ(Checked(ui::kPopupRenderer, ui::kCmdLighting), !c.changed);
+        EXPECT_EQ(state::G().LightingOn, c.changed ? 0 : 1);
+        EXPECT_EQ(Checked(ui::kPopupView, ui::kCmdPoseMode), c.changed);
+        EXPECT_EQ(Checked(ui::kPopupView, ui::kCmdAdultBones), !c.changed);
+        EXPECT_EQ(Checked(ui::kPopupEdit, ui::kCmdLinkBonePairs), c.changed);
+        EXPECT_EQ(Checked(ui::kPopupView, ui::kCmdShowTexture), c.changed) << "only one has a texture of its own";
+        EXPECT_EQ(toolbar.IsButtonChecked(ui::kCmdShowTexture), c.changed);
+
+        EXPECT_EQ(toolbar.IsButtonChecked(ui::kCmdWireframe), c.changed);
+        EXPECT_EQ(toolbar.IsButtonChecked(ui::kCmdSolid), !c.changed);
+        EXPECT_EQ(toolbar.IsButtonChecked(ui::kCmdFlat), c.changed);
+        EXPECT_EQ(toolbar.IsButtonChecked(ui::kCmdGouraud), !c.changed);
+        EXPECT_EQ(toolbar.IsButtonChecked(ui::kCmdLighting), !c.changed);
+        EXPECT_EQ(toolbar.ButtonImage(ui::kCmdLighting), c.changed ? ui::kImageLightingOff : ui::kImageLightingOn);
+        EXPECT_EQ(toolbar.IsButtonChecked(ui::kCmdPoseMode), c.changed);
+        EXPECT_EQ(toolbar.ButtonImage(ui::kCmdPoseMode), c.changed ? ui::kImagePoseOn : ui::kImagePoseOff);
+        EXPECT_EQ(toolbar.IsButtonChecked(ui::kCmdAdultBones), !c.changed);
+        EXPECT_EQ(toolbar.IsButtonChecked(ui::kCmdLinkBonePairs), c.changed);
+        EXPECT_EQ(toolbar.ButtonImage(ui::kCmdLinkBonePairs), c.changed ? ui::kImageLinkOn : ui::kImageLinkOff);
+    }
+
+    // Nothing selected: the selector is emptied and the read-outs say so; the marks stay.
+    scene::ClearSelection();
+    app::RefreshSelectionUi();
+    EXPECT_EQ(selector.Count(), 0);
+    EXPECT_EQ(mainWindow.Title(), warp::kNoMeshTitle);
+    EXPECT_TRUE(Checked(ui::kPopupRenderer, ui::kCmdSolid));
+}
+
+// Commands that need a selected mesh do nothing without one; the two with a message show it.
+TEST_F(CommandDispatch, WithoutASelectionCommandsDoNothingOrSaySo) {
+    for (int command : {ui::kCmdAdultBones, ui::kCmdPoseMode, ui::kCmdShowTexture, ui::kCmdReloadTexture,
+                        ui::kCmdNewTexture, ui::kCmdRotateOut, ui::kCmdScaleUp, ui::kCmdMoveIn, ui::kCmdLightColor,
+                        ui::kCmdSaveSkin, ui::kCmdSaveScreenshot, ui::kCmdSplitFaces, ui::kCmdCopyUvMap, 12345}) {
+        SCOPED_TRACE(command);
+        Run(command);
+        EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
+        EXPECT_TRUE(selector.Calls().empty()) << "no refresh";
+    }
+    EXPECT_TRUE(asked.empty()) << asked.front();
+    Run(ui::kCmdLinkBonePairs);
+    ASSERT_EQ(errors.Messages().size(), 1u);
+    EXPECT_EQ(errors.Messages()[0], "No Mesh Selected - Can't Link Bone Pairs\r\n");
+    EXPECT_TRUE(selector.Calls().empty());
+}
+
+// The bone selector's final choice chooses the bone and gives the focus back; other notifications do
+// nothing, and a final one without a skin still gives the focus back.
+TEST_F(CommandDispatch, TheBoneSelectorsFinalChoice) {
+    skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->selection, kAll);
+    selector.Select(kLArm);
+    Run(ui::kCmdBoneSelector, 1);
+    EXPECT_EQ(r->selection, kAll);
+    EXPECT_TRUE(asked.empty());
+    Run(ui::kCmdBoneSelector);
+    EXPECT_EQ(r->selection, kLArm);
+    EXPECT_EQ(selector.Selection(), static_cast<int>(kLArm)) << "refilled with the choice current";
+    EXPECT_EQ(asked, std::vector<std::string>{"focus"});
+    scene::ClearSelection();
+    Run(ui::kCmdBoneSelector);
+    EXPECT_EQ(asked, (std::vector<std::string>{"focus", "focus"}));
+}
+
+// Opening a skin asks for the skin, then its texture; cancelling the first asks nothing more.
+TEST_F(CommandDispatch, LoadSkinAsksForTheSkinThenTheTexture) {
+    Run(ui::kCmdLoadSkin);
+    EXPECT_EQ(asked, std::vector<std::string>{"Open a Skin (Mesh) File"});
+    EXPECT_EQ(state::G().SelectedVisual, nullptr);
+
+    asked.clear();
+    answers = {Sample("head.skn"), std::nullopt};
+    Run(ui::kCmdLoadSkin);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Open a Skin (Mesh) File", "Select a Bitmap (Texture)"}));
+    ASSERT_NE(Mesh(), nullptr);
+    EXPECT_NE(scene::SkinRecordOf(Visual()), nullptr);
+    EXPECT_GT(selector.Count(), 2);
+    EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
+
+    asked.clear();
+    Run(ui::kCmdExit);
+    Run(ui::kCmdAbout);
+    EXPECT_EQ(asked, (std::vector<std::string>{"quit", "about"}));
+}
+
+}  // namespace

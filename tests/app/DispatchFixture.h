@@ -1,0 +1,46 @@
+#pragma once
+// The warp tests' program state (scene, recording main window, toolbar, bone selector and status bar)
+// for the command table and the input tables, with shell services that record what they were asked.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../warp/WarpFixture.h"
+#include "app/CommandDispatch.h"
+#include "state/AppState.h"
+#include "ui/Menu.h"
+#include "ui/Window.h"
+
+namespace app_test {
+
+class DispatchFixture : public warp_test::WarpFixture {
+protected:
+    void SetUp() override {
+        WarpFixture::SetUp();
+        state::G().CurrentApp = &app;  // as the window procedure's prologue leaves it
+        shell.quit = [this] { asked.push_back("quit"); };
+        shell.focusView = [this] { asked.push_back("focus"); };
+        shell.showAbout = [this] { asked.push_back("about"); };
+        shell.changeLightColor = [this] { asked.push_back("light colour"); };
+        shell.askOpenSkinFile = [this](const std::string& title) { return Answer(title); };
+        shell.askOpenBitmapFile = [this](const std::string& title) { return Answer(title); };
+    }
+
+    std::optional<std::string> Answer(const std::string& title) {
+        asked.push_back(title);
+        if (answers.empty()) return std::nullopt;
+        std::optional<std::string> a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+
+    void Run(int command, int notification = app::kSelectionMadeFinal) { app::RunCommand(command, shell, notification); }
+
+    bool Checked(int popup, int command) { return mainWindow.Popup(popup)->IsChecked(command); }
+
+    app::ShellServices shell;
+    std::vector<std::string> asked;                  // service calls and dialog titles, in order
+    std::vector<std::optional<std::string>> answers;  // the dialogs' answers, in order (none left: cancel)
+};
+
+}  // namespace app_test
