@@ -20,7 +20,9 @@ TEST(StatusPaneText, EachSetterWritesItsPaneCutToCapacity) {
 
     const std::string longText(400, 'x');
     ui::SetStatusRotation(&bar, "%s%s", "*", longText.c_str());
-    EXPECT_EQ(bar.PaneText(1), "*" + longText.substr(0, ui::kStatusTextCapacity - 1));
+    std::string expected = "*";
+    expected += longText.substr(0, ui::kStatusTextCapacity - 1);  // not "*" + ...: GCC 12's restrict check misfires on it
+    EXPECT_EQ(bar.PaneText(1), expected);
     EXPECT_EQ(bar.Calls().size(), 5u);
 
     ui::SetStatusVertices(nullptr, "Vertices: %d", 1);  // no status bar: nothing to do
