@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "app/FrameLoop.h"
+#include "app/InputRouter.h"
 #include "app/MainFrame.h"
 #include "app/Prompter.h"
 #include "app/QtBoneSelector.h"
@@ -29,6 +30,7 @@
 #include "scene/Selection.h"
 #include "scene/SkinLoading.h"
 #include "skeleton/StandardSkeletons.h"
+#include "ui/CommandIds.h"
 #include "ui/ErrorBox.h"
 
 namespace app {
@@ -118,6 +120,7 @@ bool Shell::Start(const ShellOptions& options) {
     loop_ = std::make_unique<FrameLoop>(app_, *view_, PassIntervalMs(*main_));
     connect(loop_.get(), &FrameLoop::Finished, qApp, &QCoreApplication::quit);
     qApp->installEventFilter(this);
+    ConnectInput();
 
     if (!options.skinPath.empty()) {
         const std::string texture = options.texturePath.empty() ? TextureBeside(options.skinPath) : options.texturePath;
@@ -125,6 +128,17 @@ bool Shell::Start(const ShellOptions& options) {
         if (scene::ReadSkin(options.skinPath, texture, app_) == scene::kSkinLoaded) loop_->NoteChange();
     }
     return true;
+}
+
+void Shell::ConnectInput() {
+    input_ = std::make_unique<InputRouter>(*view_, main_->Client(), [this] {
+        if (loop_) loop_->NoteChange();
+    });
+    const auto command = [this](int id) { input_->Command(id); };
+    menus_->SetCommandHandler(command);
+    toolbar_->SetCommandHandler(command);
+    // The choice is the selector's current entry by now.
+    bones_->SetChoiceHandler([this](int) { input_->Command(ui::kCmdBoneSelector); });
 }
 
 bool Shell::CreateMainWindows() {
@@ -236,6 +250,7 @@ void Shell::Shutdown() {
     qApp->removeEventFilter(this);
     resizeTimer_.stop();
     loop_.reset();
+    input_.reset();
     g.WindowsReady = 0;
     // The scene goes first: its destroy callbacks may still reach the controls of the windows.
     scene::ClearSelection();

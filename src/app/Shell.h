@@ -14,6 +14,7 @@
 namespace app {
 
 class FrameLoop;
+class InputRouter;
 class MainFrame;
 class QtBoneSelector;
 class QtMenuBar;
@@ -56,6 +57,8 @@ public:
     QtToolbar* Toolbar() { return toolbar_.get(); }
     QtBoneSelector* Bones() { return bones_.get(); }
     QtStatusBar* Status() { return status_.get(); }
+    // Where the windows' input and commands go; its services are what tests replace.
+    InputRouter* Input() { return input_.get(); }
     FrameLoop* Loop() { return loop_.get(); }
     // How many settled resizes went to the device (each rebuilds it unless the size is the viewport's).
     [[nodiscard]] int Rebuilds() const { return rebuilds_; }
@@ -63,6 +66,7 @@ public:
 private:
     [[nodiscard]] bool CreateMainWindows();
     void CreateShellControls();
+    void ConnectInput();
     void OnClientResized(int width, int height);
     void RebuildForSize();
     void OnMinimized(bool minimized);
@@ -77,6 +81,7 @@ private:
     std::unique_ptr<QtToolbar> toolbar_;
     std::unique_ptr<QtBoneSelector> bones_;
     std::unique_ptr<QtStatusBar> status_;
+    std::unique_ptr<InputRouter> input_;
     std::unique_ptr<FrameLoop> loop_;
     QTimer resizeTimer_;
     int rebuilds_ = 0;
