@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "app/AboutBox.h"
+#include "app/ColorChooser.h"
 #include "app/InputTables.h"
 
 namespace app {
@@ -56,6 +58,10 @@ InputRouter::InputRouter(QWidget& view, QWidget& client, std::function<void()> c
     services_.quit = [] { QCoreApplication::exit(0); };
     services_.focusView = [this] {
         if (view_) view_->setFocus(Qt::OtherFocusReason);
+    };
+    services_.showAbout = [this] { ShowAboutBox(client_); };
+    services_.changeLightColor = [this] {
+        ChangeSelectedColor([this](rm::Color& colour) { return ChooseD3dColor(client_, colour); });
     };
     services_.askOpenSkinFile = [this](const std::string& title) { return AskOpenSkinFile(client_, title); };
     services_.askOpenBitmapFile = [this](const std::string& title) { return AskOpenBitmapFile(client_, title); };

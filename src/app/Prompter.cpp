@@ -1,5 +1,6 @@
 #include "app/Prompter.h"
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -22,6 +23,8 @@ void QtPrompter::Message(QWidget* owner, const std::string& caption, const std::
                     QMessageBox::Ok, owner);
     box.exec();
 }
+
+int Prompter::Run(QDialog& dialog) { return dialog.exec(); }
 
 Prompter& CurrentPrompter() { return *Installed(); }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+class QDialog;
 class QWidget;
 
 namespace app {
@@ -13,6 +14,8 @@ public:
     virtual ~Prompter() = default;
     // A message box with one OK button; returns once it is closed.
     virtual void Message(QWidget* owner, const std::string& caption, const std::string& text) = 0;
+    // Runs a modal dialog of the shell (About box, colour chooser) and returns its result code.
+    virtual int Run(QDialog& dialog);
 };
 
 // The Qt dialogs, modal to their owner.

@@ -1,0 +1,257 @@
+// The About box and the object colour chooser, answered by a scripted prompter.
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "DispatchFixture.h"
+#include "app/AboutBox.h"
+#include "app/ColorChooser.h"
+#include "app/InputRouter.h"
+#include "app/Prompter.h"
+#include "rm/Frame.h"
+#include "rm/Light.h"
+#include "rm/MeshBuilder.h"
+#include "scene/AddedLights.h"
+#include "ui/CommandIds.h"
+#include "ui/ErrorBox.h"
+
+namespace {
+
+// The dialog's own button (an embedded colour dialog keeps hidden buttons of the same texts).
+QPushButton* Button(QWidget& dialog, const char* name, const QString& text) {
+    auto* b = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+    return b && b->text() == text && b->isVisible() ? b : nullptr;
+}
+
+// Each dialog the shell runs goes to the script, which answers it; the titles are kept.
+class ScriptPrompter : public app::Prompter {
+public:
+    explicit ScriptPrompter(std::function<int(QDialog&)> script) : script_(std::move(script)) {}
+    void Message(QWidget*, const std::string& caption, const std::string&) override { titles->push_back(caption); }
+    int Run(QDialog& dialog) override {
+        titles->push_back(dialog.windowTitle().toStdString());
+        return script_(dialog);
+    }
+    std::shared_ptr<std::vector<std::string>> titles = std::make_shared<std::vector<std::string>>();
+
+private:
+    std::function<int(QDialog&)> script_;
+};
+
+class Scripted {
+public:
+    explicit Scripted(std::function<int(QDialog&)> script) {
+        auto prompter = std::make_unique<ScriptPrompter>(std::move(script));
+        titles = prompter->titles;
+        previous_ = app::SetPrompter(std::move(prompter));
+    }
+    ~Scripted() { app::SetPrompter(std::move(previous_)); }
+    std::shared_ptr<std::vector<std::string>> titles;
+
+private:
+    std::unique_ptr<app::Prompter> previous_;
+};
+
+// Types alpha (if given) and colour into the chooser, then presses OK (or Cancel).
+std::function<int(QDialog&)> AnswerChooser(const char* alpha, QColor colour = {}, bool ok = true,
+                                    std::string* shownAlpha = nullptr, std::string* alphaAfter = nullptr) {
+    return [=](QDialog& dialog) {
+        auto& chooser = dynamic_cast<app::ObjectColorDialog&>(dialog);
+        if (shownAlpha) *shownAlpha = chooser.AlphaField().text().toStdString();
+        if (alpha) chooser.AlphaField().setText(QString::fromLatin1(alpha));
+        if (colour.isValid()) chooser.Colors().setCurrentColor(colour);
+        dialog.show();
+        QPushButton* button = Button(dialog, ok ? "ok" : "cancel", ok ? "OK" : "Cancel");
+        if (!button) return -1;
+        button->click();
+        if (alphaAfter) *alphaAfter = chooser.AlphaField().text().toStdString();
+        return dialog.isVisible() ? -2 : dialog.result();
+    };
+}
+
+TEST(AboutBox, ShowsTitleLogoCreditAndVersionAndOnlyOkClosesIt) {
+    ASSERT_NE(QApplication::instance(), nullptr);
+    QWidget owner;
+    bool checked = false;
+    Scripted scripted([&](QDialog& box) {
+        EXPECT_EQ(box.parentWidget(), &owner);
+        auto* logo = box.findChild<QLabel*>("logo");
+        EXPECT_NE(logo, nullptr);
+        if (logo) {
+            const QImage image = logo->pixmap().toImage();
+            EXPECT_EQ(image.size(), QSize(64, 64));
+            std::set<QRgb> colours;
+            for (int y = 0; y < image.height(); y += 4)
+                for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
+            EXPECT_GT(colours.size(), 4u) << "the logo is a blank square";
+        }
+        auto* credit = box.findChild<QLabel*>("credit");
+        auto* version = box.findChild<QLabel*>("version");
+        EXPECT_TRUE(credit && credit->text().contains("Plindra"));
+        EXPECT_TRUE(version && version->text().startsWith("Version ") && version->text().size() > 8);
+        box.show();
+        box.reject();  // Escape and the close button
+        EXPECT_TRUE(box.isVisible()) << "only OK closes the box";
+        QPushButton* ok = Button(box, "ok", "OK");
+        EXPECT_NE(ok, nullptr);
+        if (ok) ok->click();
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(box.result(), QDialog::Accepted);
+        checked = true;
+        return box.result();
+    });
+    QWidget view(&owner);
+    app::InputRouter router(view, owner, [] {});
+    router.Command(ui::kCmdAbout);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(*scripted.titles, std::vector<std::string>{"About Plindra"});
+}
+
+TEST(ColorChooser, AlphaFieldRules) {
+    struct Case {
+        const char* text;
+        int current;
+        int expected;
+    };
+    const Case cases[] = {
+        {"128", 255, 128}, {"0", 255, 0},    {"255", 7, 255},  {"12a", 255, 12}, {" 42", 255, 42},
+        {"+9", 255, 9},    {"-0", 200, 0},   {"-1", 200, 200}, {"300", 90, 90},  {"1000", 90, 90},
+        {"", 77, 77},      {"abc", 77, 0},   {"   ", 77, 0},   {"256", 3, 3},    {"0255", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(app::ConfirmedAlpha(c.text, c.current), c.expected);
+    }
+}
+
+TEST(ColorChooser, OpensOnTheColourAndBuildsTheChosenOneWithItsAlpha) {
+    struct Case {
+        const char* name;
+        rm::Color start;
+        const char* alpha;       // typed into the field; null leaves it
+        QColor picked;           // invalid: keep the start colour
+        bool ok;
+        const char* shownAlpha;  // the field on opening
+        const char* fieldAfter;  // the field after the button
+        bool confirmed;
+        rm::Color result;
+    };
+    const Case cases[] = {
+        {"opaque start shows 255", 0xFF102030, nullptr, {}, true, "255", "255", true, 0xFF102030},
+        {"alpha 128", 0xFF102030, "128", QColor(1, 2, 3), true, "255", "128", true, 0x80010203},
+        {"300 keeps the alpha", 0x40102030, "300", {}, true, "64", "64", true, 0x40102030},
+        {"1000 keeps the alpha", 0x40102030, "1000", {}, true, "64", "64", true, 0x40102030},
+        {"12a reads 12", 0xFF102030, "12a", {}, true, "255", "12a", true, 0x0C102030},
+        {"empty keeps the alpha", 0x11FEFDFC, "", {}, true, "17", "", true, 0x11FEFDFC},
+        {"cancel leaves the colour", 0xFF102030, "5", QColor(9, 9, 9), false, "255", "5", false, 0xFF102030},
+    };
+    QWidget owner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string shown, after;
+        Scripted scripted(AnswerChooser(c.alpha, c.picked, c.ok, &shown, &after));
+        rm::Color colour = c.start;
+        EXPECT_EQ(app::ChooseD3dColor(&owner, colour), c.confirmed);
+        EXPECT_EQ(colour, c.result) << std::hex << colour;
+        EXPECT_EQ(shown, c.shownAlpha);
+        EXPECT_EQ(after, c.fieldAfter);
+        EXPECT_EQ(*scripted.titles, std::vector<std::string>{"Choose Object Color"});
+    }
+}
+
+// Every byte value survives a round trip through the chooser unchanged.
+TEST(ColorChooser, KeepsEveryChannelByte) {
+    QWidget owner;
+    Scripted scripted(AnswerChooser(nullptr));
+    for (std::uint32_t v = 0; v < 256; v += 4) {
+        rm::Color colour = (v << 24) | ((v + 1) << 16) | ((v + 2) << 8) | (v + 3);
+        const rm::Color start = colour;
+        ASSERT_TRUE(app::ChooseD3dColor(&owner, colour));
+        ASSERT_EQ(colour, start) << std::hex << start;
+    }
+}
+
+class ColorCommand : public app_test::DispatchFixture {
+protected:
+    void SetUp() override {
+        DispatchFixture::SetUp();
+        Start();
+        ASSERT_NE(QApplication::instance(), nullptr);
+        client.resize(800, 600);
+        router = std::make_unique<app::InputRouter>(view, client, [] {});
+    }
+    void TearDown() override {
+        router.reset();
+        DispatchFixture::TearDown();
+    }
+    QWidget client;
+    QWidget view{&client};
+    std::unique_ptr<app::InputRouter> router;
+};
+
+TEST_F(ColorCommand, RecoloursTheSelectedLightAndItsMarker) {
+    ASSERT_EQ(scene::AddNewLight(ui::kCmdLightPoint, app), 1);
+    rm::Light* light = state::G().SelectedLight;
+    rm::MeshBuilder* marker = state::G().SelectedVisual->AsMeshBuilder();
+    ASSERT_TRUE(light && marker && marker->GetFaceCount() > 0);
+    light->SetColor(0xFF00FF00);  // the dialog starts from the light, not from the marker
+    std::string shown;
+    Scripted scripted(AnswerChooser("200", QColor(10, 20, 30), true, &shown));
+    router->Command(ui::kCmdLightColor);
+    EXPECT_EQ(*scripted.titles, std::vector<std::string>{"Choose Object Color"});
+    EXPECT_EQ(light->GetColor(), 0xC80A141Eu);
+    for (std::uint32_t f = 0; f < marker->GetFaceCount(); ++f) ASSERT_EQ(marker->GetFaceColor(f), 0xC80A141Eu);
+}
+
+TEST_F(ColorCommand, RecoloursAMeshBuilderFromItsFirstFaceAndCancelChangesNothing) {
+    ASSERT_EQ(scene::AddNewLight(ui::kCmdLightDirectional, app), 1);
+    rm::MeshBuilder* builder = state::G().SelectedVisual->AsMeshBuilder();
+    ASSERT_NE(builder, nullptr);
+    state::G().SelectedLight = nullptr;  // a builder that is no light marker
+    ASSERT_EQ(builder->SetFaceColor(0, 0x7F112233), D3DRM_OK);
+    {
+        Scripted scripted(AnswerChooser("9", QColor(1, 1, 1), false));
+        router->Command(ui::kCmdLightColor);
+        EXPECT_EQ(builder->GetFaceColor(0), 0x7F112233u);
+    }
+    std::string shown;
+    Scripted scripted(AnswerChooser(nullptr, QColor(50, 60, 70), true, &shown));
+    errors.Clear();
+    router->Command(ui::kCmdLightColor);
+    EXPECT_EQ(shown, "127");
+    for (std::uint32_t f = 0; f < builder->GetFaceCount(); ++f) ASSERT_EQ(builder->GetFaceColor(f), 0x7F323C46u);
+    EXPECT_TRUE(errors.Messages().empty());
+}
+
+TEST_F(ColorCommand, AFacelessBuilderStartsFromOpaqueBlackAndASkinAsksNothing) {
+    auto frame = rm::Frame::Create();
+    auto builder = rm::MeshBuilder::Create();
+    ASSERT_EQ(frame->AddVisual(builder), D3DRM_OK);
+    state::G().SelectedFrame = frame.get();
+    state::G().SelectedVisual = builder.get();
+    state::G().SelectedLight = nullptr;
+    rm::Color seen = 0;
+    app::ChangeSelectedColor([&](rm::Color& c) { seen = c; return false; });
+    EXPECT_EQ(seen, 0xFF000000u);
+
+    ASSERT_NE(LoadText("pairs", warp_test::kPairsSkin), nullptr);
+    Scripted scripted(AnswerChooser(nullptr));
+    router->Command(ui::kCmdLightColor);
+    EXPECT_TRUE(scripted.titles->empty());
+    state::G().SelectedFrame = nullptr;
+    state::G().SelectedVisual = nullptr;
+}
+
+}  // namespace
