@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "app/CommandDispatch.h"
 #include "app/FrameLoop.h"
 #include "app/InputRouter.h"
 #include "app/MainFrame.h"
@@ -20,6 +21,7 @@
 #include "app/QtMenus.h"
 #include "app/QtStatusBar.h"
 #include "app/QtToolbar.h"
+#include "app/SkinDrop.h"
 #include "app/ViewWidget.h"
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
@@ -139,6 +141,12 @@ void Shell::ConnectInput() {
     toolbar_->SetCommandHandler(command);
     // The choice is the selector's current entry by now.
     bones_->SetChoiceHandler([this](int) { input_->Command(ui::kCmdBoneSelector); });
+    // Owned by the main window. A refused skin has shown its reason and left the scene as it was.
+    new SkinDropTarget(*main_, [this](const std::string& skin) {
+        (void)scene::ReadSkin(skin, TextureBeside(skin), app_);
+        RefreshSelectionUi();
+        if (loop_) loop_->NoteChange();
+    });
 }
 
 bool Shell::CreateMainWindows() {

@@ -1,0 +1,109 @@
+// Skin files dropped on the main window open as the load command opens them.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "app/MainFrame.h"
+#include "app/Prompter.h"
+#include "app/Shell.h"
+#include "app/SkinDrop.h"
+#include "rm/Frame.h"
+#include "scene/SkinMesh.h"
+#include "skin/SkinRecord.h"
+#include "state/AppState.h"
+
+namespace {
+
+class Messages : public app::Prompter {
+public:
+    explicit Messages(std::vector<std::string>* shown) : shown_(shown) {}
+    void Message(QWidget*, const std::string&, const std::string& text) override { shown_->push_back(text); }
+
+private:
+    std::vector<std::string>* shown_;
+};
+
+std::unique_ptr<QMimeData> Files(const std::vector<std::string>& paths) {
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const std::string& p : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
+    data->setUrls(urls);
+    return data;
+}
+
+class SkinDrop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(QApplication::instance(), nullptr);
+        previous_ = app::SetPrompter(std::make_unique<Messages>(&shown_));
+        app::ShellOptions options;
+        options.resizeDelayMs = 0;
+        ASSERT_TRUE(shell_.Start(options));
+    }
+    void TearDown() override {
+        shell_.Shutdown();
+        app::SetPrompter(std::move(previous_));
+    }
+    // Drags the files over the main window and, when it takes them, drops them; whether it took them.
+    bool Drop(const std::vector<std::string>& paths) {
+        const std::unique_ptr<QMimeData> data = Files(paths);
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shell_.Main(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shell_.Main(), &drop);
+        return drop.isAccepted();
+    }
+    std::size_t Children() { return shell_.App().scene->GetChildren().size(); }
+
+    app::Shell shell_;
+    std::vector<std::string> shown_;
+    std::unique_ptr<app::Prompter> previous_;
+};
+
+TEST_F(SkinDrop, ASkinOpensWithTheTextureNamedLikeIt) {
+    const std::size_t before = Children();
+    ASSERT_TRUE(Drop({PLINDRA_SAMPLES_DIR "/hands.bmp", PLINDRA_SAMPLES_DIR "/hands.skn"}));
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_EQ(Children(), before + 1);
+    skin::SkinRecord* record = scene::SkinRecordOf(state::G().SelectedVisual);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->textureIsBlank, 0u);
+    EXPECT_NE(shell_.Main()->Title().find("hands"), std::string::npos) << shell_.Main()->Title();
+}
+
+TEST_F(SkinDrop, OtherFilesAreNotTakenAndARefusedSkinLeavesTheScene) {
+    const std::size_t before = Children();
+    EXPECT_FALSE(Drop({PLINDRA_SAMPLES_DIR "/hands.bmp"}));
+    EXPECT_FALSE(Drop({}));
+    EXPECT_EQ(Children(), before);
+
+    const std::filesystem::path bad = std::filesystem::temp_directory_path() / "plindra-drop-bad.SKN";
+    { std::FILE* f = std::fopen(bad.c_str(), "w"); ASSERT_NE(f, nullptr); std::fputs("not a skin\n", f); std::fclose(f); }
+    EXPECT_TRUE(Drop({bad.string()}));
+    std::filesystem::remove(bad);
+    EXPECT_EQ(Children(), before);
+    EXPECT_EQ(shown_.size(), 1u) << "the reader's message reaches the error box";
+}
+
+TEST(DroppedSkins, KeepsLocalSknFilesInOrder) {
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromLocalFile("/a/one.skn"), QUrl("https://example.invalid/two.skn"),
+                   QUrl::fromLocalFile("/a/three.SKN"), QUrl::fromLocalFile("/a/four.skn.bmp")});
+    EXPECT_EQ(app::DroppedSkins(*data), (std::vector<std::string>{"/a/one.skn", "/a/three.SKN"}));
+    QMimeData text;
+    text.setText("/a/one.skn");
+    EXPECT_TRUE(app::DroppedSkins(text).empty());
+}
+
+}  // namespace
