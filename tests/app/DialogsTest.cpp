@@ -188,17 +188,13 @@ protected:
     void SetUp() override {
         DispatchFixture::SetUp();
         Start();
-        ASSERT_NE(QApplication::instance(), nullptr);
-        client.resize(800, 600);
-        router = std::make_unique<app::InputRouter>(view, client, [] {});
     }
-    void TearDown() override {
-        router.reset();
-        DispatchFixture::TearDown();
+    // "C&hange Light Color..." as the menu sends it, through the shell's own services.
+    static void RunColourCommand() {
+        QWidget client;
+        QWidget view(&client);
+        app::InputRouter(view, client, [] {}).Command(ui::kCmdLightColor);
     }
-    QWidget client;
-    QWidget view{&client};
-    std::unique_ptr<app::InputRouter> router;
 };
 
 TEST_F(ColorCommand, RecoloursTheSelectedLightAndItsMarker) {
@@ -209,7 +205,7 @@ TEST_F(ColorCommand, RecoloursTheSelectedLightAndItsMarker) {
     light->SetColor(0xFF00FF00);  // the dialog starts from the light, not from the marker
     std::string shown;
     Scripted scripted(AnswerChooser("200", QColor(10, 20, 30), true, &shown));
-    router->Command(ui::kCmdLightColor);
+    RunColourCommand();
     EXPECT_EQ(*scripted.titles, std::vector<std::string>{"Choose Object Color"});
     EXPECT_EQ(light->GetColor(), 0xC80A141Eu);
     for (std::uint32_t f = 0; f < marker->GetFaceCount(); ++f) ASSERT_EQ(marker->GetFaceColor(f), 0xC80A141Eu);
@@ -223,13 +219,13 @@ TEST_F(ColorCommand, RecoloursAMeshBuilderFromItsFirstFaceAndCancelChangesNothin
     ASSERT_EQ(builder->SetFaceColor(0, 0x7F112233), D3DRM_OK);
     {
         Scripted scripted(AnswerChooser("9", QColor(1, 1, 1), false));
-        router->Command(ui::kCmdLightColor);
+        RunColourCommand();
         EXPECT_EQ(builder->GetFaceColor(0), 0x7F112233u);
     }
     std::string shown;
     Scripted scripted(AnswerChooser(nullptr, QColor(50, 60, 70), true, &shown));
     errors.Clear();
-    router->Command(ui::kCmdLightColor);
+    RunColourCommand();
     EXPECT_EQ(shown, "127");
     for (std::uint32_t f = 0; f < builder->GetFaceCount(); ++f) ASSERT_EQ(builder->GetFaceColor(f), 0x7F323C46u);
     EXPECT_TRUE(errors.Messages().empty());
@@ -248,7 +244,7 @@ TEST_F(ColorCommand, AFacelessBuilderStartsFromOpaqueBlackAndASkinAsksNothing) {
 
     ASSERT_NE(LoadText("pairs", warp_test::kPairsSkin), nullptr);
     Scripted scripted(AnswerChooser(nullptr));
-    router->Command(ui::kCmdLightColor);
+    RunColourCommand();
     EXPECT_TRUE(scripted.titles->empty());
     state::G().SelectedFrame = nullptr;
     state::G().SelectedVisual = nullptr;
