@@ -34,7 +34,7 @@ QPixmap AboutLogo() {
     p.setPen(Qt::NoPen);
     p.setBrush(sky);
     p.drawRoundedRect(QRectF(1, 1, 62, 62), 10, 10);
-    // A standing figure: head, body, arms and legs, one arm raised as if being warped.
+    // A standing figure whose raised arm is red like a selected bone.
     p.setBrush(QColor(235, 200, 160));
     p.drawEllipse(QRectF(26, 7, 12, 12));
     QPen limb(QColor(235, 200, 160), 6, Qt::SolidLine, Qt::RoundCap);
@@ -46,7 +46,7 @@ QPixmap AboutLogo() {
     limb.setColor(QColor(220, 40, 40));
     p.setPen(limb);
     p.drawLine(QPointF(32, 25), QPointF(45, 14));
-    // The wireframe of the raised arm's bone, in the program's selection colour.
+    // A dashed ring around the raised hand.
     p.setPen(QPen(QColor(255, 255, 255, 200), 1.5, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(40, 8, 12, 12));
