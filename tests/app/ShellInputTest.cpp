@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MessageRecorder.h"
 #include "app/InputRouter.h"
 #include "app/Prompter.h"
 #include "app/QtBoneSelector.h"
@@ -24,19 +25,10 @@
 
 namespace {
 
-class SilentPrompter : public app::Prompter {
-public:
-    explicit SilentPrompter(std::vector<std::string>* shown) : shown_(shown) {}
-    void Message(QWidget*, const std::string&, const std::string& text) override { shown_->push_back(text); }
-
-private:
-    std::vector<std::string>* shown_;
-};
-
 class ShellInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = app::SetPrompter(std::make_unique<SilentPrompter>(&shown_));
+        previous_ = app::SetPrompter(std::make_unique<apptest::MessageRecorder>(&shown_));
         app::ShellOptions options;
         options.skinPath = std::string(PLINDRA_SAMPLES_DIR) + "/head.skn";
         options.resizeDelayMs = 0;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MessageRecorder.h"
 #include "app/MainFrame.h"
 #include "app/Prompter.h"
 #include "app/Shell.h"
@@ -23,15 +24,6 @@
 #include "state/AppState.h"
 
 namespace {
-
-class Messages : public app::Prompter {
-public:
-    explicit Messages(std::vector<std::string>* shown) : shown_(shown) {}
-    void Message(QWidget*, const std::string&, const std::string& text) override { shown_->push_back(text); }
-
-private:
-    std::vector<std::string>* shown_;
-};
 
 std::unique_ptr<QMimeData> Files(const std::vector<std::string>& paths) {
     auto data = std::make_unique<QMimeData>();
@@ -45,7 +37,7 @@ class SkinDrop : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(QApplication::instance(), nullptr);
-        previous_ = app::SetPrompter(std::make_unique<Messages>(&shown_));
+        previous_ = app::SetPrompter(std::make_unique<apptest::MessageRecorder>(&shown_));
         app::ShellOptions options;
         options.resizeDelayMs = 0;
         ASSERT_TRUE(shell_.Start(options));
