@@ -165,6 +165,9 @@ struct Chunk {
     return 0xFF000000u | (ChannelByte(r) << 16) | (ChannelByte(g) << 8) | ChannelByte(b);
 }
 
+// The four-pixel loops' view of a texture (RasterQuad.cpp).
+struct QuadTexture;
+
 }  // namespace rm::raster
 
 namespace rm {
@@ -250,7 +253,8 @@ struct Rasterizer::Impl {
     void DrawPlainTriangleWith(const TrianglePrim& p, int y0, int y1);
 #if defined(__SSE2__)
     void DrawLitTriangle(const TrianglePrim& p, int y0, int y1);
-    void LitFour(const ItemInfo& it, const float (*lane)[4], __m128 pass, __m128 z, std::size_t idx, int x, int y);
+    void LitFour(const ItemInfo& it, const raster::QuadTexture& texture, const float (*lane)[4], __m128 pass, __m128 z,
+                 std::size_t idx, int x, int y);
 #endif
 };
 

@@ -52,6 +52,9 @@ struct RowRamp {
     __m128 At(__m128 fi) const { return _mm_add_ps(row, _mm_mul_ps(dx, fi)); }
 };
 
+}  // namespace
+namespace raster {
+
 // A texture as the four-pixel loops read it, held in locals: stores of pixels may alias the
 // RasterTexture, and reloading its fields every step would cost.
 struct QuadTexture {
@@ -85,6 +88,9 @@ struct QuadTexture {
         return _mm_andnot_si128(_mm_cmpeq_epi32(next, size), next);
     }
 };
+
+}  // namespace raster
+namespace {
 
 // Channel shift of 0xAARRGGBB texels, as floats 0..1.
 template <int kShift>
@@ -352,6 +358,8 @@ void Rasterizer::Impl::DrawLitTriangle(const TrianglePrim& p, int y0, int y1) {
         ForEachCovered(p, y0, y1, [&](std::int64_t i, int x, int y, float fr) { TrianglePixel(it, p, i, x, y, fr, false); });
         return;
     }
+    // Built once a face, not once every four pixels.
+    const QuadTexture texture(it.textured ? *it.d.texture : RasterTexture{});
     auto span = [&](std::int64_t lo, std::int64_t hi, int y, float fr) __attribute__((always_inline)) {
         const __m128 lanes = _mm_setr_ps(0, 1, 2, 3), one = _mm_set1_ps(1.0f);
         const RowRamp zr(p.depth, fr), wr(p.invw, fr);
@@ -367,7 +375,7 @@ void Rasterizer::Impl::DrawLitTriangle(const TrianglePrim& p, int y0, int y1) {
             if (!_mm_movemask_ps(pass)) return;
             const __m128 w = _mm_div_ps(one, wr.At(fi));
             for (int k = 0; k < it.attrCount; ++k) _mm_store_ps(lane[k], _mm_mul_ps(ramps[k].At(fi), w));
-            LitFour(it, lane, pass, z, idx, p.h.minX + int(i), y);
+            LitFour(it, texture, lane, pass, z, idx, p.h.minX + int(i), y);
         });
     };
     ForEachCoveredRun(p, y0, y1, span);
@@ -377,8 +385,8 @@ void Rasterizer::Impl::DrawLitTriangle(const TrianglePrim& p, int y0, int y1) {
 // its vertex colours: per pixel (Phong) or interpolated and then quantised.
 // The very operations of Fragment, Illuminate, Quantise and the samplers, so the bits agree.
 // lane: each attribute for the four pixels; pass: those to write.
-void Rasterizer::Impl::LitFour(const ItemInfo& it, const float (*lane)[4], __m128 pass, __m128 z, std::size_t idx,
-                               int x, int y) {
+void Rasterizer::Impl::LitFour(const ItemInfo& it, const QuadTexture& texture, const float (*lane)[4], __m128 pass,
+                               __m128 z, std::size_t idx, int x, int y) {
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     auto attr = [&](int a) { return _mm_load_ps(lane[it.slot[a]]); };
     // std::clamp's order, so that the operands agree even for odd values.
@@ -417,7 +425,7 @@ void Rasterizer::Impl::LitFour(const ItemInfo& it, const float (*lane)[4], __m12
     __m128 r = attr(kR), g = attr(kG), b = attr(kB);
     if (it.textured) {
         __m128 tr, tg, tb;
-        FetchTexels(QuadTexture(*it.d.texture), bilinear, attr(kU), attr(kV), tr, tg, tb);
+        FetchTexels(texture, bilinear, attr(kU), attr(kV), tr, tg, tb);
         r = _mm_mul_ps(tr, r);
         g = _mm_mul_ps(tg, g);
         b = _mm_mul_ps(tb, b);
