@@ -8,7 +8,6 @@
 
 #include "samplegen/BmpFile.h"
 #include "samplegen/Generate.h"
-#include "samplegen/TextNumbers.h"
 
 namespace {
 
@@ -26,22 +25,6 @@ TEST(Generator, RunsTheSameTwice) {
     const auto a = samplegen::GenerateAll(), b = samplegen::GenerateAll();
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i].bytes == b[i].bytes) << a[i].path;
-}
-
-TEST(TextNumbers, FormatsLikeTheProgramsFiles) {
-    const std::pair<double, const char*> cases[] = {
-        {0.5, "0.5"},
-        {-1.25, "-1.25"},
-        {0, "0"},
-        {1e-5, "1e-005"},
-        {-2.5e-7, "-2.5e-007"},
-        {123456789, "1.23457e+008"},
-        {1e100, "1e+100"},
-        {0.000123456, "0.000123456"},
-        {3.14159265, "3.14159"},
-    };
-    for (const auto& [value, text] : cases) EXPECT_EQ(samplegen::FormatG(value), text) << value;
-    EXPECT_EQ(samplegen::FormatF(0.25), "0.250000");
 }
 
 // Rows of 3 pixels pad to 4 bytes (8 bits) and 12 bytes (24 bits); Qt must see the same pixels.

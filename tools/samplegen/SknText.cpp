@@ -1,8 +1,11 @@
 #include "SknText.h"
 
-#include "TextNumbers.h"
+#include "skin/TextNumbers.h"
 
 namespace samplegen {
+
+using skin::FormatF;
+using skin::FormatG;
 
 std::string WriteSknText(const SknFile& f) {
     std::string out;

@@ -1,8 +1,8 @@
-#include "TextNumbers.h"
+#include "skin/TextNumbers.h"
 
 #include <cstdio>
 
-namespace samplegen {
+namespace skin {
 
 std::string FormatG(double value) {
     char buffer[64];
@@ -22,4 +22,8 @@ std::string FormatF(double value) {
     return buffer;
 }
 
-}  // namespace samplegen
+std::string FormatLong32(std::uint32_t value) {
+    return std::to_string(static_cast<std::int32_t>(value));
+}
+
+}  // namespace skin
