@@ -48,8 +48,18 @@ void ErrorBox(const char* format, ...) {
         std::fprintf(stderr, "%s: %s", kErrorBoxCaption, text.c_str());
 }
 
+void MessageBox(const std::string& caption, const std::string& text) {
+    if (Presenter())
+        Presenter()(caption, text);
+    else
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
 ErrorRecorder::ErrorRecorder() {
-    previous_ = SetErrorPresenter([this](const std::string&, const std::string& text) { messages_.push_back(text); });
+    previous_ = SetErrorPresenter([this](const std::string& caption, const std::string& text) {
+        captions_.push_back(caption);
+        messages_.push_back(text);
+    });
 }
 
 ErrorRecorder::~ErrorRecorder() { SetErrorPresenter(std::move(previous_)); }
@@ -57,7 +67,7 @@ ErrorRecorder::~ErrorRecorder() { SetErrorPresenter(std::move(previous_)); }
 std::string ErrorRecorder::Last() const {
     if (messages_.empty()) return {};
     const std::string& m = messages_.back();
-    return m.size() >= 2 ? m.substr(0, m.size() - 2) : m;
+    return m.ends_with("\r\n") ? m.substr(0, m.size() - 2) : m;
 }
 
 }  // namespace ui

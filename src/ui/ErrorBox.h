@@ -21,10 +21,14 @@ ErrorPresenter SetErrorPresenter(ErrorPresenter presenter);
 // Integer and string conversions only, as the box's formatter takes no floating point.
 void ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A plain message box with its own caption ("Plindra Message" ...) and one OK button, through the same
+// presenter; the text is shown as given, with no buffer limit and nothing appended.
+void MessageBox(const std::string& caption, const std::string& text);
+
 // The text ErrorBox would show for these arguments.
 std::string FormatErrorBoxText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Collects every error box shown while it lives, for tests and for the headless front end.
+// Collects every error box and message box shown while it lives, for tests and for the headless front end.
 class ErrorRecorder {
 public:
     ErrorRecorder();
@@ -33,12 +37,18 @@ public:
     ErrorRecorder& operator=(const ErrorRecorder&) = delete;
 
     const std::vector<std::string>& Messages() const { return messages_; }
-    // The last message without its trailing "\r\n", or empty.
+    // The caption of each message, in the same order.
+    const std::vector<std::string>& Captions() const { return captions_; }
+    // The last message without the error box's trailing "\r\n", or empty.
     std::string Last() const;
-    void Clear() { messages_.clear(); }
+    void Clear() {
+        messages_.clear();
+        captions_.clear();
+    }
 
 private:
     std::vector<std::string> messages_;
+    std::vector<std::string> captions_;
     ErrorPresenter previous_;
 };
 

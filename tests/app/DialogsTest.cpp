@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "DispatchFixture.h"
+#include "ScriptedPrompter.h"
 #include "app/AboutBox.h"
 #include "app/ColorChooser.h"
 #include "app/InputRouter.h"
@@ -35,34 +36,7 @@ QPushButton* Button(QWidget& dialog, const char* name, const QString& text) {
     return b && b->text() == text && b->isVisible() ? b : nullptr;
 }
 
-// Each dialog the shell runs goes to the script, which answers it; the titles are kept.
-class ScriptPrompter : public app::Prompter {
-public:
-    explicit ScriptPrompter(std::function<int(QDialog&)> script) : script_(std::move(script)) {}
-    void Message(QWidget*, const std::string& caption, const std::string&) override { titles->push_back(caption); }
-    int Run(QDialog& dialog) override {
-        titles->push_back(dialog.windowTitle().toStdString());
-        return script_(dialog);
-    }
-    std::shared_ptr<std::vector<std::string>> titles = std::make_shared<std::vector<std::string>>();
-
-private:
-    std::function<int(QDialog&)> script_;
-};
-
-class Scripted {
-public:
-    explicit Scripted(std::function<int(QDialog&)> script) {
-        auto prompter = std::make_unique<ScriptPrompter>(std::move(script));
-        titles = prompter->titles;
-        previous_ = app::SetPrompter(std::move(prompter));
-    }
-    ~Scripted() { app::SetPrompter(std::move(previous_)); }
-    std::shared_ptr<std::vector<std::string>> titles;
-
-private:
-    std::unique_ptr<app::Prompter> previous_;
-};
+using apptest::Scripted;
 
 // Types alpha (if given) and colour into the chooser, then presses OK (or Cancel).
 std::function<int(QDialog&)> AnswerChooser(const char* alpha, QColor colour = {}, bool ok = true,

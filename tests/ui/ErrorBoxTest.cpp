@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,18 @@ TEST(ErrorBox, LongMessageIsCutToTheBufferWithCrLfKept) {
     EXPECT_EQ(text.size(), ui::kErrorBoxBufferSize - 1);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_EQ(text.find_first_not_of('x'), text.size() - 2);
+}
+
+// A message box keeps its own caption and its text whole: no buffer cut, no CR LF added.
+TEST(ErrorBox, MessageBoxShowsItsCaptionAndTheWholeText) {
+    ui::ErrorRecorder recorder;
+    const std::string longText(1000, 'y');
+    ui::ErrorBox("first");
+    ui::MessageBox("Plindra Message", longText);
+    ASSERT_EQ(recorder.Messages().size(), 2u);
+    EXPECT_EQ(recorder.Captions(), (std::vector<std::string>{ui::kErrorBoxCaption, "Plindra Message"}));
+    EXPECT_EQ(recorder.Messages()[1], longText);
+    EXPECT_EQ(recorder.Last(), longText) << "only the error box's CR LF is taken off";
 }
 
 TEST(ErrorBox, RecorderRestoresThePreviousPresenter) {

@@ -1,0 +1,55 @@
+// The save-file dialogs, answered by a scripted prompter.
+#include <optional>
+#include <string>
+
+#include <QFileDialog>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include "ScriptedPrompter.h"
+#include "app/FileDialogs.h"
+
+namespace {
+
+struct SaveCase {
+    const char* preset;
+    const char* typed;  // null: cancel
+    std::optional<std::string> expected;
+};
+
+TEST(SaveDialog, PresetTitleFiltersAndTheAddedExtension) {
+    const std::string longName = "/tmp/" + std::string(251, 'n');  // 256 characters with ".bmp"
+    const SaveCase cases[] = {
+        {"headUVMap", "/tmp/shot", "/tmp/shot.bmp"},
+        {"", "/tmp/shot.bmp", "/tmp/shot.bmp"},
+        {"", "/tmp/picture.png", "/tmp/picture.png"},
+        {"headUVMap", nullptr, std::nullopt},
+        {"", longName.c_str(), std::nullopt},
+    };
+    for (const SaveCase& c : cases) {
+        std::string shownPreset, filters, suffix;
+        bool confirmsOverwrite = true;
+        apptest::Scripted scripted([&](QDialog& d) {
+            auto& dialog = dynamic_cast<QFileDialog&>(d);
+            const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            shownPreset = name ? name->text().toStdString() : "(no name field)";
+            filters = dialog.nameFilters().join(QStringLiteral("|")).toStdString();
+            suffix = dialog.defaultSuffix().toStdString();
+            confirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+            if (!c.typed) return int(QDialog::Rejected);
+            dialog.selectFile(QString::fromLatin1(c.typed));
+            return int(QDialog::Accepted);
+        });
+        const std::optional<std::string> got = app::AskSaveBitmapFile(nullptr, "Save .bmp Snapshot", c.preset);
+        EXPECT_EQ(got, c.expected) << (c.typed ? c.typed : "cancel");
+        ASSERT_EQ(scripted.titles->size(), 1u);
+        EXPECT_EQ(scripted.titles->front(), "Save .bmp Snapshot");
+        EXPECT_EQ(shownPreset, c.preset);
+        EXPECT_EQ(filters, "Bmp files (*.bmp)|All Files (*.*)");
+        EXPECT_EQ(suffix, "bmp");
+        EXPECT_FALSE(confirmsOverwrite) << "an existing file is replaced without a question";
+    }
+}
+
+}  // namespace
