@@ -27,8 +27,8 @@ float HashNoise(int x, int y, int seed) {
     return static_cast<float>(h & 0xFFFFFF) / 16777216.0f;
 }
 
-RgbImage MakeBackdrop(int width, int height) {
-    RgbImage image{width, height, std::vector<Rgb>(static_cast<std::size_t>(width) * height)};
+image::RgbImage MakeBackdrop(int width, int height) {
+    image::RgbImage image{width, height, std::vector<image::Rgb>(static_cast<std::size_t>(width) * height)};
     const float horizon = 0.34f;  // height of the floor line, from the bottom
     for (int y = 0; y < height; ++y) {
         const float t = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);  // 0 bottom, 1 top
@@ -64,8 +64,8 @@ RgbImage MakeBackdrop(int width, int height) {
     return image;
 }
 
-RgbImage MakeBlankTexture(int width, int height) {
-    RgbImage image{width, height, std::vector<Rgb>(static_cast<std::size_t>(width) * height)};
+image::RgbImage MakeBlankTexture(int width, int height) {
+    image::RgbImage image{width, height, std::vector<image::Rgb>(static_cast<std::size_t>(width) * height)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float weave = ((x / 2 + y / 2) % 2 == 0 ? 1.5f : -1.5f);

@@ -1,6 +1,6 @@
 #pragma once
 // The scene backdrop and the blank skin texture.
-#include "BmpFile.h"
+#include "image/BmpFile.h"
 
 namespace samplegen {
 
@@ -8,8 +8,8 @@ namespace samplegen {
 float HashNoise(int x, int y, int seed);
 
 // A soft dark blue-grey gradient, lighter towards the horizon, over a faintly lit floor.
-RgbImage MakeBackdrop(int width, int height);
+image::RgbImage MakeBackdrop(int width, int height);
 // Light grey with a faint woven grain, so that the mesh's shading carries the picture.
-RgbImage MakeBlankTexture(int width, int height);
+image::RgbImage MakeBlankTexture(int width, int height);
 
 }  // namespace samplegen

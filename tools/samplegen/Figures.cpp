@@ -81,12 +81,12 @@ enum Ramp {
     kDark
 };
 
-std::array<Rgb, 256> MakePalette() {
-    const Rgb bases[16] = {{224, 172, 138}, {58, 96, 168},  {226, 230, 238}, {150, 128, 94},
+std::array<image::Rgb, 256> MakePalette() {
+    const image::Rgb bases[16] = {{224, 172, 138}, {58, 96, 168},  {226, 230, 238}, {150, 128, 94},
                            {72, 46, 30},    {66, 42, 30},   {34, 32, 32},    {88, 56, 30},
                            {242, 240, 234}, {56, 104, 146}, {184, 92, 88},   {196, 58, 48},
                            {246, 204, 64},  {40, 52, 96},   {236, 236, 232}, {44, 32, 26}};
-    std::array<Rgb, 256> palette{};
+    std::array<image::Rgb, 256> palette{};
     for (int r = 0; r < 16; ++r)
         for (int s = 0; s < 16; ++s) {
             const float k = 0.4f + 0.7f * static_cast<float>(s) / 15.0f;  // 0.4 .. 1.1
@@ -128,8 +128,8 @@ float RingPosition(const TubeResult& tube, float v) {
     return static_cast<float>(last);
 }
 
-IndexedImage PaintTexture(int size, const std::vector<PaintPart>& parts, int seed) {
-    IndexedImage image;
+image::IndexedImage PaintTexture(int size, const std::vector<PaintPart>& parts, int seed) {
+    image::IndexedImage image;
     image.width = image.height = size;
     image.palette = MakePalette();
     image.pixels.assign(static_cast<std::size_t>(size) * size, static_cast<std::uint8_t>(kDark * 16 + 6));

@@ -2,7 +2,7 @@
 // The sample skins, designed in model space on the placed standard skeleton, with their textures.
 #include <string>
 
-#include "BmpFile.h"
+#include "image/BmpFile.h"
 #include "SkinModel.h"
 #include "skeleton/StandardSkeletons.h"
 
@@ -10,7 +10,7 @@ namespace samplegen {
 
 struct SampleSkin {
     SkinModel model;
-    IndexedImage texture;  // 8-bit, laid out to the model's texture coordinates
+    image::IndexedImage texture;  // 8-bit, laid out to the model's texture coordinates
 };
 
 // Torso, arms to the wrists, legs and feet with toes, blended at hips, knees, ankles, toes, shoulders and

@@ -15,7 +15,7 @@ std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(),
 void AddSkin(std::vector<GeneratedFile>& out, const std::string& name, const SampleSkin& skin,
              const skel::Skeleton& skeleton) {
     out.push_back({"samples/" + name + ".skn", Bytes(WriteSknText(BakeSkin(skin.model, skeleton)))});
-    out.push_back({"samples/" + name + ".bmp", EncodeBmp8(skin.texture)});
+    out.push_back({"samples/" + name + ".bmp", image::EncodeBmp8(skin.texture)});
 }
 
 }  // namespace
@@ -27,9 +27,9 @@ std::vector<GeneratedFile> GenerateAll() {
     std::vector<GeneratedFile> out;
     out.push_back({"resources/camera.x", Bytes(WriteXFile(MakeCameraMarker(), "CameraMarker"))});
     out.push_back({"resources/sphere2.x", Bytes(WriteXFile(MakeSphereMarker(12, 18), "SphereMarker"))});
-    out.push_back({"resources/talvex.bmp", EncodeBmp24(MakeBackdrop(256, 256))});
-    out.push_back({"resources/skinblank.bmp", EncodeBmp24(MakeBlankTexture(128, 128))});
-    out.push_back({"resources/toolbar.bmp", EncodeBmp24(MakeToolbarStrip())});
+    out.push_back({"resources/talvex.bmp", image::EncodeBmp24(MakeBackdrop(256, 256))});
+    out.push_back({"resources/skinblank.bmp", image::EncodeBmp24(MakeBlankTexture(128, 128))});
+    out.push_back({"resources/toolbar.bmp", image::EncodeBmp24(MakeToolbarStrip())});
     AddSkin(out, "adult-body", MakeAdultBody(adult), adult);
     AddSkin(out, "child-body", MakeChildBody(child, adult), child);
     AddSkin(out, "head", MakeHead(adult), adult);

@@ -278,7 +278,7 @@ void Draw(QPainter& p, int image) {
 
 }  // namespace
 
-RgbImage MakeToolbarStrip() {
+image::RgbImage MakeToolbarStrip() {
     QImage strip(kCell * kCount, kCell, QImage::Format_RGB32);
     strip.fill(QColor::fromRgb(static_cast<QRgb>(ui::kToolbarKeyColor)));
     {
@@ -293,7 +293,8 @@ RgbImage MakeToolbarStrip() {
             p.restore();
         }
     }
-    RgbImage out{strip.width(), strip.height(), std::vector<Rgb>(static_cast<std::size_t>(strip.width()) * kCell)};
+    image::RgbImage out{strip.width(), strip.height(),
+                        std::vector<image::Rgb>(static_cast<std::size_t>(strip.width()) * kCell)};
     for (int y = 0; y < strip.height(); ++y)
         for (int x = 0; x < strip.width(); ++x) {
             const QRgb c = strip.pixel(x, strip.height() - 1 - y);
