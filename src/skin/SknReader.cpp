@@ -1,7 +1,5 @@
 #include "skin/SknReader.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +13,7 @@
 
 #include "rm/FileBytes.h"
 #include "rm/Result.h"
+#include "skin/TextTokens.h"
 #include "ui/ErrorBox.h"
 
 namespace skin {
@@ -50,13 +49,10 @@ __attribute__((format(printf, 1, 2))) ParsedSkin Refused(const char* format, ...
     return refused;
 }
 
-// The C locale's white space, as scanf skips it.
-constexpr bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 struct SpaceTable {
     bool is[256] = {};
     constexpr SpaceTable() {
-        for (int c = 0; c < 256; ++c) is[c] = IsSpace(static_cast<unsigned char>(c));
+        for (int c = 0; c < 256; ++c) is[c] = IsTextSpace(static_cast<unsigned char>(c));
     }
 };
 constexpr SpaceTable kSpace;
@@ -117,22 +113,10 @@ public:
     bool Real(float& out, Field f) {
         if (!Skip(f)) return false;
         const char* start = p_;
-        const char* q = start;
-        if (*q == '+' && q + 1 < end_ && *(q + 1) != '-') ++q;
-        auto r = std::from_chars(q, end_, out);
-        if (r.ec == std::errc::result_out_of_range) {
-            // Too small for a float reads as zero, as scanf gives it; too large is refused. The wide
-            // type tells the two apart for any exponent a file is likely to hold (1e-400 as well).
-            long double d = 0;
-            auto rd = std::from_chars(q, end_, d);
-            if (rd.ec == std::errc() && std::fabs(d) < 1) {
-                out = static_cast<float>(d);
-                r.ec = std::errc();
-            }
-        }
-        if (r.ec != std::errc() || !TokenEndsAt(r.ptr)) return NotANumber(start, f, "a number");
-        if (!std::isfinite(out)) return NotANumber(start, f, "a finite number");
-        p_ = r.ptr;
+        const TokenRead r = ReadRealToken(start, end_, out);
+        if (r.status == TokenStatus::NotFinite) return NotANumber(start, f, "a finite number");
+        if (r.status != TokenStatus::Ok) return NotANumber(start, f, "a number");
+        p_ = r.end;
         return true;
     }
 
@@ -174,17 +158,13 @@ private:
         return false;
     }
 
-    bool TokenEndsAt(const char* q) const { return q == end_ || kSpace.is[static_cast<unsigned char>(*q)]; }
-
     bool Integer(std::int64_t& v, Field f) {
         if (!Skip(f)) return false;
         const char* start = p_;
-        const char* q = start;
-        if (*q == '+' && q + 1 < end_ && *(q + 1) != '-') ++q;
-        auto r = std::from_chars(q, end_, v);
-        if (r.ec == std::errc::result_out_of_range) return OutOfRange(f);
-        if (r.ec != std::errc() || !TokenEndsAt(r.ptr)) return NotANumber(start, f, "a whole number");
-        p_ = r.ptr;
+        const TokenRead r = ReadWholeToken(start, end_, v);
+        if (r.status == TokenStatus::OutOfRange) return OutOfRange(f);
+        if (r.status != TokenStatus::Ok) return NotANumber(start, f, "a whole number");
+        p_ = r.end;
         return true;
     }
 
