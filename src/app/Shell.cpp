@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
@@ -42,6 +43,17 @@ namespace fs = std::filesystem;
 
 // The data file whose presence says the 3-D layer's data folder was found.
 constexpr const char* kProbeFile = "camera.x";
+
+// The window icon, from the icons the data folder carries (the same drawings desktops are given).
+QIcon IconFrom(const fs::path& dataFolder) {
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const fs::path file = dataFolder / "icons" / (std::to_string(size) + "x" + std::to_string(size)) / "plindra.png";
+        std::error_code ec;
+        if (fs::is_regular_file(file, ec)) icon.addFile(QString::fromStdString(file.string()), QSize(size, size));
+    }
+    return icon;
+}
 constexpr const char* kToolbarStrip = "toolbar.bmp";
 
 // The timer interval of one pass: the refresh period of the window's screen, 60 Hz when it says none.
@@ -103,11 +115,13 @@ bool Shell::Start(const ShellOptions& options) {
     std::error_code ec;
     g.StartDirectory = StartDirectoryOf(fs::current_path(ec).string());
 
-    if (!rm::SearchPath::Find(kProbeFile)) {
+    const auto probe = rm::SearchPath::Find(kProbeFile);
+    if (!probe) {
         ui::ErrorBox("This application requires its data files (%s) in one of: %s.", kProbeFile,
                      rm::SearchPath::FolderList().c_str());
         return false;
     }
+    QApplication::setWindowIcon(IconFrom(probe->parent_path()));
     g.D3DRM = rm::Root::Create();
     if (!g.D3DRM) {
         ui::ErrorBox("Failed to create Direct3DRM.\n%s", rm::ErrorText(D3DRMERR_BADALLOC));

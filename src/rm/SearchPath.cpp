@@ -21,6 +21,17 @@ std::filesystem::path ProgramDirectory() {
     return ec ? std::filesystem::path() : exe.parent_path();
 }
 
+#ifdef PLINDRA_SOURCE_RESOURCES
+// An installed copy must find its own data, not a source tree that happens to be on the machine.
+bool RunsFromBuildTree(const std::filesystem::path& program) {
+    std::error_code ec;
+    const auto tree = std::filesystem::weakly_canonical(PLINDRA_BUILD_TREE, ec);
+    if (ec || program.empty()) return false;
+    const auto rel = program.lexically_relative(tree);
+    return !rel.empty() && *rel.begin() != "..";
+}
+#endif
+
 }  // namespace
 
 std::vector<std::filesystem::path> SearchPath::Folders() {
@@ -33,7 +44,7 @@ std::vector<std::filesystem::path> SearchPath::Folders() {
         folders.push_back(program.parent_path() / "share" / "plindra");
     }
 #ifdef PLINDRA_SOURCE_RESOURCES
-    folders.push_back(PLINDRA_SOURCE_RESOURCES);
+    if (RunsFromBuildTree(program)) folders.push_back(PLINDRA_SOURCE_RESOURCES);
 #endif
     for (const auto& dir : Get().added) folders.push_back(dir);
     return folders;

@@ -15,6 +15,16 @@ TEST(Generator, CheckedInFilesAreWhatItWrites) {
         std::ifstream in(root + "/" + file.path, std::ios::binary);
         ASSERT_TRUE(in) << file.path << " is missing: run make_samples";
         const std::vector<std::uint8_t> disk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (file.path.ends_with(".png")) {
+            // PNG bytes depend on the zlib at hand; the pixels must not.
+            const auto decode = [](const std::vector<std::uint8_t>& b) {
+                return QImage::fromData(b.data(), static_cast<int>(b.size()), "PNG").convertToFormat(QImage::Format_ARGB32);
+            };
+            const QImage a = decode(disk), b = decode(file.bytes);
+            EXPECT_FALSE(a.isNull()) << file.path;
+            EXPECT_TRUE(a == b) << file.path << " differs from the generator's output: run make_samples";
+            continue;
+        }
         EXPECT_TRUE(disk == file.bytes) << file.path << " differs from the generator's output: run make_samples";
     }
 }

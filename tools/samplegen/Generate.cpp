@@ -1,5 +1,6 @@
 #include "Generate.h"
 
+#include "AppIcon.h"
 #include "Backdrops.h"
 #include "Bake.h"
 #include "Figures.h"
@@ -30,6 +31,10 @@ std::vector<GeneratedFile> GenerateAll() {
     out.push_back({"resources/talvex.bmp", image::EncodeBmp24(MakeBackdrop(256, 256))});
     out.push_back({"resources/skinblank.bmp", image::EncodeBmp24(MakeBlankTexture(128, 128))});
     out.push_back({"resources/toolbar.bmp", image::EncodeBmp24(MakeToolbarStrip())});
+    out.push_back({"resources/icons/scalable/plindra.svg", Bytes(AppIconSvg())});
+    for (const int size : kIconSizes)
+        out.push_back({"resources/icons/" + std::to_string(size) + "x" + std::to_string(size) + "/plindra.png",
+                       AppIconPng(size)});
     AddSkin(out, "adult-body", MakeAdultBody(adult), adult);
     AddSkin(out, "child-body", MakeChildBody(child, adult), child);
     AddSkin(out, "head", MakeHead(adult), adult);
