@@ -1,5 +1,6 @@
 // The sample generator: the checked-in samples and resources are what it writes.
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include <fstream>
 #include <iterator>
