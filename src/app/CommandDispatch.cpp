@@ -141,6 +141,8 @@ void RefreshSelectionUi() {
         return;
     }
     if (!warp::ShowSelectionReadouts(mesh, &flags)) return;
+    // The refilled selector may hold the focus: the warp keys go to the main window again.
+    if (g.BoneSelector && g.MainWindow) g.MainWindow->TakeKeyboardFocus();
 
     CheckItem(ui::kPopupEdit, ui::kCmdLinkBonePairs, flags.linkPairs);
     CheckButton(ui::kCmdLinkBonePairs, flags.linkPairs, flags.linkPairs ? ui::kImageLinkOn : ui::kImageLinkOff);

@@ -29,7 +29,8 @@ struct ShellServices {
 void RunCommand(int command, const ShellServices& shell, int notification = kSelectionMadeFinal);
 
 // Empties the bone selector, then brings the read-outs, the selector, the menu's check marks and the
-// toolbar's buttons in line with the selected skin (LightingOn follows its lighting).
+// toolbar's buttons in line with the selected skin (LightingOn follows its lighting). Once a skin's
+// bones are listed, the main window gets the keyboard focus.
 void RefreshSelectionUi();
 
 // Flips LockX, LockY or LockZ with its Edit item's check mark and its button (checked, closed lock).

@@ -54,6 +54,11 @@ void MainFrame::SetTitle(const std::string& title) { setWindowTitle(QString::fro
 
 std::string MainFrame::Title() const { return windowTitle().toStdString(); }
 
+void MainFrame::TakeKeyboardFocus() {
+    QWidget* target = client_->View() ? static_cast<QWidget*>(client_->View()) : client_;
+    target->setFocus(Qt::OtherFocusReason);
+}
+
 void MainFrame::SetShellControls(QWidget* toolbar, QWidget* statusBar) {
     toolbar_ = toolbar;
     statusBar_ = statusBar;

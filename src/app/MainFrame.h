@@ -28,7 +28,8 @@ class ClientArea : public QWidget {
     Q_OBJECT
 public:
     explicit ClientArea(QWidget* parent) : QWidget(parent) {}
-    void SetView(const ViewWidget* view) { view_ = view; }
+    void SetView(ViewWidget* view) { view_ = view; }
+    ViewWidget* View() const { return view_; }
 
 signals:
     void Resized(int width, int height);
@@ -38,7 +39,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    const ViewWidget* view_ = nullptr;
+    ViewWidget* view_ = nullptr;
 };
 
 class MainFrame : public QMainWindow, public ui::MainWindow {
@@ -50,6 +51,8 @@ public:
     ui::Menu* Popup(int position) override;
     void SetTitle(const std::string& title) override;
     std::string Title() const override;
+    // The view takes the keys: the input router reads them there.
+    void TakeKeyboardFocus() override;
 
     ClientArea& Client() { return *client_; }
     // The menu bar's popups by position, as the menu bar's maker hands them over; null for none.

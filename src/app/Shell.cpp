@@ -140,8 +140,12 @@ bool Shell::Start(const ShellOptions& options) {
 
     if (!options.skinPath.empty()) {
         const std::string texture = options.texturePath.empty() ? TextureBeside(options.skinPath) : options.texturePath;
-        // A refused skin has been shown to the user; the program goes on without it.
-        if (scene::ReadSkin(options.skinPath, texture, app_) == scene::kSkinLoaded) loop_->NoteChange();
+        // A refused skin has been shown to the user; the program goes on without it. An opened one shows
+        // its read-outs as one opened by the menu does.
+        if (scene::ReadSkin(options.skinPath, texture, app_) == scene::kSkinLoaded) {
+            RefreshSelectionUi();
+            loop_->NoteChange();
+        }
     }
     return true;
 }

@@ -36,6 +36,9 @@ public:
     // The caption exactly as given: nothing is added to it.
     virtual void SetTitle(const std::string& title) = 0;
     virtual std::string Title() const = 0;
+    // Gives the window the keyboard focus, so that the keys reach the program's key tables again.
+    // A window without a keyboard has none to give.
+    virtual void TakeKeyboardFocus() {}
 };
 
 class ViewWindow {
@@ -76,11 +79,12 @@ private:
 
 using HeadlessMainWindow = BasicMainWindow<HeadlessMenu>;
 
-// Recording popups, and logs "SetTitle Plindra - [no mesh selected]".
+// Recording popups, and logs "SetTitle Plindra - [no mesh selected]" and "TakeKeyboardFocus".
 class RecordingMainWindow : public BasicMainWindow<RecordingMenu>, public CallLog {
 public:
     using BasicMainWindow::BasicMainWindow;
     void SetTitle(const std::string& title) override;
+    void TakeKeyboardFocus() override { Record("TakeKeyboardFocus"); }
 };
 
 // A view window that keeps its placement: the headless front end's, and the base of the recording one.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,59 @@ TEST_F(CommandDispatch, TheRefreshFollowsTheSelectedSkin) {
     EXPECT_EQ(selector.Count(), 0);
     EXPECT_EQ(mainWindow.Title(), warp::kNoMeshTitle);
     EXPECT_TRUE(Checked(ui::kPopupRenderer, ui::kCmdSolid));
+}
+
+// Once a skin's bones are listed the refresh hands the keyboard focus to the main window, after the
+// title; a selection without bones to list, or no selector to list them in, leaves the focus alone.
+TEST_F(CommandDispatch, TheRefreshGivesTheFocusBackOnceTheBonesAreListed) {
+    Start();  // a camera for the light
+    state::G().App = &app;
+    ASSERT_NE(LoadText("pairs", kPairsSkin), nullptr);
+    rm::Visual* skin = state::G().SelectedVisual;
+    rm::Frame* skinFrame = state::G().SelectedFrame;
+    const auto focusCalls = [this] {
+        const std::vector<std::string>& calls = mainWindow.Calls();
+        return std::count(calls.begin(), calls.end(), std::string("TakeKeyboardFocus"));
+    };
+    struct Case {
+        const char* what;
+        void (*select)(rm::Visual* skin, rm::Frame* frame);
+        bool withSelector;
+        long focus;
+    };
+    const Case cases[] = {
+        {"a skin", [](rm::Visual* v, rm::Frame* f) { scene::SelectObject(v, f); }, true, 1},
+        {"nothing", [](rm::Visual*, rm::Frame*) { scene::ClearSelection(); }, true, 0},
+        {"a skin without a selector", [](rm::Visual* v, rm::Frame* f) { scene::SelectObject(v, f); }, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.select(skin, skinFrame);
+        state::G().BoneSelector = c.withSelector ? &selector : nullptr;
+        mainWindow.ClearCalls();
+        app::RefreshSelectionUi();
+        EXPECT_EQ(focusCalls(), c.focus);
+        if (c.focus) {
+            EXPECT_EQ(mainWindow.Calls().back(), "TakeKeyboardFocus");
+        }
+    }
+    state::G().BoneSelector = &selector;
+
+    // A new light is selected and refreshed, but has no bones to list.
+    mainWindow.ClearCalls();
+    Run(ui::kCmdLightPoint);
+    ASSERT_NE(state::G().SelectedVisual, skin);
+    EXPECT_EQ(mainWindow.Title(), warp::kNoMeshTitle);
+    EXPECT_EQ(focusCalls(), 0);
+
+    // Commands that change the skin refresh it and give the focus back.
+    scene::SelectObject(skin, skinFrame);
+    for (int command : {ui::kCmdPoseMode, ui::kCmdAdultBones, ui::kCmdLinkBonePairs}) {
+        SCOPED_TRACE(command);
+        mainWindow.ClearCalls();
+        Run(command);
+        EXPECT_EQ(focusCalls(), 1);
+    }
 }
 
 // Commands that need a selected mesh do nothing without one; the two with a message show it.

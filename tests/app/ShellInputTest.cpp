@@ -1,4 +1,5 @@
 // The shell's menu, toolbar, bone selector and view reach the command and input tables.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "MessageRecorder.h"
 #include "app/InputRouter.h"
+#include "app/MainFrame.h"
 #include "app/Prompter.h"
 #include "app/QtBoneSelector.h"
 #include "app/QtMenus.h"
@@ -71,6 +73,31 @@ TEST_F(ShellInput, MenuToolbarSelectorAndKeysRunTheirCommands) {
     box->setCurrentIndex(0);
     emit box->activated(0);
     EXPECT_EQ(record_->selection, 0u);
+    EXPECT_TRUE(shown_.empty()) << shown_.front();
+}
+
+// A refresh that refills the selector hands the keys back to the view, whoever held them: End then
+// scales the skin, where the selector would have taken it as a choice of its last entry.
+TEST_F(ShellInput, TheRefreshGivesTheKeysBackToTheView) {
+    app::MainFrame& main = *shell_.Main();
+    QComboBox* box = shell_.Bones()->Widget();
+    const std::vector<std::pair<const char*, std::function<void()>>> refreshes = {
+        {"menu", [this] { shell_.Menus()->ActionFor(ui::kCmdAdultBones)->trigger(); }},
+        {"toolbar", [this] { shell_.Toolbar()->ActionFor(ui::kCmdPoseMode)->trigger(); }},
+    };
+    for (const auto& [what, refresh] : refreshes) {
+        SCOPED_TRACE(what);
+        box->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(main.focusWidget(), box);
+        const std::uint32_t selection = record_->selection;
+        const float scale = record_->allScale.x;
+        refresh();
+        ASSERT_EQ(main.focusWidget(), shell_.View());
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QCoreApplication::sendEvent(main.focusWidget(), &end);
+        EXPECT_EQ(record_->selection, selection);
+        EXPECT_NEAR(record_->allScale.x, scale + 0.05f, 1e-5f);
+    }
     EXPECT_TRUE(shown_.empty()) << shown_.front();
 }
 

@@ -30,6 +30,8 @@
 #include "rm/Device.h"
 #include "rm/Frame.h"
 #include "rm/Viewport.h"
+#include "scene/SkinMesh.h"
+#include "skin/SkinRecord.h"
 #include "state/AppState.h"
 #include "ui/ErrorBox.h"
 
@@ -166,6 +168,13 @@ TEST_F(ShellTest, SkinOfTheCommandLineIsOpenedAndSelected) {
     EXPECT_EQ(bones.EntryText(bones.Count() - 2), "All");
     EXPECT_EQ(bones.EntryText(bones.Count() - 1), "None");
     EXPECT_EQ(bones.Selection(), bones.Count() - 2);
+    // Its read-outs, as after opening it with the menu, and the keys going to the view.
+    const skin::SkinRecord* record = scene::SkinRecordOf(state::G().SelectedVisual);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(shell_.Main()->windowTitle().toStdString(), "Plindra - [adult-body]  Viewing with Adult Bones.");
+    EXPECT_EQ(shell_.Status()->PaneText(0), "Vertices: " + std::to_string(record->vertexCount));
+    EXPECT_EQ(shell_.Status()->PaneText(1), "Rotation X Y Z: 0.00  0.00  0.00");
+    EXPECT_EQ(shell_.Main()->focusWidget(), shell_.View());
     // The texture named like the skin beside it, and one that is not there.
     EXPECT_EQ(app::TextureBeside(PLINDRA_SAMPLES_DIR "/adult-body.skn"), PLINDRA_SAMPLES_DIR "/adult-body.bmp");
     EXPECT_EQ(app::TextureBeside(PLINDRA_TEST_DATA_DIR "/arms.skn"), "");
