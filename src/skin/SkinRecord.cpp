@@ -1,6 +1,7 @@
 #include "skin/SkinRecord.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace skin {
@@ -59,6 +60,39 @@ void ColorSelection(SkinRecord& r) {
     const SkinBone& bone = r.bones[r.selection];
     Highlight(r, bone);
     if (r.linkPairs && bone.counterpart) Highlight(r, *bone.counterpart);
+}
+
+std::uint32_t BlendWeightWord(float weight) {
+    const double word = std::trunc(static_cast<double>(weight) * kBlendWeightScale);
+    if (!(word > 0)) return 0;  // NaN too
+    if (word >= 4294967295.0) return 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(word);
+}
+
+void MatchStandardBone(SkinBone& b) {
+    if (auto row = skel::matchStandardBone(skel::AdultSkeleton, b.name)) {
+        b.boneIndex = static_cast<std::uint32_t>(*row);
+        b.boneMask = skel::StandardBoneMask(*row);
+        const skel::Float3& c = skel::AdultSkeleton[static_cast<std::size_t>(*row)].color;
+        b.color = {c.x, c.y, c.z};
+    } else {
+        b.boneIndex = kUnmatchedBoneIndex;
+        b.boneMask = skel::StandardBoneMask(kUnmatchedBoneIndex);
+        b.color = kUnmatchedBoneColor;
+    }
+}
+
+void PrepareReadVertices(SkinRecord& r) {
+    const std::size_t n = std::min({r.vertices.size(), r.positions.size(), r.normals.size(), r.texU.size(), r.texV.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        D3DRMVERTEX& d = r.vertices[i];
+        d.position = r.positions[i];
+        d.normal = r.normals[i];
+        d.tu = r.texU[i];
+        d.tv = 1 - r.texV[i];
+    }
+    r.selection = r.boneCount;  // "All"
+    ColorSelection(r);
 }
 
 SkinRecord* SkinRecordFromAppData(void* data) {

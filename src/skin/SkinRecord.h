@@ -33,6 +33,10 @@ inline constexpr rm::Vector3 kUnmatchedBoneColor{1, 0, 0};
 // Files store a blend weight as weight x kBlendWeightScale: 32768 is full weight.
 inline constexpr float kBlendWeightScale = 32768;
 
+// A weight as files store it: weight x kBlendWeightScale truncated towards zero, held within 0..0xFFFFFFFF
+// (a weight read from any file comes back as the number it was read from).
+[[nodiscard]] std::uint32_t BlendWeightWord(float weight);
+
 // Standard bones that can have a left/right counterpart, as boneMask bits.
 inline constexpr std::uint32_t PairedBoneMask = 0x07382FBC;
 
@@ -135,6 +139,15 @@ void UseStandardSkeleton(SkinRecord& record, bool adult);
 // red (and its counterpart's too while linkPairs is set). "None", and a range or choice past the vertices,
 // leave white. Colours only: the caller uploads.
 void ColorSelection(SkinRecord& record);
+
+// Binds bone to the adult standard bone that its name matches exactly (boneIndex, boneMask, colour), or to
+// ROOT in red when none does.
+void MatchStandardBone(SkinBone& bone);
+
+// The last step of a reader, once the arrays hold what the file gave and the counts are checked (uvCount at
+// least vertexCount): each display vertex gets its source position and normal and texture coordinates with
+// tv = 1 - v, "All" is selected and the vertices take their bones' colours.
+void PrepareReadVertices(SkinRecord& record);
 
 // The record behind a mesh's application data, or null when data is null or its tag is not kSkinTag.
 [[nodiscard]] SkinRecord* SkinRecordFromAppData(void* data);

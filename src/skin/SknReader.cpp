@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "rm/FileBytes.h"
+#include "skin/BmfReader.h"
 #include "rm/Result.h"
 #include "skin/TextTokens.h"
 #include "ui/ErrorBox.h"
@@ -20,7 +21,7 @@ namespace skin {
 namespace {
 
 constexpr const char* kOpenMessage = "Failed to open Skin File";
-constexpr const char* kMemoryMessage = "Failed to Allocate Necessary Memory\n";
+constexpr const char* kMemoryMessage = kSkinMemoryMessage;
 constexpr const char* kCharacterFileMessage = "This appears to be a .CMX file... please slect a .SKN file\n";
 constexpr std::uint64_t kMaxSkinFileMegabytes = 256;
 constexpr std::uint64_t kMaxSkinFileBytes = kMaxSkinFileMegabytes << 20;
@@ -201,7 +202,7 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     std::int64_t boneCountRead = 0;
     if (!in.Long(boneCountRead, {"the bone count"})) return false;
     if (boneCountRead < 1 || boneCountRead > kMaxBones) {
-        in.Fail("Invalid Bone Count: %ld", static_cast<long>(boneCountRead));
+        in.Fail(kInvalidBoneCountFormat, static_cast<long>(boneCountRead));
         return false;
     }
     const auto nameCount = static_cast<std::uint32_t>(boneCountRead);
@@ -242,16 +243,7 @@ bool ParseInto(Parser& in, SkinRecord& r) {
             return false;
         }
         b.name = r.boneNames[b.nameIndex];
-        if (auto row = skel::matchStandardBone(skel::AdultSkeleton, b.name)) {
-            b.boneIndex = static_cast<std::uint32_t>(*row);
-            b.boneMask = skel::StandardBoneMask(*row);
-            const skel::Float3& c = skel::AdultSkeleton[static_cast<std::size_t>(*row)].color;
-            b.color = {c.x, c.y, c.z};
-        } else {
-            b.boneIndex = kUnmatchedBoneIndex;
-            b.boneMask = skel::StandardBoneMask(kUnmatchedBoneIndex);
-            b.color = kUnmatchedBoneColor;
-        }
+        MatchStandardBone(b);
         vertexSum += b.vertexCount;
         blendSum += b.blendCount;
     }
@@ -329,11 +321,6 @@ bool ParseInto(Parser& in, SkinRecord& r) {
             if (!in.Real(p.x, f) || !in.Real(p.y, f) || !in.Real(p.z, f) || !in.Real(nv.x, f) ||
                 !in.Real(nv.y, f) || !in.Real(nv.z, f))
                 return false;
-            D3DRMVERTEX& d = r.vertices[i];
-            d.position = p;
-            d.normal = nv;
-            d.tu = r.texU[i];
-            d.tv = 1 - r.texV[i];
         }
     }
     r.blendPositions.resize(r.blendCount);
@@ -348,9 +335,7 @@ bool ParseInto(Parser& in, SkinRecord& r) {
             return false;
     }
     r.vertexCount = vertexCount;
-
-    r.selection = r.boneCount;  // "All"
-    ColorSelection(r);
+    PrepareReadVertices(r);
     return true;
 }
 
@@ -413,7 +398,11 @@ ParsedSkin TryParseSkin(const std::string& path) {
     if (read == D3DRMERR_BADALLOC) return {nullptr, kMemoryMessage};
     // Any other failure is a file that changed since it was looked at, or one that cannot be read.
     if (rm::Failed(read)) return {nullptr, kOpenMessage};
-    return TryParseSkinText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+    return TryParseSkinBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+}
+
+ParsedSkin TryParseSkinBytes(std::string_view bytes, const std::string& path) {
+    return LooksLikeBinaryMesh(bytes) ? TryParseBmf(bytes, path) : TryParseSkinText(bytes, path);
 }
 
 std::unique_ptr<SkinRecord> ShowRefusal(ParsedSkin parsed) {
@@ -422,6 +411,10 @@ std::unique_ptr<SkinRecord> ShowRefusal(ParsedSkin parsed) {
 }
 
 std::unique_ptr<SkinRecord> ParseSkin(const std::string& path) { return ShowRefusal(TryParseSkin(path)); }
+
+std::unique_ptr<SkinRecord> ParseSkinBytes(std::string_view bytes, const std::string& path) {
+    return ShowRefusal(TryParseSkinBytes(bytes, path));
+}
 
 std::unique_ptr<SkinRecord> ParseSkinText(std::string_view text, const std::string& path) {
     return ShowRefusal(TryParseSkinText(text, path));

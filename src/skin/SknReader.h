@@ -16,16 +16,26 @@ struct [[nodiscard]] ParsedSkin {
     std::string refusal;
 };
 
+// Words that every skin reader refuses with.
+inline constexpr const char* kSkinMemoryMessage = "Failed to Allocate Necessary Memory\n";
+inline constexpr const char* kInvalidBoneCountFormat = "Invalid Bone Count: %ld";
+
 // Reads the skin file at path into a complete record whose tag is not yet set; nothing half-built
-// escapes. Every count is checked against the rest of the file before anything is allocated for it.
+// escapes. A text skin or a binary mesh, told apart by content (TryParseSkinBytes), whatever the name.
+// Every count is checked against the rest of the file before anything is allocated for it.
 // Only a regular file is read. Shows nothing.
 ParsedSkin TryParseSkin(const std::string& path);
 
-// The same over text already in memory; path is only stored as skinPath. text need not end in a zero.
+// A whole file's bytes already in memory: a binary mesh when LooksLikeBinaryMesh says so, else a text skin.
+// path is only stored as skinPath.
+ParsedSkin TryParseSkinBytes(std::string_view bytes, const std::string& path);
+
+// A text skin already in memory; path is only stored as skinPath. text need not end in a zero.
 ParsedSkin TryParseSkinText(std::string_view text, const std::string& path);
 
-// As TryParseSkin, but a refusal is shown through ui::ErrorBox and null returned.
+// As the Try forms, but a refusal is shown through ui::ErrorBox and null returned.
 [[nodiscard]] std::unique_ptr<SkinRecord> ParseSkin(const std::string& path);
+[[nodiscard]] std::unique_ptr<SkinRecord> ParseSkinBytes(std::string_view bytes, const std::string& path);
 [[nodiscard]] std::unique_ptr<SkinRecord> ParseSkinText(std::string_view text, const std::string& path);
 
 // Sets the counterpart of every bone in use: an "L..." bone in PairedBoneMask pairs with the first bone

@@ -7,15 +7,31 @@
 #include "Markers.h"
 #include "ToolbarStrip.h"
 #include "skeleton/StandardSkeletons.h"
+#include "skin/BmfWriter.h"
+#include "skin/SknReader.h"
+
+#include <stdexcept>
 
 namespace samplegen {
 namespace {
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+// The binary mesh of a text skin, through the program's own reader and writer: the same record, its reals
+// as the text gives them.
+std::vector<std::uint8_t> BinaryMeshOf(const std::string& text, const std::string& name) {
+    const skin::ParsedSkin parsed = skin::TryParseSkinText(text, name);
+    if (!parsed.record) throw std::runtime_error(name + ": the reader refuses the generated skin: " + parsed.refusal);
+    const skin::EncodedMesh mesh = skin::EncodeBmf(*parsed.record);
+    if (!mesh) throw std::runtime_error(name + ": " + mesh.error);
+    return Bytes(mesh.bytes);
+}
+
 void AddSkin(std::vector<GeneratedFile>& out, const std::string& name, const SampleSkin& skin,
              const skel::Skeleton& skeleton) {
-    out.push_back({"samples/" + name + ".skn", Bytes(WriteSknText(BakeSkin(skin.model, skeleton)))});
+    const std::string text = WriteSknText(BakeSkin(skin.model, skeleton));
+    out.push_back({"samples/" + name + ".skn", Bytes(text)});
+    out.push_back({"samples/" + name + ".bmf", BinaryMeshOf(text, name)});
     out.push_back({"samples/" + name + ".bmp", image::EncodeBmp8(skin.texture)});
 }
 
