@@ -44,7 +44,7 @@ int KeyCodeOf(int qtKey) {
 }
 
 std::optional<std::string> AskOpenSkinFile(QWidget* owner, const std::string& title) {
-    return AskOpen(owner, title, "Skn files (*.skn);;All Files (*.*)");
+    return AskOpen(owner, title, "Skn files (*.skn);;Bmf files (*.bmf);;All Files (*.*)");
 }
 
 std::optional<std::string> AskOpenBitmapFile(QWidget* owner, const std::string& title) {

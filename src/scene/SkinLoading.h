@@ -1,7 +1,7 @@
 #pragma once
-// Opening a skin file as a new skin in the scene: its frame and mesh under app.scene, the record read and
-// placed on its skeleton, its group and textures, the record attached, the skin selected and its bones in
-// the bone selector.
+// Opening a skin file (a text skin or a binary mesh, told apart by content) as a new skin in the scene: its
+// frame and mesh under app.scene, the record read and placed on its skeleton, its group and textures, the
+// record attached, the skin selected and its bones in the bone selector.
 #include <string>
 
 #include "skin/SkinRecord.h"

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "SkinFixture.h"
 #include "scene/SkinMesh.h"
+#include "skin/VertexSkinning.h"
 
 namespace {
 
 using SkinLoading = scene_test::SkinFixture;
+namespace fs = std::filesystem;
 
 std::vector<std::string> Entries(const ui::BoneSelector& selector) {
     std::vector<std::string> out;
@@ -68,6 +72,34 @@ TEST_F(SkinLoading, ASkinOfOneBoneIsPlacedWithoutTranslations) {
     EXPECT_EQ(selector.Selection(), 1);
 }
 
+std::string Sample(const std::string& name) { return std::string(PLINDRA_SAMPLES_DIR) + "/" + name; }
+
+// The reader goes by what a file holds: a binary mesh under a text skin's name and a text skin under a
+// binary mesh's name both load, placed as the same skin in its text form.
+TEST_F(SkinLoading, BinaryMeshesLoadAsTheirTextSkinsWhateverTheirNames) {
+    fs::copy_file(Sample("hands.bmf"), dir / "hands-binary.skn");
+    fs::copy_file(Sample("hands.skn"), dir / "hands-text.bmf");
+    for (const std::string& path : {Sample("hands.bmf"), (dir / "hands-binary.skn").string(), (dir / "hands-text.bmf").string()}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(scene::ReadSkin(path, "", app), scene::kSkinLoaded) << errors.Last();
+        skin::SkinRecord* record = SelectedRecord();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->skinPath, path);
+        EXPECT_EQ(Entries(selector), (std::vector<std::string>{"L_HAND", "L_FINGER0", "R_HAND", "R_FINGER0", "All", "None"}));
+        auto text = skin::TryParseSkin(Sample("hands.skn"));
+        ASSERT_TRUE(text.record);
+        skin::SkinVertices(*text.record, true);
+        ASSERT_EQ(record->vertexCount, text.record->vertexCount);
+        for (std::uint32_t i = 0; i < record->vertexCount; ++i) {
+            EXPECT_EQ(record->vertices[i].position.x, text.record->vertices[i].position.x);
+            EXPECT_EQ(record->vertices[i].position.y, text.record->vertices[i].position.y);
+            EXPECT_EQ(record->vertices[i].tv, text.record->vertices[i].tv);
+        }
+    }
+    EXPECT_EQ(app.scene->GetChildren().size(), 3u);
+    EXPECT_TRUE(errors.Messages().empty());
+}
+
 TEST_F(SkinLoading, TheSameFileTwiceGivesTwoSkinsEachWithItsOwnRecord) {
     ASSERT_EQ(scene::ReadSkin(Data("arms.skn"), "", app), scene::kSkinLoaded);
     skin::SkinRecord* first = SelectedRecord();
@@ -84,6 +116,11 @@ TEST_F(SkinLoading, TheSameFileTwiceGivesTwoSkinsEachWithItsOwnRecord) {
 TEST_F(SkinLoading, ARefusedFileLeavesSceneSelectionAndSelectorAsTheyWere) {
     std::ofstream(dir / "cmx.skn") << "// Character File\nversion 300\n";
     std::ofstream(dir / "empty.skn");
+    {
+        std::ifstream in(Sample("head.bmf"), std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ofstream(dir / "cut.bmf", std::ios::binary) << bytes.substr(0, bytes.size() - 1);
+    }
     struct Case {
         const char* name;
         std::string path;
@@ -95,6 +132,8 @@ TEST_F(SkinLoading, ARefusedFileLeavesSceneSelectionAndSelectorAsTheyWere) {
         {"too many bones", Data("too-many-bones.skn"), rm::RootCall::CreateFrame, D3DRM_OK, "Invalid Bone Count"},
         {"a character file", (dir / "cmx.skn").string(), rm::RootCall::CreateFrame, D3DRM_OK, ".CMX file"},
         {"empty file", (dir / "empty.skn").string(), rm::RootCall::CreateFrame, D3DRM_OK, ""},
+        {"a binary mesh cut short", (dir / "cut.bmf").string(), rm::RootCall::CreateFrame, D3DRM_OK,
+         "the vertex count of 493 is more than the rest of the file can hold"},
         {"no frame", Data("arms.skn"), rm::RootCall::CreateFrame, E_OUTOFMEMORY, "Failed to create a parent frame"},
         {"no mesh", Data("arms.skn"), rm::RootCall::CreateMesh, D3DRMERR_BADALLOC, "Failed to create a mesh"},
     };
