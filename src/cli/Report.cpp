@@ -1,9 +1,5 @@
 #include "cli/Report.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "rm/ErrorText.h"
+#include "rm/FileBytes.h"
 #include "rm/SearchPath.h"
 #include "ui/ErrorBox.h"
 
@@ -74,15 +71,6 @@ Subject::Subject(std::string subject) : previous_(std::move(CurrentSubject())) {
 }
 Subject::~Subject() { CurrentSubject() = std::move(previous_); }
 
-std::string OpenFailureReason(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
-    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-    // Non-blocking, so that a pipe or device named by mistake is not waited on.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    close(fd);
-    return {};
-}
+std::string OpenFailureReason(const std::string& path) { return rm::OpenFailureReason(path); }
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <new>
 
 namespace rm {
@@ -51,6 +52,15 @@ Result ReadRegularFile(const std::filesystem::path& path, std::uintmax_t maxByte
     bytes.resize(got);
     *out = std::move(bytes);
     return D3DRM_OK;
+}
+
+std::string OpenFailureReason(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.fd < 0) return std::strerror(errno);
+    return {};
 }
 
 }  // namespace rm
