@@ -23,6 +23,7 @@
 #include "scene/SkinLoading.h"
 #include "scene/SkinMesh.h"
 #include "scene/SkinTextures.h"
+#include "skin/GameCheck.h"
 #include "skin/VertexSkinning.h"
 
 namespace cli {
@@ -40,15 +41,6 @@ std::string TextureReason(const std::string& path, rm::Result result) {
     if (result == D3DRMERR_BADFILE) return "not a bitmap that can be read whole";
     if (result == D3DRMERR_FILENOTFOUND) return "not found in " + rm::SearchPath::FolderList();
     return rm::ErrorText(result);
-}
-
-// The bitmap a skin names: its texture name as a file name, ".bmp" added unless it is there.
-std::string NamedBitmap(const std::string& textureName) {
-    std::string name = fs::path(textureName).filename().string();
-    if (name.empty()) return name;
-    std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : "";
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return tail == ".bmp" ? name : name + ".bmp";
 }
 
 // Whether the bitmap at path (a path, not a bare name) reads; why not in *reason.
@@ -73,7 +65,7 @@ std::string ChooseTexture(const RenderOptions& o, const std::string& textureName
         if (o.verbose) Report(o.path, "texture " + o.texture);
         return AsPath(o.texture);
     }
-    const std::string name = NamedBitmap(textureName);
+    const std::string name = skin::TextureFileName(textureName);
     std::optional<fs::path> found;
     if (!name.empty()) {
         std::error_code ec;

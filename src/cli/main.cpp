@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     cli::AddInfoCommand(app);
     cli::AddVerticesCommand(app);
     cli::AddRenderCommand(app);
+    cli::AddCheckCommand(app);
 
     try {
         app.parse(argc, argv);

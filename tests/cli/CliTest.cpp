@@ -10,42 +10,18 @@
 #include <sstream>
 #include <string>
 
+#include "CliRun.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
 #include "ui/ErrorBox.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-Outcome Cli(const std::string& args) {
-    // Tests may run side by side: every run gets files of its own.
-    static int serial = 0;
-    const std::string stem = testing::TempDir() + "/cli-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    const std::string out = stem + ".out", err = stem + ".err";
-    const std::string command = std::string("'") + PLINDRA_CLI + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    Outcome r;
-    const int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return r;
-}
-
-std::string Data(const char* name) { return std::string("'") + PLINDRA_TEST_DATA_DIR + "/" + name + "'"; }
-std::string DataPath(const char* name) { return std::string(PLINDRA_TEST_DATA_DIR) + "/" + name; }
+using cli_test::Cli;
+using cli_test::Data;
+using cli_test::DataPath;
+using cli_test::Outcome;
+using cli_test::Slurp;
 
 TEST(CliInfo, JsonHasEveryKeyInBindingOrder) {
     Outcome r = Cli("info " + Data("arms.skn") + " --json");
@@ -221,8 +197,8 @@ TEST(CliErrors, BadArgumentsGiveOneLine) {
         const char* help;
     };
     const Case cases[] = {
-        {"", "no command given; the commands are info, vertices, render", "plindra-cli --help"},
-        {"frobnicate", "'frobnicate' is not a command; the commands are info, vertices, render", "plindra-cli --help"},
+        {"", "no command given; the commands are info, vertices, render, check", "plindra-cli --help"},
+        {"frobnicate", "'frobnicate' is not a command; the commands are info, vertices, render, check", "plindra-cli --help"},
         {"--frobnicate", "--frobnicate", "plindra-cli --help"},
         {"info", "FILE.skn is required", "plindra-cli info --help"},
         {"vertices " + Data("arms.skn") + " --adult", "--adult", "plindra-cli vertices --help"},
@@ -259,7 +235,7 @@ TEST(CliErrors, OutputThatCannotBeWrittenFails) {
 }
 
 TEST(CliHelp, EveryCommandHasHelp) {
-    for (const char* command : {"", "info ", "vertices "}) {
+    for (const char* command : {"", "info ", "vertices ", "check "}) {
         Outcome r = Cli(std::string(command) + "--help");
         EXPECT_EQ(r.status, 0) << command;
         EXPECT_NE(r.out.find("Usage:"), std::string::npos) << command;

@@ -1,0 +1,163 @@
+// plindra-cli check FILE... [--texture BMP] [--json]: what the game would refuse in skins and textures.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/Commands.h"
+#include "skin/GameCheck.h"
+
+namespace cli {
+namespace {
+
+struct CheckOptions {
+    std::vector<std::string> paths;
+    std::string texture;
+    bool json = false;
+};
+
+constexpr int kJsonSchemaVersion = 1;
+
+// One line of the report: a skin (with the bitmap it names, when found beside it) or the given texture.
+struct Checked {
+    std::string path;
+    const char* kind;
+    std::vector<skin::GameFinding> findings;
+    std::size_t errors = 0, warnings = 0;
+};
+
+Checked Count(std::string path, const char* kind, std::vector<skin::GameFinding> findings) {
+    Checked c{std::move(path), kind, std::move(findings)};
+    for (const skin::GameFinding& f : c.findings) ++(f.severity == skin::Severity::Error ? c.errors : c.warnings);
+    return c;
+}
+
+// A bar on a terminal, shown once the work has taken a second, so a quick check prints nothing but its
+// report; gone again at the end.
+class Progress {
+public:
+    explicit Progress(std::size_t total) : total_(total), shown_(total > 1 && isatty(STDERR_FILENO)) {}
+    ~Progress() {
+        if (drawn_) std::fprintf(stderr, "\r\033[K");
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    void Done(std::size_t done) {
+        if (!shown_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
+        constexpr std::size_t kWidth = 30;
+        const std::size_t filled = done * kWidth / total_;
+        std::fprintf(stderr, "\rchecking [%s%s] %zu/%zu", std::string(filled, '#').c_str(),
+                     std::string(kWidth - filled, ' ').c_str(), done, total_);
+        std::fflush(stderr);
+        drawn_ = true;
+    }
+
+private:
+    std::size_t total_;
+    bool shown_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+void PrintFindings(const Checked& c) {
+    for (const skin::GameFinding& f : c.findings)
+        std::printf("%s: %s %s: %s\n", f.file.c_str(), skin::SeverityName(f.severity), f.id.c_str(), f.message.c_str());
+}
+
+void PrintLine(const Checked& c) {
+    if (c.findings.empty()) {
+        std::printf("%s: ok\n", c.path.c_str());
+        return;
+    }
+    std::vector<std::string> ids;
+    for (const skin::GameFinding& f : c.findings)
+        if (std::find(ids.begin(), ids.end(), f.id) == ids.end()) ids.push_back(f.id);
+    std::string listed;
+    for (const std::string& id : ids) listed += (listed.empty() ? "" : ", ") + id;
+    std::printf("%s: %s, %s (%s)\n", c.path.c_str(), Plural(c.errors, "error", "errors").c_str(),
+                Plural(c.warnings, "warning", "warnings").c_str(), listed.c_str());
+}
+
+void PrintSummary(const std::vector<Checked>& all) {
+    std::size_t withErrors = 0, withWarnings = 0;
+    for (const Checked& c : all) {
+        if (c.errors)
+            ++withErrors;
+        else if (c.warnings)
+            ++withWarnings;
+    }
+    std::printf("%s checked: %zu with errors, %zu with warnings only, %zu ok\n",
+                Plural(all.size(), "file", "files").c_str(), withErrors, withWarnings,
+                all.size() - withErrors - withWarnings);
+}
+
+nlohmann::ordered_json Json(const Checked& c) {
+    nlohmann::ordered_json findings = nlohmann::ordered_json::array();
+    for (const skin::GameFinding& f : c.findings)
+        findings.push_back(
+            {{"id", f.id}, {"file", f.file}, {"severity", skin::SeverityName(f.severity)}, {"message", f.message}});
+    return {{"schemaVersion", kJsonSchemaVersion}, {"path", c.path},     {"kind", c.kind},
+            {"errors", c.errors},                  {"warnings", c.warnings}, {"findings", findings}};
+}
+
+}  // namespace
+
+void AddCheckCommand(CLI::App& app) {
+    auto options = std::make_shared<CheckOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "check", "List what the game would refuse in skins and their textures; status 1 when anything is an error");
+    sub->add_option("FILE.skn", options->paths, "The skin files")->required();
+    sub->add_option("--texture", options->texture,
+                    "The bitmap the skins are shown with (default: the bitmap each skin names, beside it)");
+    sub->add_flag("--json", options->json, "A JSON array, one object per file, instead of text");
+    sub->callback([options] {
+        std::vector<Checked> all;
+        const bool given = !options->texture.empty();
+        const std::size_t total = options->paths.size() + (given ? 1 : 0);
+        Progress progress(total);
+        if (given) {
+            all.push_back(Count(options->texture, "texture", skin::CheckTextureFile(options->texture)));
+            progress.Done(all.size());
+        }
+        const skin::TextureCheck check = given ? skin::TextureCheck::NameOnly : skin::TextureCheck::Whole;
+        for (const std::string& path : options->paths) {
+            all.push_back(Count(path, "skin", skin::CheckSkinAndTexture(path, options->texture, check)));
+            progress.Done(all.size());
+        }
+
+        bool error = false;
+        for (const Checked& c : all) error = error || c.errors > 0;
+        if (options->json) {
+            nlohmann::ordered_json array = nlohmann::ordered_json::array();
+            for (const Checked& c : all) array.push_back(Json(c));
+            // Names come from outside: bytes that are not UTF-8 are replaced rather than refused.
+            std::cout << array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        } else if (options->paths.size() == 1) {
+            // One skin: every finding on a line of its own.
+            bool any = false;
+            for (const Checked& c : all) {
+                PrintFindings(c);
+                any = any || !c.findings.empty();
+            }
+            if (!any) std::printf("%s: ok\n", all.back().path.c_str());
+        } else {
+            for (const Checked& c : all) PrintLine(c);
+            PrintSummary(all);
+        }
+        if (error) throw CLI::RuntimeError(1);
+    });
+}
+
+}  // namespace cli

@@ -1,0 +1,164 @@
+// plindra-cli check: the report's lines, its JSON and its exit status, on skins and bitmaps written into
+// a folder of the test's own. What each finding means is the skin layer's suite; this is the command.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "../skin/SkinText.h"
+#include "../support/BitmapBytes.h"
+#include "CliRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_test::Cli;
+using cli_test::Outcome;
+using skin::test::SkinText;
+
+class CheckCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) / ("check-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The path of a file written into the folder, as the tool is given it.
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return (dir_ / name).string();
+    }
+    std::string Clean(const std::string& name = "body") {
+        SkinText t;
+        t.header = name + "\nxskin-" + name + "\n";
+        return Write(name + ".skn", t.Str());
+    }
+    // A skin with one error (a bone the skeleton has not) and one warning (a coordinate far off).
+    std::string Faulty() {
+        SkinText t;
+        t.header = "faulty\nxskin-faulty\n";
+        t.boneNames = "2\nPELVIS\nTAIL\n";
+        t.uvs = "4\n0 0\n1 0\n0.5 0.25\n0 3\n";
+        return Write("faulty.skn", t.Str());
+    }
+    std::string WarnedOnly() {
+        SkinText t;
+        t.header = "warned\nxskin-warned\n";
+        const std::string text = t.Str();
+        return Write("warned.skn", text.substr(0, text.size() - 1));  // no line break at the end
+    }
+    std::string Texture(const std::string& name, int bits) {
+        return Write(name, test_support::Bitmap(32, 32, bits, 0, std::vector<std::uint32_t>(bits == 8 ? 256 : 0, 0),
+                                                std::string(std::size_t(32 * 32 * bits / 8), '\0')));
+    }
+
+    fs::path dir_;
+};
+
+std::string Q(const std::string& path) { return "'" + path + "'"; }
+
+TEST_F(CheckCommand, OneSkinGivesEachFindingOnALineAndTheStatusFollowsTheWorst) {
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string out;
+        int status;
+    };
+    const std::string clean = Clean(), faulty = Faulty(), warned = WarnedOnly();
+    const Case cases[] = {
+        {"nothing to say", clean, clean + ": ok\n", 0},
+        {"an error and a warning", faulty,
+         faulty + ": error unknown-bone: bone \"TAIL\" is not a bone of the standard skeleton, so the game cannot place "
+                  "the 1 vertices bound to it: rename it to a standard bone (names are case-sensitive)\n" +
+             faulty + ": warning uv-range: 1 vertices have texture coordinates far outside 0..1 (the first: vertex 3 "
+                      "at 0 3); the texture repeats there, so they show another part of it: bring them into 0..1\n",
+         1},
+        {"warnings only", warned,
+         warned + ": warning no-final-newline: the file does not end in a line break; it may have been cut short "
+                  "inside its last number: check the last vertex, then end the file with a line break\n",
+         0},
+        {"a file that is not there", (dir_ / "gone.skn").string(),
+         (dir_ / "gone.skn").string() + ": error unreadable: Failed to open Skin File (No such file or directory)\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = Cli("check " + Q(c.path));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// Off a terminal no progress bar reaches standard error.
+TEST_F(CheckCommand, ManyFilesGiveALineEachAndASummary) {
+    const std::string clean = Clean(), faulty = Faulty(), warned = WarnedOnly();
+    const Outcome r = Cli("check " + Q(clean) + " " + Q(faulty) + " " + Q(warned));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, clean + ": ok\n" + faulty + ": 1 error, 1 warning (unknown-bone, uv-range)\n" + warned +
+                         ": 0 errors, 1 warning (no-final-newline)\n" +
+                         "3 files checked: 1 with errors, 1 with warnings only, 1 ok\n");
+    EXPECT_EQ(r.err, "");
+
+    const Outcome noErrors = Cli("check " + Q(clean) + " " + Q(warned));
+    EXPECT_EQ(noErrors.status, 0) << noErrors.out;
+}
+
+TEST_F(CheckCommand, AGivenTextureIsCheckedOnceAndAgainstEachSkinsName) {
+    const std::string body = Clean("body"), head = Clean("head");
+    const std::string texture = Texture("xskin-body.bmp", 24);
+    const Outcome r = Cli("check " + Q(body) + " " + Q(head) + " --texture " + Q(texture));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, texture + ": 1 error, 0 warnings (texture-depth)\n" + body + ": ok\n" + head +
+                         ": 0 errors, 1 warning (texture-name)\n" +
+                         "3 files checked: 1 with errors, 1 with warnings only, 1 ok\n");
+
+    // One skin: the texture's findings and the skin's, each on its line.
+    const std::string good = Texture("xskin-body2.bmp", 8);
+    const Outcome one = Cli("check " + Q(body) + " --texture " + Q(good));
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.out.find(body + ": warning texture-name: "), 0u) << one.out;
+    EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 1) << one.out;
+}
+
+TEST_F(CheckCommand, TheBitmapASkinNamesBesideItIsPartOfItsLine) {
+    const std::string body = Clean("body");
+    Texture("xskin-body.bmp", 24);
+    const Outcome r = Cli("check " + Q(body));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.find((dir_ / "xskin-body.bmp").string() + ": error texture-depth: "), 0u) << r.out;
+}
+
+TEST_F(CheckCommand, JsonHasAnObjectPerFile) {
+    const std::string clean = Clean(), faulty = Faulty();
+    const std::string texture = Texture("xskin-body.bmp", 8);
+    const Outcome r = Cli("check " + Q(clean) + " " + Q(faulty) + " --texture " + Q(texture) + " --json");
+    EXPECT_EQ(r.status, 1);
+    const auto all = nlohmann::json::parse(r.out);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]["kind"], "texture");
+    EXPECT_EQ(all[0]["path"], texture);
+    EXPECT_EQ(all[0]["findings"].size(), 0u);
+    EXPECT_EQ(all[1]["kind"], "skin");
+    EXPECT_EQ(all[1]["path"], clean);
+    EXPECT_EQ(all[1]["errors"], 0);
+    EXPECT_EQ(all[1]["warnings"], 0);
+    const auto& f = all[2];
+    EXPECT_EQ(f["schemaVersion"], 1);
+    EXPECT_EQ(f["path"], faulty);
+    EXPECT_EQ(f["errors"], 1);
+    EXPECT_EQ(f["warnings"], 2);  // the far coordinate, and a bitmap not named like the skin's texture
+    ASSERT_EQ(f["findings"].size(), 3u);
+    EXPECT_EQ(f["findings"][0]["id"], "unknown-bone");
+    EXPECT_EQ(f["findings"][0]["severity"], "error");
+    EXPECT_EQ(f["findings"][0]["file"], faulty);
+    EXPECT_EQ(f["findings"][2]["id"], "texture-name");
+    EXPECT_EQ(f["findings"][2]["severity"], "warning");
+    EXPECT_EQ(r.err, "");
+}
+
+}  // namespace

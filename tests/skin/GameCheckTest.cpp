@@ -1,0 +1,310 @@
+#include "skin/GameCheck.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "../support/BitmapBytes.h"
+#include "SkinText.h"
+#include "skin/SknReader.h"
+
+namespace skin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::SkinText;
+using test_support::Bitmap;
+
+std::span<const unsigned char> Bytes(const std::string& s) {
+    return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
+}
+
+std::set<std::string> Ids(const std::vector<GameFinding>& findings) {
+    std::set<std::string> ids;
+    for (const GameFinding& f : findings) ids.insert(f.id);
+    return ids;
+}
+
+std::string Listed(const std::vector<GameFinding>& findings) {
+    std::string s;
+    for (const GameFinding& f : findings) s += f.id + " (" + SeverityName(f.severity) + "): " + f.message + "\n";
+    return s;
+}
+
+// Every finding names the file it was handed and says what to do on one line.
+void ExpectWellFormed(const std::vector<GameFinding>& findings, const std::string& file) {
+    for (const GameFinding& f : findings) {
+        EXPECT_EQ(f.file, file) << f.id;
+        EXPECT_FALSE(f.message.empty()) << f.id;
+        EXPECT_EQ(f.message.find_first_of("\r\n"), std::string::npos) << f.id << ": " << f.message;
+    }
+}
+
+// A skin of `regular` vertices on one bone, with one blended vertex on a second.
+std::string DenseSkin(std::uint32_t regular) {
+    SkinText t;
+    t.bindings = "2\n0 0 " + std::to_string(regular) + " -1 0\n1 " + std::to_string(regular) + " 0 0 1\n";
+    t.uvs = std::to_string(regular) + "\n";
+    t.vertices.clear();
+    for (std::uint32_t i = 0; i < regular; ++i) {
+        t.uvs += "0.5 0.5\n";
+        t.vertices += "0 0 0 0 0 1\n";
+    }
+    t.vertices += "0 0 0 0 0 1\n";
+    t.vertexCount = std::to_string(regular + 1) + "\n";
+    return t.Str();
+}
+
+struct SkinCase {
+    const char* what;
+    std::string file;  // the name the skin is checked under
+    std::string text;
+    const char* id;    // the one finding expected; null for none
+    Severity severity;
+};
+
+SkinText With(std::function<void(SkinText&)> change) {
+    SkinText t;
+    change(t);
+    return t;
+}
+
+TEST(GameCheck, EachFaultOfASkinFileGivesItsOneFinding) {
+    const SkinCase cases[] = {
+        {"the fixture as it is", "body.skn", SkinText().Str(), nullptr, Severity::Warning},
+        {"a path around the file name", "some/folder/body.skn", SkinText().Str(), nullptr, Severity::Warning},
+        {"first line not the file name", "other.skn", SkinText().Str(), "skin-name", Severity::Error},
+        {"first line differing in case", "Body.skn", SkinText().Str(), "skin-name-case", Severity::Warning},
+        {"a bone the skeleton has not", "body.skn", With([](SkinText& t) { t.boneNames = "2\nPELVIS\nTAIL\n"; }).Str(),
+         "unknown-bone", Severity::Error},
+        {"bone names are case-sensitive", "body.skn",
+         With([](SkinText& t) { t.boneNames = "2\nPELVIS\nhead\n"; }).Str(), "unknown-bone", Severity::Error},
+        {"one bone bound twice", "body.skn",
+         With([](SkinText& t) { t.bindings = "2\n0 0 3 -1 0\n0 3 1 0 1\n"; }).Str(), "duplicate-bone", Severity::Error},
+        {"a bone's vertices not after the ones before", "body.skn",
+         With([](SkinText& t) { t.bindings = "2\n0 0 3 -1 0\n1 2 1 0 1\n"; }).Str(), "binding-order", Severity::Error},
+        {"a bone's blends not after the ones before", "body.skn",
+         With([](SkinText& t) { t.bindings = "2\n0 0 3 -1 0\n1 3 1 5 1\n"; }).Str(), "blend-order", Severity::Error},
+        {"no blends, any first blend", "body.skn",
+         With([](SkinText& t) { t.bindings = "2\n0 0 3 7 0\n1 3 1 0 1\n"; }).Str(), nullptr, Severity::Warning},
+        {"a blend weighing more than the whole", "body.skn", With([](SkinText& t) { t.blends = "1\n2 32769\n"; }).Str(),
+         "blend-weight", Severity::Warning},
+        {"a whole weight", "body.skn", With([](SkinText& t) { t.blends = "1\n2 32768\n"; }).Str(), nullptr,
+         Severity::Warning},
+        {"v far below 0", "body.skn", With([](SkinText& t) { t.uvs = "4\n0 0\n1 0\n0.5 -0.51\n0 1\n"; }).Str(),
+         "uv-range", Severity::Warning},
+        {"u far above 1", "body.skn", With([](SkinText& t) { t.uvs = "4\n0 0\n1.51 0\n0.5 0.25\n0 1\n"; }).Str(),
+         "uv-range", Severity::Warning},
+        {"coordinates at the margin", "body.skn", With([](SkinText& t) { t.uvs = "4\n-0.5 0\n1.5 0\n0 -0.5\n0 1.5\n"; }).Str(),
+         nullptr, Severity::Warning},
+        {"far-off coordinates no vertex uses", "body.skn",
+         With([](SkinText& t) { t.uvs = "5\n0 0\n1 0\n0.5 0.25\n0 1\n9 9\n"; }).Str(), nullptr, Severity::Warning},
+        {"no line break at the end", "body.skn", SkinText().Str().substr(0, SkinText().Str().size() - 1),
+         "no-final-newline", Severity::Warning},
+        {"ends in CR LF", "body.skn", SkinText().Str().substr(0, SkinText().Str().size() - 1) + "\r\n", nullptr,
+         Severity::Warning},
+        {"as many vertices as face splitting takes", "body.skn", DenseSkin(kGameCheckVertexLimit), "vertex-count",
+         Severity::Warning},
+        {"one vertex fewer", "body.skn", DenseSkin(kGameCheckVertexLimit - 1), nullptr, Severity::Warning},
+        {"a file the reader refuses", "body.skn",
+         With([](SkinText& t) { t.boneNames = "30\n"; }).Str(), "unreadable", Severity::Error},
+    };
+    for (const SkinCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<GameFinding> findings = CheckSkinBytes(Bytes(c.text), c.file);
+        if (!c.id) {
+            EXPECT_TRUE(findings.empty()) << Listed(findings);
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u) << Listed(findings);
+        EXPECT_EQ(findings[0].id, c.id);
+        EXPECT_EQ(findings[0].severity, c.severity);
+        EXPECT_EQ(HasError(findings), c.severity == Severity::Error);
+        ExpectWellFormed(findings, c.file);
+    }
+}
+
+TEST(GameCheck, MessagesNameWhatToChange) {
+    const std::vector<GameFinding> name = CheckSkinBytes(Bytes(SkinText().Str()), "dir/other.skn");
+    ASSERT_EQ(name.size(), 1u);
+    EXPECT_NE(name[0].message.find("\"body\""), std::string::npos) << name[0].message;
+    EXPECT_NE(name[0].message.find("\"other\""), std::string::npos) << name[0].message;
+
+    const std::vector<GameFinding> order =
+        CheckSkinBytes(Bytes(With([](SkinText& t) { t.bindings = "2\n0 0 3 -1 0\n1 2 1 0 1\n"; }).Str()), "body.skn");
+    ASSERT_EQ(order.size(), 1u);
+    EXPECT_NE(order[0].message.find("starting at 3"), std::string::npos) << order[0].message;
+
+    const std::vector<GameFinding> refused =
+        CheckSkinBytes(Bytes(With([](SkinText& t) { t.boneNames = "30\n"; }).Str()), "body.skn");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].message, "Invalid Bone Count: 30");
+}
+
+// The reader refuses these in a text file; a record made another way (a binary mesh, an edit) may hold them.
+TEST(GameCheck, RecordsWithFacesAndBlendsOutsideTheirVertices) {
+    struct Case {
+        const char* what;
+        std::function<void(SkinRecord&)> change;
+        std::set<std::string> ids;
+    };
+    const Case cases[] = {
+        {"a face on the blended vertex", [](SkinRecord& r) { r.faces[1] = {1, 2, 4}; }, {"face-blended"}},
+        {"a face past every vertex", [](SkinRecord& r) { r.faces[0] = {0, 5, 2}; }, {"face-range"}},
+        {"a negative corner", [](SkinRecord& r) { r.faces[0] = {-1, 1, 2}; }, {"face-range"}},
+        {"one of each", [](SkinRecord& r) { r.faces = {{0, 1, 4}, {0, 1, 9}}; }, {"face-blended", "face-range"}},
+        {"a blend pulling a blended vertex", [](SkinRecord& r) { r.blendTargets[0] = 4; }, {"blend-target"}},
+    };
+    const std::string text = SkinText().Str();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParsedSkin parsed = TryParseSkinText(text, "body.skn");
+        ASSERT_TRUE(parsed.record) << parsed.refusal;
+        c.change(*parsed.record);
+        const std::vector<GameFinding> findings = CheckSkinRecord(*parsed.record, "body.skn");
+        EXPECT_EQ(Ids(findings), c.ids) << Listed(findings);
+        EXPECT_TRUE(HasError(findings));
+        ExpectWellFormed(findings, "body.skn");
+    }
+}
+
+TEST(GameCheck, ManyFaultsOfOneKindAreOneFindingThatCountsThem) {
+    ParsedSkin parsed = TryParseSkinText(SkinText().Str(), "body.skn");
+    ASSERT_TRUE(parsed.record);
+    parsed.record->texU = {5, 5, 5, 0};
+    const std::vector<GameFinding> findings = CheckSkinRecord(*parsed.record, "body.skn");
+    ASSERT_EQ(findings.size(), 1u) << Listed(findings);
+    EXPECT_EQ(findings[0].message.rfind("3 vertices", 0), 0u) << findings[0].message;
+    EXPECT_NE(findings[0].message.find("vertex 0 at 5 0"), std::string::npos) << findings[0].message;
+}
+
+const std::vector<std::uint32_t> kGrey(256, 0x808080);
+
+std::string Eight(int width, int height) {
+    return Bitmap(width, height, 8, 0, kGrey, std::string(std::size_t((width + 3) / 4 * 4) * std::size_t(std::abs(height)), '\0'));
+}
+
+// 32 x 32 run-length coded: each row one run, then the end of the picture.
+std::string Runs8() {
+    std::string runs;
+    for (int y = 0; y < 32; ++y) runs += std::string("\x20\x01\x00\x00", 4);
+    runs += std::string("\x00\x01", 2);
+    return Bitmap(32, 32, 8, 1, kGrey, runs);
+}
+
+TEST(GameCheck, EachFaultOfATextureGivesItsOneFinding) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* id;
+        Severity severity;
+    };
+    const std::string whole = Eight(32, 32);
+    const Case cases[] = {
+        {"32 x 32, 8 bits", whole, nullptr, Severity::Warning},
+        {"256 x 256, rows top first", Eight(256, -256), nullptr, Severity::Warning},
+        {"512 x 512", Eight(512, 512), "texture-large", Severity::Warning},
+        {"24 bits", Bitmap(32, 32, 24, 0, {}, std::string(32 * 32 * 3, '\0')), "texture-depth", Severity::Error},
+        {"4 bits", Bitmap(32, 32, 4, 0, std::vector<std::uint32_t>(16, 0), std::string(32 * 16, '\0')), "texture-depth",
+         Severity::Error},
+        {"run-length coded", Runs8(), "texture-rle", Severity::Error},
+        {"not square", Eight(64, 32), "texture-size", Severity::Error},
+        {"square, side not a power of two", Eight(48, 48), "texture-size", Severity::Error},
+        {"square, side below 32", Eight(16, 16), "texture-size", Severity::Error},
+        {"pixels cut short", whole.substr(0, whole.size() - 1), "texture-unreadable", Severity::Error},
+        {"no bitmap at all", "GIF89a and so on", "texture-unreadable", Severity::Error},
+        {"nothing", "", "texture-unreadable", Severity::Error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<GameFinding> findings = CheckTextureBytes(Bytes(c.bytes), "tex.bmp");
+        if (!c.id) {
+            EXPECT_TRUE(findings.empty()) << Listed(findings);
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u) << Listed(findings);
+        EXPECT_EQ(findings[0].id, c.id);
+        EXPECT_EQ(findings[0].severity, c.severity);
+        ExpectWellFormed(findings, "tex.bmp");
+    }
+}
+
+TEST(GameCheck, TheBitmapMustBeTheOneTheSkinNames) {
+    ParsedSkin parsed = TryParseSkinText(SkinText().Str(), "body.skn");  // names "xskin-body"
+    ASSERT_TRUE(parsed.record);
+    struct Case {
+        std::string textureName, bitmap;
+        bool found;
+    };
+    const Case cases[] = {
+        {"xskin-body", "dir/xskin-body.bmp", false},
+        {"xskin-body.bmp", "xskin-body.bmp", false},
+        {"xskin-body", "XSKIN-Body.BMP", false},
+        {"xskin-body", "xskin-other.bmp", true},
+        {"xskin-body.bmp", "xskin-body.bmp.bmp", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textureName + " / " + c.bitmap);
+        parsed.record->textureName = c.textureName;
+        const std::vector<GameFinding> findings = CheckTextureName(*parsed.record, "body.skn", c.bitmap);
+        EXPECT_EQ(Ids(findings), c.found ? std::set<std::string>{"texture-name"} : std::set<std::string>{});
+        ExpectWellFormed(findings, "body.skn");
+    }
+}
+
+class GameCheckFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) / ("game-check-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return (dir_ / name).string();
+    }
+    fs::path dir_;
+};
+
+TEST_F(GameCheckFiles, TheBitmapTheSkinNamesIsCheckedWhenNoneIsGiven) {
+    const std::string skin = Write("body.skn", SkinText().Str());
+    EXPECT_TRUE(CheckSkinAndTexture(skin, "").empty());  // none beside it: nothing to say
+    const std::string named = Write("xskin-body.bmp", Bitmap(32, 32, 24, 0, {}, std::string(32 * 32 * 3, '\0')));
+    const std::vector<GameFinding> findings = CheckSkinAndTexture(skin, "");
+    ASSERT_EQ(findings.size(), 1u) << Listed(findings);
+    EXPECT_EQ(findings[0].id, "texture-depth");
+    EXPECT_EQ(findings[0].file, named);
+}
+
+TEST_F(GameCheckFiles, AGivenBitmapIsCheckedAndComparedWithTheName) {
+    const std::string skin = Write("body.skn", SkinText().Str());
+    const std::string other = Write("other.bmp", Eight(32, 32));
+    const std::vector<GameFinding> findings = CheckSkinAndTexture(skin, other);
+    ASSERT_EQ(findings.size(), 1u) << Listed(findings);
+    EXPECT_EQ(findings[0].id, "texture-name");
+    EXPECT_EQ(findings[0].file, skin);
+}
+
+TEST_F(GameCheckFiles, FilesThatCannotBeReadSayWhy) {
+    const std::string missing = (dir_ / "gone.skn").string();
+    const std::vector<GameFinding> skin = CheckSkinAndTexture(missing, (dir_ / "gone.bmp").string());
+    ASSERT_EQ(skin.size(), 2u) << Listed(skin);
+    EXPECT_EQ(skin[0].id, "unreadable");
+    EXPECT_EQ(skin[0].message, "Failed to open Skin File (No such file or directory)");
+    EXPECT_EQ(skin[1].id, "texture-unreadable");
+    EXPECT_NE(skin[1].message.find("No such file or directory"), std::string::npos) << skin[1].message;
+    EXPECT_EQ(skin[1].file, (dir_ / "gone.bmp").string());
+
+    const std::vector<GameFinding> folder = CheckTextureFile(dir_.string());
+    ASSERT_EQ(folder.size(), 1u);
+    EXPECT_EQ(folder[0].id, "texture-unreadable");
+    EXPECT_NE(folder[0].message.find("Is a directory"), std::string::npos) << folder[0].message;
+}
+
+}  // namespace
+}  // namespace skin
