@@ -1,6 +1,7 @@
 #include "Generate.h"
 
 #include "AppIcon.h"
+#include "Archives.h"
 #include "Backdrops.h"
 #include "Bake.h"
 #include "Figures.h"
@@ -55,6 +56,9 @@ std::vector<GeneratedFile> GenerateAll() {
     AddSkin(out, "child-body", MakeChildBody(child, adult), child);
     AddSkin(out, "head", MakeHead(adult), adult);
     AddSkin(out, "hands", MakeHands(adult), adult);
+    ArchiveFixtures archives = MakeArchiveFixtures();
+    out.push_back({"tests/data/archive/skins.far", std::move(archives.skins)});
+    out.push_back({"tests/data/archive/textures.far", std::move(archives.textures)});
     return out;
 }
 

@@ -1,0 +1,83 @@
+#include "archive/ArchiveMember.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "archive/ExtractionName.h"
+
+namespace archive {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kArchiveSuffix = ".far";
+constexpr std::array<std::string_view, 1> kMeshSuffixes = {".skn"};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    const std::string_view tail = text.substr(text.size() - suffix.size());
+    return std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) { return Lower(a) == Lower(b); });
+}
+
+}  // namespace
+
+std::optional<MemberPath> MemberOf(const std::string& path) {
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec) return std::nullopt;
+    for (std::size_t colon = path.rfind(':'); colon != std::string::npos && colon > 0; colon = path.rfind(':', colon - 1)) {
+        const std::string_view before(path.data(), colon);
+        if (colon + 1 < path.size() && EndsWithIgnoringCase(before, kArchiveSuffix))
+            return MemberPath{std::string(before), path.substr(colon + 1)};
+    }
+    return std::nullopt;
+}
+
+std::string MemberPathText(const std::string& archivePath, std::string_view entry) {
+    return archivePath + ":" + std::string(entry);
+}
+
+bool ReadMember(const MemberPath& member, std::vector<std::uint8_t>* out, Problem* problem) {
+    const std::unique_ptr<FarFile> file = FarFile::Open(member.archive, problem);
+    if (!file) return false;
+    const FarEntry* entry = FindEntry(file->Entries(), member.entry);
+    if (!entry) {
+        *problem = {"The archive holds no entry named " + PrintableName(member.entry), ""};
+        return false;
+    }
+    return file->ReadEntry(*entry, out, problem);
+}
+
+bool IsMeshName(std::string_view name) {
+    return std::any_of(kMeshSuffixes.begin(), kMeshSuffixes.end(),
+                       [&](std::string_view suffix) { return EndsWithIgnoringCase(name, suffix); });
+}
+
+std::string FindMeshTexture(const FarFile& archive, const std::string& archivePath, std::string_view meshEntry) {
+    const std::size_t dot = meshEntry.rfind('.');
+    const std::string wanted = std::string(meshEntry.substr(0, dot)) + ".bmp";
+    if (const FarEntry* own = FindEntry(archive.Entries(), wanted)) return MemberPathText(archivePath, own->name);
+
+    std::error_code ec;
+    const fs::path folder = fs::path(archivePath).parent_path();
+    std::vector<fs::path> siblings;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (EndsWithIgnoringCase(p.filename().string(), kArchiveSuffix) && !fs::equivalent(p, archivePath, ec))
+            siblings.push_back(folder.empty() ? p.filename() : p);
+        ec.clear();
+    }
+    std::sort(siblings.begin(), siblings.end());
+    for (const fs::path& sibling : siblings) {
+        Problem ignored;
+        const std::unique_ptr<FarFile> other = FarFile::Open(sibling.string(), &ignored);
+        if (!other) continue;
+        if (const FarEntry* found = FindEntry(other->Entries(), wanted)) return MemberPathText(sibling.string(), found->name);
+    }
+    return {};
+}
+
+}  // namespace archive
