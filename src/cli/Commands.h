@@ -14,8 +14,14 @@ void AddInfoCommand(CLI::App& app);
 void AddVerticesCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
 void AddCheckCommand(CLI::App& app);
+void AddWarpInfoCommand(CLI::App& app);
 
 // Reads a skin file; a refused file ends the command with status 1 after the reader's refusal went to stderr.
 std::unique_ptr<skin::SkinRecord> ReadSkinOrFail(const std::string& path);
+
+// Puts the warp file's values on the record's bones as the program's Load Warp File does (the display
+// vertices are not placed again); a file that cannot be read, or that stops short, ends the command with
+// status 1.
+void ApplyWarpFileOrFail(skin::SkinRecord& record, const std::string& path);
 
 }  // namespace cli

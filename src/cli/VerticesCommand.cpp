@@ -1,4 +1,4 @@
-// plindra-cli vertices FILE.skn [--child] [--pose]: the placed display vertices, one per line.
+// plindra-cli vertices FILE.skn [--child] [--pose] [--warp W.wrp]: the placed display vertices, one per line.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@ struct VerticesOptions {
     std::string path;
     bool child = false;
     bool pose = false;
+    std::string warp;
 };
 
 }  // namespace
@@ -23,10 +24,12 @@ void AddVerticesCommand(CLI::App& app) {
     sub->add_option("FILE.skn", options->path, "The skin file")->required();
     sub->add_flag("--child", options->child, "Place on the child skeleton instead of the adult one");
     sub->add_flag("--pose", options->pose, "Transform in pose mode (with the skin's pose rotations)");
+    sub->add_option("--warp", options->warp, "Apply this warp file (*.wrp) first, pose rotations included");
     sub->callback([options] {
         auto record = ReadSkinOrFail(options->path);
         skin::UseStandardSkeleton(*record, !options->child);
         record->poseMode = options->pose ? 1 : 0;
+        if (!options->warp.empty()) ApplyWarpFileOrFail(*record, options->warp);
         skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
         std::string out;
         out.reserve(record->vertices.size() * 96);

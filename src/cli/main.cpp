@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     cli::AddVerticesCommand(app);
     cli::AddRenderCommand(app);
     cli::AddCheckCommand(app);
+    cli::AddWarpInfoCommand(app);
 
     try {
         app.parse(argc, argv);

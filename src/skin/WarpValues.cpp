@@ -231,4 +231,11 @@ WarpFileRead ReadWarpFile(const std::string& path) {
     return out;
 }
 
+WarpFileApplied ApplyWarpFile(SkinRecord& record, const std::string& path) {
+    WarpFileRead read = ReadWarpFile(path);
+    if (!read.opened) return {false, std::move(read.reason), {}, 0};
+    const std::size_t stored = ApplyWarpReading(record, read.reading);
+    return {true, {}, std::move(read.reading.stop), stored};
+}
+
 }  // namespace skin

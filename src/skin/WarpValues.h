@@ -84,4 +84,14 @@ struct WarpFileRead {
 };
 [[nodiscard]] WarpFileRead ReadWarpFile(const std::string& path);
 
+// Reads the warp file at path and applies it to the record (ApplyWarpReading); the display vertices are
+// not placed again. A file that cannot be read changes nothing.
+struct WarpFileApplied {
+    bool opened = false;
+    std::string reason;  // as WarpFileRead's, when !opened
+    std::string stop;    // as WarpFileReading's: empty when the file was read whole
+    std::size_t stored = 0;
+};
+WarpFileApplied ApplyWarpFile(SkinRecord& record, const std::string& path);
+
 }  // namespace skin

@@ -13,6 +13,7 @@
 #include "CliRun.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
+#include "skin/WarpValues.h"
 #include "ui/ErrorBox.h"
 
 namespace {
@@ -166,6 +167,112 @@ TEST(CliVertices, PrintsTheTransformedVertices) {
     EXPECT_NE(Cli("vertices " + Data("three-bones.skn")).out, Cli("vertices " + Data("three-bones.skn") + " --child").out);
 }
 
+std::string VertexLines(const skin::SkinRecord& record) {
+    std::string out;
+    char line[256];
+    for (const D3DRMVERTEX& v : record.vertices) {
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g %.9g %.9g %.9g\n", v.position.x, v.position.y, v.position.z,
+                      v.normal.x, v.normal.y, v.normal.z);
+        out += line;
+    }
+    return out;
+}
+
+std::string WriteTemp(const std::string& name, const std::string& text) {
+    const std::string path = testing::TempDir() + "/cli-" + std::to_string(getpid()) + "-" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// arms.skn's R_ARM turned and its L_ARM posed: the pose shows only with --pose.
+constexpr const char* kArmsWarp =
+    "// Warp File. test\nversion 1\nother\n2\n100\nR_ARM 2\n107 0 30 0\n105 1.5 1 1\nL_ARM 1\n101 0 0 45\n0\n";
+std::string WarpTemp() { return WriteTemp("arms.wrp", kArmsWarp); }
+
+TEST(CliVertices, AWarpFileIsAppliedBeforeTheTransform) {
+    const std::string warp = WarpTemp();
+    const struct {
+        const char* flags;
+        bool pose;
+    } cases[] = {{"", false}, {" --pose", true}};
+    std::string outputs[2];
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].flags);
+        const Outcome r = Cli("vertices " + Data("arms.skn") + " --warp '" + warp + "'" + cases[i].flags);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto record = skin::ParseSkin(DataPath("arms.skn"));
+        ASSERT_TRUE(record);
+        record->poseMode = cases[i].pose ? 1 : 0;
+        const skin::WarpFileReading reading = skin::ReadWarpText(kArmsWarp);
+        ASSERT_EQ(skin::ApplyWarpReading(*record, reading), 3u);
+        skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
+        EXPECT_EQ(r.out, VertexLines(*record));
+        outputs[i] = r.out;
+    }
+    EXPECT_NE(outputs[0], Cli("vertices " + Data("arms.skn")).out) << "the warp changes the shape";
+    EXPECT_NE(outputs[0], outputs[1]) << "the pose shows in pose mode";
+    std::remove(warp.c_str());
+}
+
+TEST(CliWarpInfo, PrintsEveryBlockWithItsLines) {
+    const std::string warp = WarpTemp();
+    const Outcome r = Cli("warp-info '" + warp + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    const std::vector<std::string> expected = {"blocks: 2, marker 100", "R_ARM, 2 value lines",
+                                               "  107 warpRotation             0 30 0",
+                                               "  105 warpScale                1.5 1 1", "L_ARM, 1 value lines",
+                                               "  101 poseRotation             0 0 45"};
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "file:   " + warp);
+    for (const std::string& e : expected) {
+        ASSERT_TRUE(std::getline(lines, line)) << r.out;
+        EXPECT_EQ(line, e);
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
+    std::remove(warp.c_str());
+}
+
+// A warp file that cannot be read, or that stops short, fails the command: nothing half-applied is printed.
+TEST(CliErrors, ABrokenWarpFileFailsWithWhereItStopped) {
+    const std::string broken = WriteTemp("broken.wrp", "// c\nversion 1\nx\n1\n100\nR_ARM 2\n107 0 30 0\n105 1.5");
+    const std::string foreign = WriteTemp("foreign.wrp", "// c\nversion 1\nx\n1\n99\nR_ARM 1 107 0 30 0\n");
+    const std::string stop = "Warp file stops short (line 8: bone block 1 (R_ARM), value line 2: y is missing (the file ends early))\n";
+    const struct {
+        std::string args;
+        std::string err;
+        bool printsBlocks;
+    } cases[] = {
+        {"vertices " + Data("arms.skn") + " --warp '" + broken + "'", "plindra-cli: " + broken + ": " + stop, false},
+        {"warp-info '" + broken + "'", "plindra-cli: " + broken + ": " + stop, true},
+        {"vertices " + Data("arms.skn") + " --warp /nonexistent.wrp",
+         "plindra-cli: /nonexistent.wrp: Can't Open File (No such file or directory)\n", false},
+        {"warp-info /nonexistent.wrp", "plindra-cli: /nonexistent.wrp: Can't Open File (No such file or directory)\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome r = Cli(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.find("R_ARM, 2 value lines\n  107 warpRotation") != std::string::npos, c.printsBlocks) << r.out;
+        if (!c.printsBlocks) {
+            EXPECT_TRUE(r.out.empty()) << r.out;
+        }
+    }
+    // A marker other than 100 is a file of another kind, not a broken one: nothing is read from it.
+    const Outcome other = Cli("vertices " + Data("arms.skn") + " --warp '" + foreign + "'");
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(other.out, Cli("vertices " + Data("arms.skn")).out);
+    const Outcome info = Cli("warp-info '" + foreign + "'");
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("no bone blocks are read: the marker is not 100"), std::string::npos) << info.out;
+    std::remove(broken.c_str());
+    std::remove(foreign.c_str());
+}
+
 // A refusal is one line: the program, the file, the reader's words and the system's reason.
 TEST(CliErrors, RefusedFilesNameTheFileAndTheReason) {
     const std::string dir = testing::TempDir();
@@ -197,12 +304,14 @@ TEST(CliErrors, BadArgumentsGiveOneLine) {
         const char* help;
     };
     const Case cases[] = {
-        {"", "no command given; the commands are info, vertices, render, check", "plindra-cli --help"},
-        {"frobnicate", "'frobnicate' is not a command; the commands are info, vertices, render, check", "plindra-cli --help"},
+        {"", "no command given; the commands are info, vertices, render, check, warp-info", "plindra-cli --help"},
+        {"frobnicate", "'frobnicate' is not a command; the commands are info, vertices, render, check, warp-info", "plindra-cli --help"},
         {"--frobnicate", "--frobnicate", "plindra-cli --help"},
         {"info", "FILE.skn is required", "plindra-cli info --help"},
         {"vertices " + Data("arms.skn") + " --adult", "--adult", "plindra-cli vertices --help"},
         {"render " + Data("arms.skn") + " -o x.png --size 10", "--size", "plindra-cli render --help"},
+        {"warp-info", "W.wrp is required", "plindra-cli warp-info --help"},
+        {"vertices " + Data("arms.skn") + " --warp", "--warp", "plindra-cli vertices --help"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -235,7 +344,7 @@ TEST(CliErrors, OutputThatCannotBeWrittenFails) {
 }
 
 TEST(CliHelp, EveryCommandHasHelp) {
-    for (const char* command : {"", "info ", "vertices ", "check "}) {
+    for (const char* command : {"", "info ", "vertices ", "check ", "warp-info "}) {
         Outcome r = Cli(std::string(command) + "--help");
         EXPECT_EQ(r.status, 0) << command;
         EXPECT_NE(r.out.find("Usage:"), std::string::npos) << command;
