@@ -24,6 +24,13 @@ std::optional<std::string> AskOpen(QWidget* owner, const std::string& title, con
     return local.toStdString();
 }
 
+// Picking and drags work in device pixels, as the view's device does: on a high-density screen a widget
+// unit is more than one of them.
+QPoint PixelsOf(const QObject* watched, const QMouseEvent& mouse) {
+    const auto* widget = static_cast<const QWidget*>(watched);
+    return (mouse.position() * widget->devicePixelRatioF()).toPoint();
+}
+
 }  // namespace
 
 int KeyCodeOf(int qtKey) {
@@ -99,7 +106,7 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick: {
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         if (mouse.button() != Qt::LeftButton && mouse.button() != Qt::RightButton) return false;
-        const QPoint p = mouse.position().toPoint();
+        const QPoint p = PixelsOf(watched, mouse);
         ButtonDown(mouse.button() == Qt::LeftButton ? MouseButton::Left : MouseButton::Right, p.x(), p.y());
         if (changed_) changed_();
         return true;
@@ -113,7 +120,7 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove: {
         if (!onView) return false;
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
-        const QPoint p = mouse.position().toPoint();
+        const QPoint p = PixelsOf(watched, mouse);
         MouseMove(p.x(), p.y(), mouse.buttons().testFlag(Qt::LeftButton), mouse.buttons().testFlag(Qt::RightButton),
                   mouse.modifiers().testFlag(Qt::ControlModifier));
         return true;

@@ -20,7 +20,7 @@ ui::Rect ViewFrameRect(ui::Size mainClient, ui::Size viewClient) {
 void ClientArea::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     if (!view_) return;
-    const ui::Rect r = ViewFrameRect({width(), height()}, view_->ClientSize());
+    const ui::Rect r = ViewFrameRect({width(), height()}, {view_->width(), view_->height()});
     const int left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
     QPainter painter(this);
     // Lines without their end points: grey along the top and the left, white along the bottom and the right.

@@ -66,10 +66,10 @@ const char* ToolTipText(int command) {
     return nullptr;
 }
 
-QImage LoadToolbarStrip(const std::string& path) {
+QImage LoadToolbarStrip(const std::string& path, int scale) {
     QImage file(QString::fromStdString(path));
-    if (file.width() != ui::kToolbarImageSize * ui::kToolbarImageCount || file.height() != ui::kToolbarImageSize)
-        return {};
+    const int side = ui::kToolbarImageSize * scale;
+    if (scale < 1 || file.width() != side * ui::kToolbarImageCount || file.height() != side) return {};
     QImage strip = file.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = 0xFF000000u | ui::kToolbarKeyColor;
     for (int y = 0; y < strip.height(); ++y) {
@@ -80,15 +80,22 @@ QImage LoadToolbarStrip(const std::string& path) {
     return strip;
 }
 
-QIcon ToolbarIcon(const QImage& strip, int image) {
+QIcon ToolbarIcon(const QImage& strip, int image, const QImage& fine) {
     if (strip.isNull() || image < 0 || image >= ui::kToolbarImageCount) return {};
     const int size = ui::kToolbarImageSize;
-    return QIcon(QPixmap::fromImage(strip.copy(image * size, 0, size, size)));
+    QIcon icon(QPixmap::fromImage(strip.copy(image * size, 0, size, size)));
+    if (fine.width() == 2 * size * ui::kToolbarImageCount && fine.height() == 2 * size) {
+        QPixmap sharp = QPixmap::fromImage(fine.copy(image * 2 * size, 0, 2 * size, 2 * size));
+        sharp.setDevicePixelRatio(2);
+        icon.addPixmap(sharp);
+    }
+    return icon;
 }
 
-QtToolbar::QtToolbar(QToolBar* bar, QImage strip)
+QtToolbar::QtToolbar(QToolBar* bar, QImage strip, QImage fine)
     : bar_(bar),
       strip_(std::move(strip)),
+      fine_(std::move(fine)),
       connections_(std::make_unique<QObject>()),
       doubleClickWatch_(std::make_unique<DoubleClickWatch>(this)) {
     bar->installEventFilter(doubleClickWatch_.get());
@@ -99,7 +106,7 @@ QtToolbar::QtToolbar(QToolBar* bar, QImage strip)
             continue;
         }
         const char* tip = ToolTipText(entry.command);
-        QAction* action = bar->addAction(ToolbarIcon(strip_, entry.image), QString::fromLatin1(tip ? tip : ""));
+        QAction* action = bar->addAction(ToolbarIcon(strip_, entry.image, fine_), QString::fromLatin1(tip ? tip : ""));
         action->setToolTip(QString::fromLatin1(tip ? tip : ""));
         action->setData(entry.command);
         action->setCheckable(entry.kind == ui::ToolbarButtonKind::Check);
@@ -179,7 +186,7 @@ void QtToolbar::SetButtonPressed(int command, bool pressed) {
 void QtToolbar::SetButtonImage(int command, int image) {
     if (Button* b = Find(command)) {
         b->image = image;
-        b->action->setIcon(ToolbarIcon(strip_, image));
+        b->action->setIcon(ToolbarIcon(strip_, image, fine_));
     }
 }
 

@@ -26,19 +26,20 @@ class ToolbarCustomizeDialog;
 const char* ToolTipText(int command);
 
 // The strip file's pictures, the key colour made transparent; a null image when the file cannot be read
-// or is not ui::kToolbarImageCount pictures of ui::kToolbarImageSize pixels side by side.
-QImage LoadToolbarStrip(const std::string& path);
+// or is not ui::kToolbarImageCount pictures of ui::kToolbarImageSize × scale pixels side by side.
+QImage LoadToolbarStrip(const std::string& path, int scale = 1);
 
-// One picture of the strip; an empty icon for an image outside it or a null strip.
-QIcon ToolbarIcon(const QImage& strip, int image);
+// One picture of the strip, with its twice-as-fine copy from fine (when that is a strip) for screens of
+// twice the density; an empty icon for an image outside it or a null strip.
+QIcon ToolbarIcon(const QImage& strip, int image, const QImage& fine = QImage());
 
 class QtToolbar : public ui::Toolbar {
 public:
     using CommandHandler = std::function<void(int command)>;
 
-    // Fills bar (owned by the caller) with the buttons; strip may be null (buttons without pictures). The
-    // pending commands' buttons start disabled.
-    QtToolbar(QToolBar* bar, QImage strip);
+    // Fills bar (owned by the caller) with the buttons; strip may be null (buttons without pictures), fine
+    // is the strip at twice the pixels or null. The pending commands' buttons start disabled.
+    QtToolbar(QToolBar* bar, QImage strip, QImage fine = QImage());
     ~QtToolbar() override;
     QtToolbar(const QtToolbar&) = delete;
     QtToolbar& operator=(const QtToolbar&) = delete;
@@ -88,6 +89,7 @@ private:
 
     QPointer<QToolBar> bar_;
     QImage strip_;
+    QImage fine_;
     std::vector<Button> buttons_;
     std::unique_ptr<QObject> connections_;
     std::unique_ptr<QObject> doubleClickWatch_;

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
 
 #include "app/CommandDispatch.h"
 #include "app/FrameLoop.h"
@@ -55,6 +56,7 @@ QIcon IconFrom(const fs::path& dataFolder) {
     return icon;
 }
 constexpr const char* kToolbarStrip = "toolbar.bmp";
+constexpr const char* kToolbarStripFine = "toolbar@2x.bmp";  // the same pictures for screens of twice the density
 
 // The timer interval of one pass: the refresh period of the window's screen, 60 Hz when it says none.
 int PassIntervalMs(const QWidget& window) {
@@ -198,6 +200,11 @@ bool Shell::CreateMainWindows() {
     main_->show();
     view_->show();
     view_->setFocus();
+    // Moved to a screen of another pixel density, the view keeps its units but not its pixels.
+    if (QWindow* window = main_->windowHandle())
+        connect(window, &QWindow::screenChanged, this, [this] {
+            if (state::G().WindowsReady) resizeTimer_.start();
+        });
     return true;
 }
 
@@ -211,8 +218,10 @@ void Shell::CreateShellControls() {
 
     auto* bar = new QToolBar(&main_->Client());
     const auto strip = rm::SearchPath::Find(kToolbarStrip);
+    const auto fine = rm::SearchPath::Find(kToolbarStripFine);
     // Without its pictures the toolbar still works, with the tool tips telling the buttons apart.
-    toolbar_ = std::make_unique<QtToolbar>(bar, strip ? LoadToolbarStrip(strip->string()) : QImage());
+    toolbar_ = std::make_unique<QtToolbar>(bar, strip ? LoadToolbarStrip(strip->string()) : QImage(),
+                                           fine ? LoadToolbarStrip(fine->string(), 2) : QImage());
     toolbar_->SetHelpHandler([](QWidget* owner, const char* text) { CurrentPrompter().Message(owner, "", text); });
     bones_ = std::make_unique<QtBoneSelector>(bar);
     auto* statusBar = new QStatusBar(&main_->Client());

@@ -23,7 +23,10 @@ void ViewWidget::Place(const ui::Rect& placement) {
 
 ui::Rect ViewWidget::Placement() const { return placement_; }
 
-ui::Size ViewWidget::ClientSize() const { return {width(), height()}; }
+ui::Size ViewWidget::ClientSize() const {
+    const qreal ratio = devicePixelRatioF();
+    return {qRound(width() * ratio), qRound(height() * ratio)};
+}
 
 void ViewWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
@@ -33,10 +36,12 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
         return;
     }
     // A device not yet rebuilt for a new size shows at its old size; the rest waits for the rebuild.
-    const QImage frame(reinterpret_cast<const uchar*>(device->Pixels()), device->GetWidth(), device->GetHeight(),
-                       device->GetWidth() * 4, QImage::Format_RGB32);
-    painter.drawImage(event->rect().topLeft(), frame, event->rect());
-    const QRegion outside = QRegion(rect()) - QRegion(frame.rect());
+    QImage frame(reinterpret_cast<const uchar*>(device->Pixels()), device->GetWidth(), device->GetHeight(),
+                 device->GetWidth() * 4, QImage::Format_RGB32);
+    // One device pixel to one screen pixel, however many units the widget has.
+    frame.setDevicePixelRatio(devicePixelRatioF());
+    painter.drawImage(QPointF(0, 0), frame);
+    const QRegion outside = QRegion(rect()) - QRegion(QRect(QPoint(0, 0), frame.deviceIndependentSize().toSize()));
     for (const QRect& r : outside) painter.fillRect(r, Qt::black);
 }
 

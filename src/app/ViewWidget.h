@@ -13,6 +13,7 @@ public:
 
     void Place(const ui::Rect& placement) override;
     ui::Rect Placement() const override;
+    // Device pixels: the placement's units times the screen's pixel ratio.
     ui::Size ClientSize() const override;
 
     // The record whose device is shown; null shows the background.

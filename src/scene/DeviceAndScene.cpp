@@ -191,7 +191,13 @@ bool RebuildDevice(ui::MainWindow& mainWindow, state::AppState& app) {
     app.device.reset();
 
     const ui::Rect view = ViewPlacement(mainWindow.ClientSize(), g.Display ? g.Display->BorderSize() : ui::Size{});
-    if (g.ViewWindow) g.ViewWindow->Place(view);
+    // The device takes the view's pixels, which on a high-density screen are more than its placement's units.
+    ui::Size pixels{view.width, view.height};
+    if (g.ViewWindow) {
+        g.ViewWindow->Place(view);
+        const ui::Size client = g.ViewWindow->ClientSize();
+        pixels = {ViewSide(client.width), ViewSide(client.height)};
+    }
     if (!g.D3DRM) {
         ui::ErrorBox("Creating a device from HWND failed while rebuilding device.\n%s",
                      rm::ErrorText(D3DRMERR_BADOBJECT));
@@ -200,7 +206,7 @@ bool RebuildDevice(ui::MainWindow& mainWindow, state::AppState& app) {
     rm::Root& root = *g.D3DRM;
     std::shared_ptr<rm::Device> device;
     const rm::Result created =
-        root.CreateDevice(view.width, view.height, static_cast<std::uint32_t>(app.colorModel), &device);
+        root.CreateDevice(pixels.width, pixels.height, static_cast<std::uint32_t>(app.colorModel), &device);
     if (created != D3DRM_OK) {
         ui::ErrorBox("Creating a device from HWND failed while rebuilding device.\n%s", rm::ErrorText(created));
         return false;

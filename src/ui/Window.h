@@ -48,6 +48,7 @@ public:
     // zero or negative; the client size then never goes below zero.
     virtual void Place(const Rect& placement) = 0;
     virtual Rect Placement() const = 0;
+    // In pixels: on a high-density screen more than the placement's units, and the device's size.
     virtual Size ClientSize() const = 0;
 };
 

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@
 #include "app/ViewWidget.h"
 #include "rm/Device.h"
 #include "rm/Frame.h"
+#include "rm/Matrix.h"
+#include "rm/Mesh.h"
 #include "rm/Viewport.h"
 #include "scene/SkinMesh.h"
 #include "skin/SkinRecord.h"
@@ -375,6 +378,55 @@ TEST(StartDirectory, EndsInASeparatorOrIsEmptyWhenTooLong) {
         {longest, longest + "/"},          {tooLong, ""},
     };
     for (const auto& [current, expected] : cases) EXPECT_EQ(app::StartDirectoryOf(current), expected) << current;
+}
+
+// Run by the AppHiDpi test, at QT_SCALE_FACTOR=2: the device has a pixel for every screen pixel, a click
+// picks what is under the pointer, and the toolbar shows its twice-as-fine pictures.
+TEST_F(ShellTest, AtPixelRatioTwoTheViewHasEveryPixelAndClicksPickWhatIsUnderThePointer) {
+    if (qApp->devicePixelRatio() < 2) GTEST_SKIP() << "runs at a pixel ratio of 2 (the AppHiDpi test)";
+    ASSERT_TRUE(Start(std::string(PLINDRA_SAMPLES_DIR) + "/head.skn"));
+    const state::AppState& a = shell_.App();
+    app::ViewWidget& view = *shell_.View();
+    const auto expectFullResolution = [&] {
+        EXPECT_EQ(a.device->GetWidth(), 2 * view.width());
+        EXPECT_EQ(a.device->GetHeight(), 2 * view.height());
+        EXPECT_EQ(view.ClientSize(), (ui::Size{2 * view.width(), 2 * view.height()}));
+    };
+    expectFullResolution();
+    shell_.Main()->resize(900, 700);
+    Deliver();
+    EXPECT_EQ(view.width(), shell_.Main()->ClientSize().width - 18);
+    expectFullResolution();
+
+    // The middle of the skin's first face, in device pixels and then in the widget's units.
+    rm::Visual* skin = state::G().SelectedVisual;
+    rm::Frame* frame = state::G().SelectedFrame;
+    ASSERT_TRUE(skin && frame);
+    const skin::SkinRecord* record = scene::SkinRecordOf(skin);
+    ASSERT_NE(record, nullptr);
+    std::vector<D3DRMVERTEX> shown(record->vertexCount);
+    ASSERT_EQ(skin->AsMesh()->GetVertices(record->groupId, 0, record->vertexCount, shown.data()), D3DRM_OK);
+    rm::Vector3 centre{};
+    for (const std::int32_t corner : record->faces.at(0))
+        centre = centre + shown.at(static_cast<std::size_t>(corner)).position * (1.0f / 3);
+    const rm::Vector4 q = a.viewport->Transform(rm::TransformPoint(centre, frame->GetWorldTransform()));
+    const QPoint pixel(static_cast<int>(q.x / q.w), static_cast<int>(q.y / q.w));
+    ASSERT_TRUE(QRect(0, 0, a.device->GetWidth() / 2, a.device->GetHeight() / 2).contains(pixel / 2))
+        << "the face must lie where picking it in widget units instead of pixels would miss";
+
+    QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, QPoint(1, 1));
+    EXPECT_EQ(state::G().SelectedVisual, nullptr);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, pixel / 2);
+    EXPECT_EQ(state::G().SelectedVisual, skin);
+
+    // The toolbar's pictures come from the fine strip at this ratio.
+    const QImage fine = app::LoadToolbarStrip(std::string(PLINDRA_RESOURCES_DIR) + "/toolbar@2x.bmp", 2);
+    ASSERT_EQ(fine.size(), QSize(2 * 20 * ui::kToolbarImageCount, 40));
+    const QAction* open = shell_.Toolbar()->ActionFor(ui::kCmdLoadSkin);
+    ASSERT_NE(open, nullptr);
+    const QImage icon = open->icon().pixmap(QSize(20, 20), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(icon.size(), QSize(40, 40));
+    EXPECT_TRUE(icon == fine.copy(0, 0, 40, 40)) << "the open button shows its fine picture";
 }
 
 }  // namespace

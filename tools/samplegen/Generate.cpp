@@ -48,6 +48,7 @@ std::vector<GeneratedFile> GenerateAll() {
     out.push_back({"resources/talvex.bmp", image::EncodeBmp24(MakeBackdrop(256, 256))});
     out.push_back({"resources/skinblank.bmp", image::EncodeBmp24(MakeBlankTexture(128, 128))});
     out.push_back({"resources/toolbar.bmp", image::EncodeBmp24(MakeToolbarStrip())});
+    out.push_back({"resources/toolbar@2x.bmp", image::EncodeBmp24(MakeToolbarStrip(2))});
     out.push_back({"resources/icons/scalable/plindra.svg", Bytes(AppIconSvg())});
     for (const int size : kIconSizes)
         out.push_back({"resources/icons/" + std::to_string(size) + "x" + std::to_string(size) + "/plindra.png",

@@ -278,8 +278,9 @@ void Draw(QPainter& p, int image) {
 
 }  // namespace
 
-image::RgbImage MakeToolbarStrip() {
-    QImage strip(kCell * kCount, kCell, QImage::Format_RGB32);
+image::RgbImage MakeToolbarStrip(int scale) {
+    const int cell = kCell * scale;
+    QImage strip(cell * kCount, cell, QImage::Format_RGB32);
     strip.fill(QColor::fromRgb(static_cast<QRgb>(ui::kToolbarKeyColor)));
     {
         // Hard pixels: a blended edge would mix the key colour into the picture.
@@ -287,14 +288,15 @@ image::RgbImage MakeToolbarStrip() {
         p.setRenderHint(QPainter::Antialiasing, false);
         for (int i = 0; i < kCount; ++i) {
             p.save();
-            p.translate(i * kCell, 0);
+            p.translate(i * cell, 0);
+            p.scale(scale, scale);  // the same drawing on a finer grid, for high-density screens
             p.setClipRect(0, 0, kCell, kCell);
             Draw(p, i);
             p.restore();
         }
     }
     image::RgbImage out{strip.width(), strip.height(),
-                        std::vector<image::Rgb>(static_cast<std::size_t>(strip.width()) * kCell)};
+                        std::vector<image::Rgb>(static_cast<std::size_t>(strip.width()) * static_cast<std::size_t>(cell))};
     for (int y = 0; y < strip.height(); ++y)
         for (int x = 0; x < strip.width(); ++x) {
             const QRgb c = strip.pixel(x, strip.height() - 1 - y);

@@ -6,6 +6,7 @@
 
 namespace samplegen {
 
-image::RgbImage MakeToolbarStrip();
+// scale 2 draws the same pictures at twice the pixels, for screens of twice the density.
+image::RgbImage MakeToolbarStrip(int scale = 1);
 
 }  // namespace samplegen
