@@ -1,5 +1,5 @@
-// Reading and placing a large skin. Targets: ParseSkin >= 100 MB/s, SkinVertices >= 20 million
-// vertices per second, both on one core. The skin is generated: 29 bones of 3500 vertices each (101,500
+// Reading, placing and saving a large skin. Targets: ParseSkin >= 100 MB/s, SkinVertices >= 20 million
+// vertices per second, SaveSkin >= 50 MB/s of skin file, all on one core. The skin is generated: 29 bones of 3500 vertices each (101,500
 // regular vertices), 300 blends per bone below the root, two faces per vertex, numbers written the way
 // skin files write them ("%f" texture coordinates, "%g" vertices).
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 #include "rm/UniqueFile.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/SknReader.h"
+#include "skin/SknWriter.h"
 #include "skin/VertexSkinning.h"
 #include "ui/ErrorBox.h"
 
@@ -87,6 +88,14 @@ void BM_ParseSkin(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseSkin)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void Warp(skin::SkinRecord& record) {
+    for (std::uint32_t k = 0; k < record.boneCount; ++k) {
+        record.bones[k].warpRotation = {5, -10, 15};
+        record.bones[k].warpScale = {1.1f, 0.9f, 1};
+        record.bones[k].warpOffset = {0.01f, 0, -0.02f};
+    }
+}
+
 void BM_SkinVertices(benchmark::State& state) {
     ui::ErrorRecorder errors;
     auto record = skin::ParseSkin(SkinFile());
@@ -94,13 +103,7 @@ void BM_SkinVertices(benchmark::State& state) {
         state.SkipWithError(errors.Last().c_str());
         return;
     }
-    const bool warped = state.range(0) != 0;
-    if (warped)
-        for (std::uint32_t k = 0; k < record->boneCount; ++k) {
-            record->bones[k].warpRotation = {5, -10, 15};
-            record->bones[k].warpScale = {1.1f, 0.9f, 1};
-            record->bones[k].warpOffset = {0.01f, 0, -0.02f};
-        }
+    if (state.range(0) != 0) Warp(*record);
     for (auto _ : state) {
         skin::SkinVertices(*record, true);
         benchmark::DoNotOptimize(record->vertices.data());
@@ -109,6 +112,53 @@ void BM_SkinVertices(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * record->vertexCount);
 }
 BENCHMARK(BM_SkinVertices)->Arg(0)->Arg(1)->ArgName("warped")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The skin file's text alone, neutral and warped.
+void BM_SkinFileText(benchmark::State& state) {
+    ui::ErrorRecorder errors;
+    auto record = skin::ParseSkin(SkinFile());
+    if (!record) {
+        state.SkipWithError(errors.Last().c_str());
+        return;
+    }
+    if (state.range(0) != 0) Warp(*record);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        skin::SknText text = skin::SknFileText(*record, "bench-body");
+        if (!text) {
+            state.SkipWithError(text.refusal.c_str());
+            break;
+        }
+        bytes = text.text.size();
+        benchmark::DoNotOptimize(text.text.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_SkinFileText)->Arg(0)->Arg(1)->ArgName("warped")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole save of a warped skin: text, a new file beside the target, the rename over it.
+void BM_SaveSkin(benchmark::State& state) {
+    ui::ErrorRecorder errors;
+    auto record = skin::ParseSkin(SkinFile());
+    if (!record) {
+        state.SkipWithError(errors.Last().c_str());
+        return;
+    }
+    Warp(*record);
+    const std::string path = (std::filesystem::temp_directory_path() / "plindra-bench-saved.skn").string();
+    for (auto _ : state) {
+        const skin::SkinSaveOutcome saved = skin::SaveSkin(*record, path, false);
+        if (!saved) {
+            state.SkipWithError(saved.error.c_str());
+            break;
+        }
+    }
+    std::error_code ec;
+    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
+    std::filesystem::remove(path, ec);
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_SaveSkin)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

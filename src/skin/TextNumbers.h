@@ -12,4 +12,9 @@ std::string FormatF(double value);
 // A 32-bit field as a 32-bit "%ld" printed it: 0xFFFFFFFF goes out as -1, not 4294967295.
 std::string FormatLong32(std::uint32_t value);
 
+// The same texts appended to out, for writers that build a whole file without a string per number.
+void AppendG(std::string& out, double value);
+void AppendF(std::string& out, double value);
+void AppendLong32(std::string& out, std::uint32_t value);
+
 }  // namespace skin

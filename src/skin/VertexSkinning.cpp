@@ -15,14 +15,10 @@ Range Clip(std::uint64_t first, std::uint32_t count, std::size_t total) {
     return {static_cast<std::size_t>(first), std::min<std::size_t>(count, total - static_cast<std::size_t>(first))};
 }
 
-// Bone-space warp of one vertex: x W, scale per bone axis, offset; the normal x W, normalised.
+// The bone-space warp of one vertex with its normal normalised, for display.
 inline void Warp(const skel::Matrix4& w, const SkinBone& b, const rm::Vector3& p, const rm::Vector3& n,
                  D3DRMVERTEX& out) {
-    rm::Vector3 q;
-    w.transformPointTo(p, q);
-    out.position = {q.x * b.warpScale.x + b.warpOffset.x, q.y * b.warpScale.y + b.warpOffset.y,
-                    q.z * b.warpScale.z + b.warpOffset.z};
-    w.transformPointTo(n, out.normal);
+    WarpInBoneSpace(w, b, p, n, out.position, out.normal);
     skel::NormalizeVector(out.normal);
 }
 
@@ -50,8 +46,7 @@ void SkinVertices(SkinRecord& r, bool applyTranslations) {
     skel::Matrix4 placed[kMaxBones];
     for (std::uint32_t k = 0; k < boneCount; ++k) {
         SkinBone& b = r.bones[k];
-        skel::Matrix4 warp;
-        warp.rotate(b.warpRotation.x, b.warpRotation.y, b.warpRotation.z);
+        const skel::Matrix4 warp = WarpMatrix(b);
         const int row = static_cast<int>(b.boneIndex);
         skel::BoneWorldMatrix(skeleton, row, pose, applyTranslations, placed[k]);
         // What the bone keeps afterwards: the pure rotation of its chain.
@@ -81,6 +76,12 @@ void SkinVertices(SkinRecord& r, bool applyTranslations) {
             if (t < nv) skel::LerpVector(r.vertices[t].position, p, r.blendWeights[j]);
         }
     }
+}
+
+skel::Matrix4 WarpMatrix(const SkinBone& bone) {
+    skel::Matrix4 w;
+    w.rotate(bone.warpRotation.x, bone.warpRotation.y, bone.warpRotation.z);
+    return w;
 }
 
 void SetPoseRotation(SkinRecord& record, std::uint32_t boneIndex, float x, float y, float z) {

@@ -21,6 +21,19 @@ void SkinVertices(SkinRecord& record, bool applyTranslations);
 // skeleton; a single part stays about the model origin.
 [[nodiscard]] inline bool SkinUsesTranslations(const SkinRecord& record) { return record.boneCount > 1; }
 
+// A bone's warp in its own space, the first step of SkinVertices and what a saved skin file holds: the
+// position turned by W (the identity turned by warpRotation, see WarpMatrix), scaled along the bone's axes
+// by warpScale, plus warpOffset; the normal turned by W and not normalised.
+[[nodiscard]] skel::Matrix4 WarpMatrix(const SkinBone& bone);
+inline void WarpInBoneSpace(const skel::Matrix4& w, const SkinBone& b, const rm::Vector3& p, const rm::Vector3& n,
+                            rm::Vector3& position, rm::Vector3& normal) {
+    rm::Vector3 q;
+    w.transformPointTo(p, q);
+    position = {q.x * b.warpScale.x + b.warpOffset.x, q.y * b.warpScale.y + b.warpOffset.y,
+                q.z * b.warpScale.z + b.warpOffset.z};
+    w.transformPointTo(n, normal);
+}
+
 // Stores (x, y, z) degrees as the pose rotation of standard bone boneIndex; other indexes are ignored.
 void SetPoseRotation(SkinRecord& record, std::uint32_t boneIndex, float x, float y, float z);
 

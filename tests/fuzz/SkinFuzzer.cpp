@@ -1,13 +1,18 @@
-// libFuzzer target: reads the input as a skin file, then places it on both skeletons with pose mode
-// on and off, and steps every bone's warp by amounts taken from the input's last bytes. It must never
-// crash, read or write outside an array, or trip the sanitizers.
+// libFuzzer target: reads the input as a skin file, saves it to bytes and reads those back (the second
+// reading must succeed and agree with the first), then places it on both skeletons with pose mode on and
+// off, and steps every bone's warp by amounts taken from the input's last bytes; a warped skin that saves
+// must read back too. It must never crash, read or write outside an array, or trip the sanitizers.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "skeleton/StandardSkeletons.h"
+#include "../support/SkinCompare.h"
 #include "skin/SknReader.h"
+#include "skin/SknWriter.h"
 #include "skin/VertexSkinning.h"
 #include "ui/ErrorBox.h"
 #include "warp/BoneWarps.h"
@@ -40,6 +45,24 @@ private:
     std::size_t at_ = 0;
 };
 
+[[noreturn]] void Fail(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "skin round trip: %s: %s\n", what, detail.c_str());
+    std::abort();
+}
+
+// Saves r to bytes and reads them back; with mustSave, the writer may not refuse.
+void RoundTrip(const skin::SkinRecord& r, bool mustSave) {
+    const skin::SknText text = skin::SknFileText(r, "fuzz");
+    if (!text) {
+        if (mustSave) Fail("a skin as read was refused", text.refusal);
+        return;
+    }
+    const skin::ParsedSkin back = skin::TryParseSkinText(text.text, "fuzz.skn");
+    if (!back.record) Fail("the saved skin was refused", back.refusal);
+    if (!mustSave) return;
+    if (const std::string d = skin::test::FirstDifference(r, *back.record); !d.empty()) Fail("the skin changed", d);
+}
+
 void Place(skin::SkinRecord& r, const skel::Skeleton& skeleton, bool pose) {
     r.skeleton = &skeleton;
     r.isAdult = &skeleton == &skel::AdultSkeleton ? 1 : 0;
@@ -60,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto record = skin::ParseSkinText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.skn");
     if (!record) return 0;
     skin::SkinRecord& r = *record;
+    RoundTrip(r, true);
     for (const skel::Skeleton* s : {&skel::AdultSkeleton, &skel::ChildSkeleton})
         for (bool pose : {false, true}) Place(r, *s, pose);
 
@@ -76,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (b.counterpart) warp::CloneBoneWarp(r, b, *b.counterpart);
         }
         Place(r, (tape.Next() & 1) ? skel::ChildSkeleton : skel::AdultSkeleton, pass == 1);
+        RoundTrip(r, false);
     }
 
     // A copy must stand on its own: transform it after the source is gone.

@@ -1,12 +1,13 @@
 #pragma once
-// Skin files as the program writes them: one record per line, CRLF, "%f" texture coordinates and
-// "%g" vertices with three exponent digits. Vertices are in their bones' own spaces.
+// The sample skins' contents, written by the program's own skin writer. Vertices are in their bones'
+// own spaces.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "rm/Vector.h"
+#include "skin/SkinRecord.h"
 
 namespace samplegen {
 
@@ -26,6 +27,10 @@ struct SknFile {
     std::vector<std::array<rm::Vector3, 2>> vertices;  // position, normal: regular ones, then the blended
 };
 
+// The record the writer takes: neutral warps, regular vertices first, the last blends.size() vertices
+// blended. Throws when the names, bindings and blends are out of step.
+skin::SkinRecord SknRecord(const SknFile& file);
+// The skin file text; throws with the writer's reason when it refuses.
 std::string WriteSknText(const SknFile& file);
 
 }  // namespace samplegen

@@ -1,0 +1,244 @@
+#include "skin/SknWriter.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <initializer_list>
+#include <limits>
+#include <new>
+
+#include "skin/CmxWriter.h"
+#include "skin/FileNames.h"
+#include "skin/TextNumbers.h"
+#include "skin/VertexSkinning.h"
+
+namespace skin {
+namespace {
+
+// The largest six-digit "%g" text that still reads back as a float: a value above it would print as
+// 3.40283e+038, which no reader can hold.
+constexpr double kLargestSixDigitFloat = 3.40282e38;
+// Bytes a vertex line takes at most, for reserving: six numbers of up to 13 characters and separators.
+constexpr std::size_t kVertexLineBytes = 6 * 14 + 2;
+constexpr std::size_t kUvLineBytes = 2 * 12 + 3;
+constexpr std::size_t kIndexLineBytes = 5 * 12 + 2;
+
+__attribute__((format(printf, 1, 2))) SknText Refused(const char* format, ...) {
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    // Built by appending: GCC 12's Release restrict check misfires on operator+ here.
+    std::string refusal = "The skin cannot be saved: ";
+    refusal.append(buffer);
+    return {{}, std::move(refusal)};
+}
+
+bool IsToken(std::string_view name, std::size_t maxLength) {
+    if (name.empty() || name.size() > maxLength) return false;
+    for (const char c : name)
+        if (c == ' ' || (c >= '\t' && c <= '\r')) return false;
+    return true;
+}
+
+std::string Quoted(std::string_view name) {
+    constexpr std::size_t kMaxQuoted = 60;
+    std::string q = "\"";
+    q.append(name.substr(0, kMaxQuoted));
+    q.append(name.size() > kMaxQuoted ? "...\"" : "\"");
+    return q;
+}
+
+class Lines {
+public:
+    explicit Lines(std::size_t reserve) { out_.reserve(reserve); }
+    void Text(std::string_view s) {
+        out_ += s;
+        End();
+    }
+    void Long(std::uint32_t v) {
+        AppendLong32(out_, v);
+        End();
+    }
+    void Longs(std::initializer_list<std::uint32_t> values) {
+        bool first = true;
+        for (const std::uint32_t v : values) {
+            if (!first) out_ += ' ';
+            first = false;
+            AppendLong32(out_, v);
+        }
+        End();
+    }
+    void Uv(float u, float v) {
+        AppendF(out_, u);
+        out_ += ' ';
+        AppendF(out_, v);
+        End();
+    }
+    void Vertex(const rm::Vector3& p, const rm::Vector3& n) {
+        const float values[] = {p.x, p.y, p.z, n.x, n.y, n.z};
+        for (const float v : values) {
+            // Rounding to six digits must not carry a value past what a float holds.
+            AppendG(out_, std::fabs(v) > kLargestSixDigitFloat ? std::copysign(kLargestSixDigitFloat, v) : v);
+            out_ += ' ';
+        }
+        out_.back() = '\r';
+        out_ += '\n';
+    }
+    std::string Take() { return std::move(out_); }
+
+private:
+    void End() { out_ += "\r\n"; }
+    std::string out_;
+};
+
+// Weight x 32768 truncated towards zero, as the 32-bit field the reader takes it back into.
+std::uint32_t WeightField(float weight) {
+    const double scaled = std::trunc(static_cast<double>(weight) * kBlendWeightScale);
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::uint32_t>::max();
+    const double clamped = scaled < lowest ? lowest : scaled > highest ? highest : scaled;
+    return clamped < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(clamped))
+                       : static_cast<std::uint32_t>(clamped);
+}
+
+bool Finite(const rm::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The checks that keep the written file one the reader takes back; an empty result means none failed.
+SknText CheckRecord(const SkinRecord& r, std::string_view skinName) {
+    if (!IsToken(skinName, kMaxNameLength))
+        return Refused("its name %s must be 1 to %zu characters without blanks", Quoted(skinName).c_str(),
+                       kMaxNameLength);
+    if (!IsToken(r.textureName, kMaxNameLength))
+        return Refused("its texture name %s must be 1 to %zu characters without blanks",
+                       Quoted(r.textureName).c_str(), kMaxNameLength);
+    if (r.boneCount < 1 || r.boneCount > kMaxBones)
+        return Refused("it has %lu bones; a skin has 1 to %d", static_cast<unsigned long>(r.boneCount), kMaxBones);
+    std::uint64_t vertexSum = 0, blendSum = 0;
+    for (std::uint32_t k = 0; k < r.boneCount; ++k) {
+        if (!IsToken(r.boneNames[k], kMaxBoneNameLength))
+            return Refused("bone name %lu, %s, must be 1 to %zu characters without blanks",
+                           static_cast<unsigned long>(k), Quoted(r.boneNames[k]).c_str(), kMaxBoneNameLength);
+        if (r.bones[k].nameIndex >= r.boneCount)
+            return Refused("bone binding %lu names bone %lu of %lu", static_cast<unsigned long>(k),
+                           static_cast<unsigned long>(r.bones[k].nameIndex), static_cast<unsigned long>(r.boneCount));
+        vertexSum += r.bones[k].vertexCount;
+        blendSum += r.bones[k].blendCount;
+    }
+    const std::size_t nv = r.vertexCount, nb = r.blendCount;
+    if (vertexSum != nv || r.positions.size() != nv || r.normals.size() != nv)
+        return Refused("its bones hold %llu vertices, but it has %zu (%zu positions, %zu normals)",
+                       static_cast<unsigned long long>(vertexSum), nv, r.positions.size(), r.normals.size());
+    if (blendSum != nb || r.blendPositions.size() != nb || r.blendNormals.size() != nb ||
+        r.blendTargets.size() != nb || r.blendWeights.size() != nb)
+        return Refused("its bones hold %llu blended vertices, but it has %zu", static_cast<unsigned long long>(blendSum),
+                       nb);
+    if (r.faces.size() != r.faceCount)
+        return Refused("it counts %lu faces but holds %zu", static_cast<unsigned long>(r.faceCount), r.faces.size());
+    for (std::size_t i = 0; i < r.faces.size(); ++i)
+        for (const std::int32_t v : r.faces[i])
+            if (v < 0 || static_cast<std::size_t>(v) >= nv)
+                return Refused("face %zu uses vertex %ld of %zu", i, static_cast<long>(v), nv);
+    if (r.texU.size() != r.uvCount || r.texV.size() != r.uvCount || r.uvCount < nv)
+        return Refused("it has %lu texture coordinates for %zu vertices", static_cast<unsigned long>(r.uvCount), nv);
+    for (std::size_t i = 0; i < r.uvCount; ++i)
+        if (!std::isfinite(r.texU[i]) || !std::isfinite(r.texV[i]))
+            return Refused("texture coordinate %zu is not a finite number", i);
+    for (std::size_t j = 0; j < nb; ++j) {
+        if (r.blendTargets[j] >= nv)
+            return Refused("blend %zu pulls vertex %lu of %zu", j, static_cast<unsigned long>(r.blendTargets[j]), nv);
+        if (!std::isfinite(r.blendWeights[j])) return Refused("the weight of blend %zu is not a finite number", j);
+    }
+    return {};
+}
+
+SknText Build(const SkinRecord& r, std::string_view skinName) {
+    if (SknText refused = CheckRecord(r, skinName); !refused) return refused;
+    const std::size_t nv = r.vertexCount, nb = r.blendCount;
+    Lines out((nv + nb) * kVertexLineBytes + r.uvCount * kUvLineBytes + (r.faceCount + nb + kMaxBones) * kIndexLineBytes);
+    out.Text(skinName);
+    out.Text(r.textureName);
+    out.Long(r.boneCount);
+    for (std::uint32_t k = 0; k < r.boneCount; ++k) out.Text(r.boneNames[k]);
+    out.Long(r.faceCount);
+    for (const Face& f : r.faces)
+        out.Longs({static_cast<std::uint32_t>(f[0]), static_cast<std::uint32_t>(f[1]), static_cast<std::uint32_t>(f[2])});
+    out.Long(r.boneCount);
+    for (std::uint32_t k = 0; k < r.boneCount; ++k) {
+        const SkinBone& b = r.bones[k];
+        out.Longs({b.nameIndex, b.firstVertex, b.vertexCount, b.firstBlend, b.blendCount});
+    }
+    out.Long(r.uvCount);
+    for (std::size_t i = 0; i < r.uvCount; ++i) out.Uv(r.texU[i], r.texV[i]);
+    out.Long(r.blendCount);
+    for (std::size_t j = 0; j < nb; ++j) out.Longs({r.blendTargets[j], WeightField(r.blendWeights[j])});
+    out.Long(static_cast<std::uint32_t>(nv + nb));
+
+    // Regular vertices bone by bone, then the blended ones bone by bone: the grouping the reader expects.
+    skel::Matrix4 warps[kMaxBones];
+    for (std::uint32_t k = 0; k < r.boneCount; ++k) warps[k] = WarpMatrix(r.bones[k]);
+    rm::Vector3 p, n;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool blended = pass == 1;
+        const std::vector<rm::Vector3>& positions = blended ? r.blendPositions : r.positions;
+        const std::vector<rm::Vector3>& normals = blended ? r.blendNormals : r.normals;
+        std::size_t i = 0;
+        for (std::uint32_t k = 0; k < r.boneCount; ++k) {
+            const SkinBone& b = r.bones[k];
+            for (std::size_t e = i + (blended ? b.blendCount : b.vertexCount); i < e; ++i) {
+                WarpInBoneSpace(warps[k], b, positions[i], normals[i], p, n);
+                if (!Finite(p) || !Finite(n))
+                    return Refused("the warps of bone %s carry %svertex %zu out of range of a number",
+                                   r.boneNames[k].c_str(), blended ? "blended " : "", i);
+                out.Vertex(p, n);
+            }
+        }
+    }
+    return {out.Take(), {}};
+}
+
+}  // namespace
+
+SknText SknFileText(const SkinRecord& record, std::string_view skinName) {
+    try {
+        return Build(record, skinName);
+    } catch (const std::bad_alloc&) {
+        return {{}, "The skin cannot be saved: there is not enough memory for its text"};
+    } catch (const std::length_error&) {
+        return {{}, "The skin cannot be saved: there is not enough memory for its text"};
+    }
+}
+
+SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCmx) {
+    SkinSaveOutcome outcome;
+    outcome.path = AddDefaultExtension(path, ".skn");
+    if (DirectoryPart(path).size() == path.size()) {
+        outcome.error = "The skin cannot be saved: \"";
+        outcome.error.append(path).append("\" names no file");
+        return outcome;
+    }
+    const std::string name = BaseName(outcome.path);
+    SknText text = SknFileText(record, name);
+    if (!text) {
+        outcome.error = std::move(text.refusal);
+        return outcome;
+    }
+    const SaveOutcome saved = SaveFileAtomically(outcome.path, text.text);
+    if (!saved) {
+        outcome.error = saved.error;
+        return outcome;
+    }
+    outcome.ok = true;
+    record.skinPath = outcome.path;
+    record.skinName = name;
+    record.modified = 0;
+    if (writeCmx) {
+        const std::string_view bone = record.boneCount > 1 ? std::string_view("PELVIS") : record.boneNames[0];
+        outcome.cmxPath = CmxPath(DirectoryPart(outcome.path), name);
+        if (const SaveOutcome cmx = WriteCmx(DirectoryPart(outcome.path), name, bone); !cmx) outcome.cmxError = cmx.error;
+    }
+    return outcome;
+}
+
+}  // namespace skin

@@ -1,0 +1,44 @@
+#pragma once
+// The skin file writer: one record per CR LF line in the reader's grammar, texture coordinates in "%f",
+// vertices in "%g" (three exponent digits), each bone's warp baked into its vertices in the bone's own
+// space. The bytes are built apart from the saving, so they can be checked without a disk.
+#include <string>
+#include <string_view>
+
+#include "skin/SkinRecord.h"
+
+namespace skin {
+
+// Exactly one of the two is set: the file's text, or why the record cannot be written, in words for a
+// message box.
+struct [[nodiscard]] SknText {
+    std::string text;
+    std::string refusal;
+    explicit operator bool() const { return refusal.empty(); }
+};
+
+// The skin file of record with skinName on its first line. Vertices are warped as WarpInBoneSpace says,
+// without pose, skeleton or blends; the record is not changed. Refuses what the reader would not take
+// back: counts out of step with the arrays or with the bones, indexes past the vertices, a name that is
+// empty, too long or holds white space, a value that is not finite.
+SknText SknFileText(const SkinRecord& record, std::string_view skinName);
+
+struct [[nodiscard]] SkinSaveOutcome {
+    bool ok = false;
+    std::string error;  // why the skin file was not written; empty on success
+    std::string path;   // the skin file's path, with ".skn" added when it had no extension
+    // The character file, when asked for: its path, and why it was not written (empty when it was). Its
+    // failure does not undo the skin's save.
+    std::string cmxPath;
+    std::string cmxError;
+    explicit operator bool() const { return ok; }
+};
+
+// Saves record to path (".skn" appended unless its file name has a dot) through SaveFileAtomically. On
+// success the record takes the path as skinPath and its BaseName as skinName, and modified is cleared;
+// then, with writeCmx, the character file goes beside it (WriteCmx with "PELVIS", or the one bone's name
+// for a skin of one bone). On failure the record and whatever was on disk stay as they were. The display
+// vertices are never touched.
+SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCmx);
+
+}  // namespace skin

@@ -1,0 +1,151 @@
+// Saving a skin to disk: the name it takes, the character file beside it, and failures that leave the
+// old files and the record as they were.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "../support/SkinCompare.h"
+#include "SkinText.h"
+#include "skin/CmxWriter.h"
+#include "skin/SaveFile.h"
+#include "skin/SknReader.h"
+#include "skin/SknWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace skin {
+namespace {
+
+class SaveSkinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("plindra_saveskin_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ParsedSkin parsed = TryParseSkinText(test::SkinText().Str(), "/old/body.skn");
+        ASSERT_TRUE(parsed.record) << parsed.refusal;
+        record = std::move(parsed.record);
+        record->modified = 1;
+    }
+    void TearDown() override {
+        SetSaveByteLimitForTesting(std::nullopt);
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    std::size_t Entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
+    void ExpectRecordUnchanged() {
+        EXPECT_EQ(record->skinPath, "/old/body.skn");
+        EXPECT_EQ(record->skinName, "body");
+        EXPECT_EQ(record->modified, 1u);
+    }
+
+    fs::path dir;
+    std::unique_ptr<SkinRecord> record;
+};
+
+TEST_F(SaveSkinTest, TheSkinTakesTheFilesNameAndTheCharacterFileGoesBesideIt) {
+    const SknText expected = SknFileText(*record, "xskin-abc01-PELVIS-BODY");
+    ASSERT_TRUE(expected);
+    const std::string chosen = (dir / "xskin-abc01-PELVIS-BODY").string();
+    const SkinSaveOutcome saved = SaveSkin(*record, chosen, true);
+    ASSERT_TRUE(saved) << saved.error;
+    EXPECT_EQ(saved.path, chosen + ".skn");
+    EXPECT_EQ(Read(saved.path), expected.text);
+    EXPECT_EQ(record->skinPath, saved.path);
+    EXPECT_EQ(record->skinName, "xskin-abc01-PELVIS-BODY");
+    EXPECT_EQ(record->modified, 0u);
+    EXPECT_EQ(saved.cmxPath, (dir / "abc01.cmx").string());
+    EXPECT_TRUE(saved.cmxError.empty());
+    EXPECT_EQ(Read(dir / "abc01.cmx"), CmxText("xskin-abc01-PELVIS-BODY", "PELVIS"));
+    EXPECT_EQ(Entries(), 2u);
+
+    // Read back, it is the skin it was, under its new name.
+    ParsedSkin back = TryParseSkin(saved.path);
+    ASSERT_TRUE(back.record) << back.refusal;
+    EXPECT_EQ(back.record->skinName, "xskin-abc01-PELVIS-BODY");
+    EXPECT_EQ(test::FirstDifference(*record, *back.record), "");
+}
+
+TEST_F(SaveSkinTest, AnExtensionIsKeptAndTheCharacterFileOnlyWhenAskedFor) {
+    const SkinSaveOutcome saved = SaveSkin(*record, (dir / "body.old").string(), false);
+    ASSERT_TRUE(saved) << saved.error;
+    EXPECT_EQ(saved.path, (dir / "body.old").string());
+    EXPECT_TRUE(saved.cmxPath.empty());
+    EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(SaveSkinTest, ASkinOfOneBoneNamesThatBoneInItsCharacterFile) {
+    ParsedSkin head = TryParseSkinText(
+        "h\nt\n1\nHEAD\n1\n0 1 2\n1\n0 0 3 -1 0\n3\n0 0\n1 0\n0 1\n0\n3\n0 0 0 0 0 1\n1 0 0 0 0 1\n0 1 0 0 0 1\n", "h.skn");
+    ASSERT_TRUE(head.record) << head.refusal;
+    const SkinSaveOutcome saved = SaveSkin(*head.record, (dir / "xskin-h01-HEAD-HEAD.skn").string(), true);
+    ASSERT_TRUE(saved) << saved.error;
+    EXPECT_EQ(Read(dir / "h01.cmx"), CmxText("xskin-h01-HEAD-HEAD", "HEAD"));
+}
+
+TEST_F(SaveSkinTest, TwoSkinsOfOneRootNameShareTheirCharacterFile) {
+    ASSERT_TRUE(SaveSkin(*record, (dir / "xskin-b1-one.skn").string(), true));
+    ASSERT_TRUE(SaveSkin(*record, (dir / "xskin-b1-two.skn").string(), true));
+    EXPECT_EQ(Read(dir / "b1.cmx"), CmxText("xskin-b1-two", "PELVIS"));
+    EXPECT_EQ(Entries(), 3u);
+}
+
+TEST_F(SaveSkinTest, AFailedWriteLeavesTheOldFileAndTheRecordAndSaysWhy) {
+    enum class Fault { FullDisk, VanishedFolder, ReadOnlyTarget, RefusedRecord, NoFileName };
+    for (const Fault fault :
+         {Fault::FullDisk, Fault::VanishedFolder, Fault::ReadOnlyTarget, Fault::RefusedRecord, Fault::NoFileName}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        const fs::path folder = dir / "skins";
+        fs::create_directories(folder);
+        fs::path target = folder / "xskin-k1-body.skn";
+        std::error_code ec;
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, ec);
+        Write(target, "old skin");
+        Write(folder / "k1.cmx", "old character");
+        std::string path = target.string();
+        switch (fault) {
+        case Fault::FullDisk: SetSaveByteLimitForTesting(40); break;
+        case Fault::VanishedFolder: path = (dir / "gone" / "xskin-k1-body.skn").string(); break;
+        case Fault::ReadOnlyTarget: fs::permissions(target, fs::perms::owner_read); break;
+        case Fault::RefusedRecord: record->bones[0].vertexCount += 1; break;
+        case Fault::NoFileName: path = folder.string() + "/"; break;
+        }
+        const SkinSaveOutcome saved = SaveSkin(*record, path, true);
+        SetSaveByteLimitForTesting(std::nullopt);
+        if (fault == Fault::RefusedRecord) record->bones[0].vertexCount -= 1;
+
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(saved.error.empty());
+        EXPECT_EQ(Read(target), "old skin");
+        EXPECT_EQ(Read(folder / "k1.cmx"), "old character");
+        EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {})), 2u);
+        EXPECT_FALSE(fs::exists(dir / "gone"));
+        ExpectRecordUnchanged();
+    }
+}
+
+TEST_F(SaveSkinTest, ACharacterFileThatCannotBeWrittenIsReportedWhileTheSkinIsSaved) {
+    Write(dir / "k1.cmx", "old character");
+    fs::permissions(dir / "k1.cmx", fs::perms::owner_read);
+    const SkinSaveOutcome saved = SaveSkin(*record, (dir / "xskin-k1-body").string(), true);
+    ASSERT_TRUE(saved) << saved.error;
+    EXPECT_FALSE(saved.cmxError.empty());
+    EXPECT_NE(saved.cmxError.find("k1.cmx"), std::string::npos) << saved.cmxError;
+    EXPECT_EQ(Read(dir / "k1.cmx"), "old character");
+    EXPECT_TRUE(fs::exists(dir / "xskin-k1-body.skn"));
+    EXPECT_EQ(record->skinName, "xskin-k1-body");
+    EXPECT_EQ(record->modified, 0u);
+}
+
+}  // namespace
+}  // namespace skin
