@@ -10,10 +10,14 @@
 #include "scene/RenderSettings.h"
 #include "scene/Selection.h"
 #include "scene/SkinLoading.h"
+#include "scene/SkinMesh.h"
 #include "scene/SkinTextures.h"
 #include "state/AppState.h"
+#include "skin/FileNames.h"
+#include "skin/SknWriter.h"
 #include "ui/BoneSelector.h"
 #include "ui/CommandIds.h"
+#include "ui/ErrorBox.h"
 #include "ui/Menu.h"
 #include "ui/Toolbar.h"
 #include "ui/Window.h"
@@ -68,6 +72,40 @@ void LoadSkin(const ShellServices& shell) {
     const std::string bitmap = Ask(shell.askOpenBitmapFile, "Select a Bitmap (Texture)").value_or("");
     // A refused skin has shown its reason and left the scene as it was.
     (void)scene::ReadSkin(*skin, bitmap, *app);
+}
+
+constexpr const char* kViewMessageCaption = "Plindra View Message";
+
+void ShowViewMessage(const ShellServices& shell, const std::string& text) {
+    if (shell.showMessage) shell.showMessage(kViewMessageCaption, text);
+}
+
+// The selected skin, warps baked in, under a name the user chooses, with the character file beside it
+// while SaveCmxFiles is on. A skin that could not be written keeps its name and modified mark.
+void SaveSelectedSkin(const ShellServices& shell) {
+    rm::Mesh* mesh = SelectedMesh();
+    if (!mesh) {
+        ui::ErrorBox("No Mesh Selected - Nothing to Save");
+        return;
+    }
+    skin::SkinRecord* record = scene::SkinRecordOf(state::G().SelectedVisual);
+    if (!record) {
+        ShowViewMessage(shell, "Can't Save Non-SIMs Mesh (you may have a light selected).\nClick on a Mesh, then Save again.");
+        return;
+    }
+    if (!shell.askSaveSkinFile) return;
+    const std::optional<std::string> path = shell.askSaveSkinFile("Save Skin File", skin::BaseName(record->skinPath));
+    if (!path) return;
+    const skin::SkinSaveOutcome saved = skin::SaveSkin(*record, *path, state::G().SaveCmxFiles != 0);
+    if (!saved) {
+        ShowViewMessage(shell, saved.error);
+        return;
+    }
+    // The title shows the new name and the cleared mark at once, not at some later refresh.
+    warp::SetSkinTitle(*record);
+    if (!saved.cmxError.empty())
+        ShowViewMessage(shell, "The skin was saved as " + saved.path + ", but its character file was not.\n" +
+                                   saved.cmxError);
 }
 
 void LoadBackdrop(const ShellServices& shell) {
@@ -180,6 +218,7 @@ void RunCommand(int command, const ShellServices& shell, int notification) {
         LoadSkin(shell);
         RefreshSelectionUi();
         break;
+    case ui::kCmdSaveSkin: SaveSelectedSkin(shell); break;
     case ui::kCmdSaveCmxFiles:
         g.SaveCmxFiles ^= 1;
         CheckItem(ui::kPopupFile, ui::kCmdSaveCmxFiles, g.SaveCmxFiles != 0);

@@ -22,6 +22,11 @@ struct ShellServices {
     // Open-file dialogs with their titles; nullopt when cancelled.
     std::function<std::optional<std::string>(const std::string& title)> askOpenSkinFile;
     std::function<std::optional<std::string>(const std::string& title)> askOpenBitmapFile;
+    // The save-file dialog for skins with its title and the name field preset (empty: none); choosing an
+    // existing file replaces it without a question; nullopt when cancelled.
+    std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveSkinFile;
+    // A plain message box: the caption, the text, one OK button, no icon.
+    std::function<void(const std::string& caption, const std::string& text)> showMessage;
 };
 
 // Runs one command. notification is the bone selector's code (kCmdBoneSelector acts only on

@@ -9,6 +9,7 @@
 #include "app/AboutBox.h"
 #include "app/ColorChooser.h"
 #include "app/InputTables.h"
+#include "app/Prompter.h"
 
 namespace app {
 namespace {
@@ -29,6 +30,22 @@ std::optional<std::string> AskOpen(QWidget* owner, const std::string& title, con
 QPoint PixelsOf(const QObject* watched, const QMouseEvent& mouse) {
     const auto* widget = static_cast<const QWidget*>(watched);
     return (mouse.position() * widget->devicePixelRatioF()).toPoint();
+}
+
+std::optional<std::string> AskSave(QWidget* owner, const std::string& title, const char* filter, const char* suffix,
+                                   const std::string& preset) {
+    QFileDialog dialog(owner, QString::fromStdString(title), QString(), QString::fromLatin1(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(QString::fromLatin1(suffix));
+    if (!preset.empty()) dialog.selectFile(QString::fromLocal8Bit(preset));
+    if (CurrentPrompter().Run(dialog) != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.front().isEmpty()) return std::nullopt;
+    const QByteArray local = files.front().toLocal8Bit();
+    if (local.size() > kMaxPathLength) return std::nullopt;
+    return local.toStdString();
 }
 
 }  // namespace
@@ -58,6 +75,10 @@ std::optional<std::string> AskOpenBitmapFile(QWidget* owner, const std::string& 
     return AskOpen(owner, title, "Bmp files (*.bmp);;All Files (*.*)");
 }
 
+std::optional<std::string> AskSaveSkinFile(QWidget* owner, const std::string& title, const std::string& preset) {
+    return AskSave(owner, title, "Skn files (*.skn);;All Files (*.*)", "skn", preset);
+}
+
 InputRouter::InputRouter(QWidget& view, QWidget& client, std::function<void()> changed)
     : view_(&view), client_(&client), changed_(std::move(changed)) {
     view.installEventFilter(this);
@@ -72,6 +93,12 @@ InputRouter::InputRouter(QWidget& view, QWidget& client, std::function<void()> c
     };
     services_.askOpenSkinFile = [this](const std::string& title) { return AskOpenSkinFile(client_, title); };
     services_.askOpenBitmapFile = [this](const std::string& title) { return AskOpenBitmapFile(client_, title); };
+    services_.askSaveSkinFile = [this](const std::string& title, const std::string& preset) {
+        return AskSaveSkinFile(client_, title, preset);
+    };
+    services_.showMessage = [this](const std::string& caption, const std::string& text) {
+        CurrentPrompter().Message(client_, caption, text);
+    };
 }
 
 void InputRouter::Command(int command, int notification) {

@@ -23,6 +23,11 @@ namespace app {
 // when cancelled or when the path is longer than the program takes.
 [[nodiscard]] std::optional<std::string> AskOpenSkinFile(QWidget* owner, const std::string& title);
 [[nodiscard]] std::optional<std::string> AskOpenBitmapFile(QWidget* owner, const std::string& title);
+// The save-file dialog, run through the prompter: the title, the type's filter then "All Files (*.*)", the
+// name field preset (unless empty), the default extension added to a name typed without one, and no
+// question when an existing file is chosen; nullopt when cancelled or when the path is too long.
+[[nodiscard]] std::optional<std::string> AskSaveSkinFile(QWidget* owner, const std::string& title,
+                                                         const std::string& preset);
 
 class InputRouter : public QObject {
 public:

@@ -1,6 +1,6 @@
 #pragma once
-// Commands whose work the program does not do yet (the skin and warp writers, screenshots, the UV map and
-// face splitting): their menu items and toolbar buttons start disabled, until the shell enables them.
+// Commands whose work the program does not do yet (the warp files, screenshots, the UV map and face
+// splitting): their menu items and toolbar buttons start disabled, until the shell enables them.
 #include <algorithm>
 #include <array>
 
@@ -9,7 +9,7 @@
 namespace app {
 
 inline constexpr std::array kPendingCommands{
-    ui::kCmdSaveSkin,       ui::kCmdLoadWarpFile,    ui::kCmdSaveWarpFile, ui::kCmdSaveScreenshot,
+    ui::kCmdLoadWarpFile,    ui::kCmdSaveWarpFile, ui::kCmdSaveScreenshot,
     ui::kCmdSaveUvMapTemplate, ui::kCmdCopyScreenshot, ui::kCmdCopyUvMap,  ui::kCmdSplitFaces,
 };
 

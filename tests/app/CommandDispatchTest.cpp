@@ -217,7 +217,7 @@ TEST_F(CommandDispatch, TheRefreshGivesTheFocusBackOnceTheBonesAreListed) {
 TEST_F(CommandDispatch, WithoutASelectionCommandsDoNothingOrSaySo) {
     for (int command : {ui::kCmdAdultBones, ui::kCmdPoseMode, ui::kCmdShowTexture, ui::kCmdReloadTexture,
                         ui::kCmdNewTexture, ui::kCmdRotateOut, ui::kCmdScaleUp, ui::kCmdMoveIn, ui::kCmdLightColor,
-                        ui::kCmdSaveSkin, ui::kCmdSaveScreenshot, ui::kCmdSplitFaces, ui::kCmdCopyUvMap, 12345}) {
+                        ui::kCmdSaveScreenshot, ui::kCmdSplitFaces, ui::kCmdCopyUvMap, 12345}) {
         SCOPED_TRACE(command);
         Run(command);
         EXPECT_TRUE(errors.Messages().empty()) << errors.Last();

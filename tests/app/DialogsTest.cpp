@@ -1,5 +1,8 @@
 // The About box and the object colour chooser, answered by a scripted prompter.
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -7,6 +10,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +19,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "DispatchFixture.h"
 #include "ScriptedPrompter.h"
@@ -222,6 +228,57 @@ TEST_F(ColorCommand, AFacelessBuilderStartsFromOpaqueBlackAndASkinAsksNothing) {
     EXPECT_TRUE(scripted.titles->empty());
     state::G().SelectedFrame = nullptr;
     state::G().SelectedVisual = nullptr;
+}
+
+// The skin save dialog: its title, its two filters, the preset name and the default extension; an
+// existing file is taken without a question, and cancelling gives nothing.
+TEST(SaveSkinDialog, PresetsTheNameAddsTheExtensionAndNeverAsksToReplace) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("plindra_savedialog_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "old.skn") << "old";
+    struct Case {
+        const char* typed;
+        bool ok;
+        std::optional<std::string> chosen;
+    };
+    const Case cases[] = {
+        {"xskin-a-b", true, (dir / "xskin-a-b.skn").string()},
+        {"old.skn", true, (dir / "old.skn").string()},
+        {"body.old", true, (dir / "body.old").string()},
+        {"new.skn", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string preset, suffix;
+        QStringList filters;
+        bool saveMode = false, noQuestion = false;
+        Scripted scripted([&](QDialog& dialog) {
+            auto& files = dynamic_cast<QFileDialog&>(dialog);
+            if (auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) preset = name->text().toStdString();
+            filters = files.nameFilters();
+            suffix = files.defaultSuffix().toStdString();
+            saveMode = files.acceptMode() == QFileDialog::AcceptSave;
+            noQuestion = files.testOption(QFileDialog::DontConfirmOverwrite);
+            files.setDirectory(QString::fromStdString(dir.string()));
+            files.selectFile(QString::fromLatin1(c.typed));
+            if (c.ok)
+                dialog.accept();  // QFileDialog's own accept, through QDialog's public slot
+            else
+                dialog.reject();
+            return files.result();
+        });
+        const std::optional<std::string> chosen = app::AskSaveSkinFile(nullptr, "Save Skin File", "xskin-p1-pairs");
+        EXPECT_EQ(*scripted.titles, std::vector<std::string>{"Save Skin File"});
+        EXPECT_EQ(preset, "xskin-p1-pairs");
+        EXPECT_EQ(filters, (QStringList{QStringLiteral("Skn files (*.skn)"), QStringLiteral("All Files (*.*)")}));
+        EXPECT_EQ(suffix, "skn");
+        EXPECT_TRUE(saveMode);
+        EXPECT_TRUE(noQuestion);
+        EXPECT_EQ(chosen, c.chosen);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

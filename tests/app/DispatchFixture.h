@@ -24,6 +24,12 @@ protected:
         shell.changeLightColor = [this] { asked.push_back("light colour"); };
         shell.askOpenSkinFile = [this](const std::string& title) { return Answer(title); };
         shell.askOpenBitmapFile = [this](const std::string& title) { return Answer(title); };
+        shell.askSaveSkinFile = [this](const std::string& title, const std::string& preset) {
+            return Answer(title + " [" + preset + "]");
+        };
+        shell.showMessage = [this](const std::string& caption, const std::string& text) {
+            messages.push_back(caption + ": " + text);
+        };
     }
 
     std::optional<std::string> Answer(const std::string& title) {
@@ -39,8 +45,9 @@ protected:
     bool Checked(int popup, int command) { return mainWindow.Popup(popup)->IsChecked(command); }
 
     app::ShellServices shell;
-    std::vector<std::string> asked;                  // service calls and dialog titles, in order
+    std::vector<std::string> asked;                  // service calls and dialog titles ("title [preset]" for a save)
     std::vector<std::optional<std::string>> answers;  // the dialogs' answers, in order (none left: cancel)
+    std::vector<std::string> messages;                // plain message boxes, "caption: text"
 };
 
 }  // namespace app_test

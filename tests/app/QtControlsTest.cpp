@@ -32,7 +32,7 @@ namespace {
 std::string Strip() { return std::string(PLINDRA_RESOURCES_DIR) + "/toolbar.bmp"; }
 
 // The commands whose work later parts of the program bring; their controls must be disabled.
-const std::set<int> kDisabled{40005, 40025, 40026, 40021, 40022, 40018, 40023, 40020};
+const std::set<int> kDisabled{40025, 40026, 40021, 40022, 40018, 40023, 40020};
 
 class Controls : public ::testing::Test {
 protected:
@@ -243,7 +243,7 @@ TEST_F(Controls, ToolbarHasTheButtonsInOrderWithTheirTips) {
         EXPECT_EQ(actions[i]->toolTip().toStdString(), kToolTips.at(want.command));
         EXPECT_EQ(actions[i]->isCheckable(), want.kind == ui::ToolbarButtonKind::Check);
         EXPECT_EQ(actions[i]->isChecked(), want.checked);
-        EXPECT_EQ(actions[i]->isEnabled(), want.command != ui::kCmdSaveSkin);
+        EXPECT_TRUE(actions[i]->isEnabled());
         EXPECT_TRUE(IconImage(actions[i]) == Cell(strip, want.image));
         checks += actions[i]->isCheckable();
     }
@@ -289,7 +289,8 @@ TEST_F(Controls, ToolbarStatesReachTheButtons) {
     toolbar.SetButtonChecked(ui::kCmdZoomIn, true);
     EXPECT_FALSE(toolbar.IsButtonChecked(ui::kCmdZoomIn));
 
-    // A click toggles a check button before the command runs; the disabled save button runs nothing.
+    // A click toggles a check button before the command runs; a disabled button runs nothing.
+    toolbar.SetCommandEnabled(ui::kCmdSaveSkin, false);
     toolbar.ButtonFor(ui::kCmdWireframe)->click();
     toolbar.ButtonFor(ui::kCmdSolid)->click();
     toolbar.ButtonFor(ui::kCmdSaveSkin)->click();

@@ -1,0 +1,156 @@
+// "&Save Skin (Mesh) File...": what it asks, what it writes, the title afterwards, and the messages of a
+// save that fails, which leaves the skin's name, its modified mark and the old files as they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "DispatchFixture.h"
+#include "rm/Frame.h"
+#include "rm/Mesh.h"
+#include "rm/MeshBuilder.h"
+#include "scene/Selection.h"
+#include "skin/CmxWriter.h"
+#include "skin/SknWriter.h"
+#include "ui/CommandIds.h"
+#include "warp/StatusReadouts.h"
+
+namespace {
+
+using namespace warp_test;
+namespace fs = std::filesystem;
+
+constexpr const char* kCaption = "Plindra View Message: ";
+
+class SaveSkinCommand : public app_test::DispatchFixture {
+protected:
+    void SetUp() override {
+        DispatchFixture::SetUp();
+        record = LoadText("xskin-p1-pairs", kPairsSkin);
+        ASSERT_NE(record, nullptr);
+        record->bones[kLArm].warpRotation = {0, 0, 30};
+        record->bones[kLArm].warpScale = {1.5f, 1, 1};
+        record->modified = 1;
+        warp::SetSkinTitle(*record);
+        mainWindow.ClearCalls();
+    }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::string Expected(const std::string& name) const {
+        const skin::SknText text = skin::SknFileText(*record, name);
+        EXPECT_TRUE(text) << text.refusal;
+        return text.text;
+    }
+    skin::SkinRecord* record = nullptr;
+};
+
+TEST_F(SaveSkinCommand, AsksForTheNameThenWritesTheSkinAndItsCharacterFile) {
+    const std::string expected = Expected("xskin-p2-body");
+    const std::vector<D3DRMVERTEX> shown = Shown(*record);
+    answers = {(dir / "xskin-p2-body").string()};
+    Run(ui::kCmdSaveSkin);
+
+    EXPECT_EQ(asked, std::vector<std::string>{"Save Skin File [xskin-p1-pairs]"});
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
+    EXPECT_EQ(Read(dir / "xskin-p2-body.skn"), expected);
+    EXPECT_EQ(Read(dir / "p2.cmx"), skin::CmxText("xskin-p2-body", "PELVIS"));
+    EXPECT_EQ(record->skinPath, (dir / "xskin-p2-body.skn").string());
+    EXPECT_EQ(record->modified, 0u);
+    EXPECT_EQ(mainWindow.Title(), "Plindra - [xskin-p2-body]  Viewing with Adult Bones.");
+    EXPECT_TRUE(SamePositions(Shown(*record), shown)) << "the shown skin is not moved by a save";
+}
+
+TEST_F(SaveSkinCommand, WithoutSaveCmxFilesOnlyTheSkinIsWritten) {
+    Run(ui::kCmdSaveCmxFiles);
+    ASSERT_EQ(state::G().SaveCmxFiles, 0);
+    answers = {(dir / "xskin-p2-body.skn").string()};
+    Run(ui::kCmdSaveSkin);
+    EXPECT_TRUE(fs::exists(dir / "xskin-p2-body.skn"));
+    EXPECT_FALSE(fs::exists(dir / "p2.cmx"));
+}
+
+// A cancelled dialog, no selection, a light and a mesh that is no skin: nothing is written or renamed.
+TEST_F(SaveSkinCommand, WithoutANameOrASkinNothingIsSaved) {
+    Run(ui::kCmdSaveSkin);  // cancelled
+    EXPECT_EQ(asked, std::vector<std::string>{"Save Skin File [xskin-p1-pairs]"});
+
+    asked.clear();
+    scene::ClearSelection();
+    Run(ui::kCmdSaveSkin);
+    auto marker = rm::MeshBuilder::Create();  // a light's marker: a visual, but no mesh
+    auto markerFrame = rm::Frame::Create();
+    scene::SelectObject(marker.get(), markerFrame.get());
+    Run(ui::kCmdSaveSkin);
+    EXPECT_EQ(errors.Messages(), (std::vector<std::string>{"No Mesh Selected - Nothing to Save\r\n",
+                                                           "No Mesh Selected - Nothing to Save\r\n"}));
+
+    auto frame = rm::Frame::Create();
+    auto plain = rm::Mesh::Create();
+    scene::SelectObject(plain.get(), frame.get());
+    Run(ui::kCmdSaveSkin);
+    EXPECT_EQ(messages, std::vector<std::string>{std::string(kCaption) +
+                                                 "Can't Save Non-SIMs Mesh (you may have a light selected).\n"
+                                                 "Click on a Mesh, then Save again."});
+    scene::ClearSelection();
+
+    EXPECT_TRUE(asked.empty()) << asked.front();
+    EXPECT_EQ(record->skinName, "pairs");
+    EXPECT_EQ(record->modified, 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1) << "only the skin that was loaded";
+}
+
+// A skin file that cannot be written is reported; the skin keeps its name, its mark and its title, and
+// the old files stay.
+TEST_F(SaveSkinCommand, AFailedSaveIsReportedAndChangesNothing) {
+    enum class Fault { FullDisk, VanishedFolder, ReadOnlyTarget, NameWithABlank };
+    for (const Fault fault : {Fault::FullDisk, Fault::VanishedFolder, Fault::ReadOnlyTarget, Fault::NameWithABlank}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        const fs::path target = dir / "xskin-p2-body.skn";
+        std::error_code ec;
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, ec);
+        std::ofstream(target, std::ios::binary) << "old skin";
+        std::string path = target.string();
+        switch (fault) {
+        case Fault::FullDisk: skin::SetSaveByteLimitForTesting(100); break;
+        case Fault::VanishedFolder: path = (dir / "gone" / "xskin-p2-body.skn").string(); break;
+        case Fault::ReadOnlyTarget: fs::permissions(target, fs::perms::owner_read); break;
+        case Fault::NameWithABlank: path = (dir / "my body.skn").string(); break;
+        }
+        messages.clear();
+        mainWindow.ClearCalls();
+        answers = {path};
+        Run(ui::kCmdSaveSkin);
+        skin::SetSaveByteLimitForTesting(std::nullopt);
+
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].starts_with(kCaption)) << messages[0];
+        EXPECT_GT(messages[0].size(), std::string(kCaption).size() + 10) << messages[0];
+        EXPECT_EQ(Read(target), "old skin");
+        EXPECT_FALSE(fs::exists(dir / "p2.cmx"));
+        EXPECT_FALSE(fs::exists(dir / "my body.skn"));
+        EXPECT_EQ(record->skinName, "pairs");
+        EXPECT_EQ(record->modified, 1u);
+        EXPECT_EQ(mainWindow.Title(), "Plindra - [pairs *]  Viewing with Adult Bones.");
+    }
+}
+
+TEST_F(SaveSkinCommand, ACharacterFileThatCannotBeWrittenIsReportedWhileTheSkinIsSaved) {
+    std::ofstream(dir / "p2.cmx", std::ios::binary) << "old character";
+    fs::permissions(dir / "p2.cmx", fs::perms::owner_read);
+    answers = {(dir / "xskin-p2-body.skn").string()};
+    Run(ui::kCmdSaveSkin);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with(std::string(kCaption) + "The skin was saved as " +
+                                        (dir / "xskin-p2-body.skn").string() + ", but its character file was not.\n"))
+        << messages[0];
+    EXPECT_EQ(Read(dir / "p2.cmx"), "old character");
+    EXPECT_TRUE(fs::exists(dir / "xskin-p2-body.skn"));
+    EXPECT_EQ(record->skinName, "xskin-p2-body");
+    EXPECT_EQ(record->modified, 0u);
+}
+
+}  // namespace
