@@ -1,6 +1,7 @@
 #include "app/QtStatusBar.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -30,11 +31,16 @@ std::array<int, ui::kStatusPaneCount> StatusPaneEdges(int width) {
 QtStatusBar::QtStatusBar(QStatusBar* bar) : bar_(bar), resizeWatch_(std::make_unique<ResizeWatch>(this)) {
     // The last pane reaches the edge, where a size grip would sit.
     bar->setSizeGripEnabled(false);
+    // A point below the usual size, so that a warp triple of two-digit values fits a pane of an 800-pixel
+    // window.
+    QFont small = bar->font();
+    if (small.pointSizeF() > 8) small.setPointSizeF(small.pointSizeF() - 1);
     for (QLabel*& pane : panes_) {
         // Children placed by hand, not by the bar's own layout, so the edges are exact.
         pane = new QLabel(bar);
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         pane->setTextFormat(Qt::PlainText);
+        pane->setFont(small);
     }
     bar->setMinimumHeight(panes_[0]->sizeHint().height() + 4);
     bar->installEventFilter(resizeWatch_.get());
@@ -58,8 +64,12 @@ void QtStatusBar::LayOut() {
 }
 
 void QtStatusBar::SetPaneText(int pane, const std::string& text) {
-    if (QLabel* label = Pane(pane))
-        label->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    QLabel* label = Pane(pane);
+    if (!label) return;
+    const QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    label->setText(shown);
+    // The pane's edges are fixed and a long text is cut at them: the whole of it on hovering.
+    label->setToolTip(shown);
 }
 
 std::string QtStatusBar::PaneText(int pane) const {

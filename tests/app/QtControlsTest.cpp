@@ -418,7 +418,11 @@ TEST_F(Controls, StatusPanesKeepTheirTexts) {
     const std::string latin1 = "Bone: \xC9PAULE";  // a name byte above 127 comes back unchanged
     const std::string texts[] = {"Vertices: 369", "Rotation: 0.00", "Scale: 1.00", latin1};
     for (int pane = 0; pane < 4; ++pane) status.SetPaneText(pane, texts[pane]);
-    for (int pane = 0; pane < 4; ++pane) EXPECT_EQ(status.PaneText(pane), texts[pane]);
+    for (int pane = 0; pane < 4; ++pane) {
+        EXPECT_EQ(status.PaneText(pane), texts[pane]);
+        // A text cut at the pane's edge is whole in its tool tip.
+        EXPECT_EQ(status.Pane(pane)->toolTip().toLatin1().toStdString(), texts[pane]);
+    }
     EXPECT_EQ(status.Pane(1)->text().toStdString(), "Rotation: 0.00");
     status.SetPaneText(4, "nowhere");
     status.SetPaneText(-1, "nowhere");
