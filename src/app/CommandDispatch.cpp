@@ -71,7 +71,7 @@ void LoadSkin(const ShellServices& shell) {
     if (!skin) return;
     const std::string bitmap = Ask(shell.askOpenBitmapFile, "Select a Bitmap (Texture)").value_or("");
     // A refused skin has shown its reason and left the scene as it was.
-    (void)scene::ReadSkin(*skin, bitmap, *app);
+    if (scene::ReadSkin(*skin, bitmap, *app) == scene::kSkinLoaded && shell.skinOpened) shell.skinOpened(*skin, bitmap);
 }
 
 constexpr const char* kViewMessageCaption = "Plindra View Message";

@@ -27,6 +27,8 @@ struct ShellServices {
     std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveSkinFile;
     // A plain message box: the caption, the text, one OK button, no icon.
     std::function<void(const std::string& caption, const std::string& text)> showMessage;
+    // After "&Load Skin (Mesh) File..." opened a skin with the bitmap chosen for it (empty: none).
+    std::function<void(const std::string& skin, const std::string& bitmap)> skinOpened;
 };
 
 // Runs one command. notification is the bone selector's code (kCmdBoneSelector acts only on

@@ -16,6 +16,7 @@
 
 #include "app/CommandDispatch.h"
 #include "app/FrameLoop.h"
+#include "app/GameWarnings.h"
 #include "app/InputRouter.h"
 #include "app/MainFrame.h"
 #include "app/Prompter.h"
@@ -144,7 +145,7 @@ bool Shell::Start(const ShellOptions& options) {
         const std::string texture = options.texturePath.empty() ? TextureBeside(options.skinPath) : options.texturePath;
         // A refused skin has been shown to the user; the program goes on without it. An opened one shows
         // its read-outs as one opened by the menu does.
-        if (scene::ReadSkin(options.skinPath, texture, app_) == scene::kSkinLoaded) {
+        if (OpenSkin(options.skinPath, texture)) {
             RefreshSelectionUi();
             loop_->NoteChange();
         }
@@ -152,10 +153,19 @@ bool Shell::Start(const ShellOptions& options) {
     return true;
 }
 
+bool Shell::OpenSkin(const std::string& skinPath, const std::string& bitmapPath) {
+    if (scene::ReadSkin(skinPath, bitmapPath, app_) != scene::kSkinLoaded) return false;
+    if (warnings_) warnings_->CheckOpened(skinPath, bitmapPath);
+    return true;
+}
+
 void Shell::ConnectInput() {
     input_ = std::make_unique<InputRouter>(*view_, main_->Client(), [this] {
         if (loop_) loop_->NoteChange();
     });
+    input_->Services().skinOpened = [this](const std::string& skin, const std::string& bitmap) {
+        if (warnings_) warnings_->CheckOpened(skin, bitmap);
+    };
     const auto command = [this](int id) { input_->Command(id); };
     menus_->SetCommandHandler(command);
     toolbar_->SetCommandHandler(command);
@@ -163,7 +173,7 @@ void Shell::ConnectInput() {
     bones_->SetChoiceHandler([this](int) { input_->Command(ui::kCmdBoneSelector); });
     // Owned by the main window. A refused skin has shown its reason and left the scene as it was.
     new SkinDropTarget(*main_, [this](const std::string& skin) {
-        (void)scene::ReadSkin(skin, TextureBeside(skin), app_);
+        (void)OpenSkin(skin, TextureBeside(skin));
         RefreshSelectionUi();
         if (loop_) loop_->NoteChange();
     });
@@ -226,6 +236,7 @@ void Shell::CreateShellControls() {
     bones_ = std::make_unique<QtBoneSelector>(bar);
     auto* statusBar = new QStatusBar(&main_->Client());
     status_ = std::make_unique<QtStatusBar>(statusBar);
+    warnings_ = std::make_unique<GameWarnings>(statusBar);
     main_->SetShellControls(bar, statusBar);
     g.Toolbar = toolbar_.get();
     g.BoneSelector = bones_.get();
@@ -302,6 +313,7 @@ void Shell::Shutdown() {
     g.Toolbar = nullptr;
     g.BoneSelector = nullptr;
     g.StatusBar = nullptr;
+    warnings_.reset();
     status_.reset();
     bones_.reset();
     toolbar_.reset();

@@ -14,6 +14,7 @@
 namespace app {
 
 class FrameLoop;
+class GameWarnings;
 class InputRouter;
 class MainFrame;
 class QtBoneSelector;
@@ -57,6 +58,8 @@ public:
     QtToolbar* Toolbar() { return toolbar_.get(); }
     QtBoneSelector* Bones() { return bones_.get(); }
     QtStatusBar* Status() { return status_.get(); }
+    // What the game would refuse in the skin opened last; null before the windows are made.
+    GameWarnings* Warnings() { return warnings_.get(); }
     // Where the windows' input and commands go; its services are what tests replace.
     InputRouter* Input() { return input_.get(); }
     FrameLoop* Loop() { return loop_.get(); }
@@ -70,6 +73,8 @@ private:
     void OnClientResized(int width, int height);
     void RebuildForSize();
     void OnMinimized(bool minimized);
+    // Opens a skin as the menu does; an opened one is checked for what the game would refuse.
+    bool OpenSkin(const std::string& skinPath, const std::string& bitmapPath);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     state::AppState app_;
@@ -81,6 +86,7 @@ private:
     std::unique_ptr<QtToolbar> toolbar_;
     std::unique_ptr<QtBoneSelector> bones_;
     std::unique_ptr<QtStatusBar> status_;
+    std::unique_ptr<GameWarnings> warnings_;
     std::unique_ptr<InputRouter> input_;
     std::unique_ptr<FrameLoop> loop_;
     QTimer resizeTimer_;

@@ -10,6 +10,7 @@
 #include "rm/BitmapHeader.h"
 #include "rm/FileBytes.h"
 #include "rm/Texture.h"
+#include "skin/BmfReader.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/SknReader.h"
 
@@ -45,6 +46,9 @@ private:
     std::vector<GameFinding> list_;
 };
 
+// "1 face uses", "2 faces use".
+std::string Counted(std::uint64_t n, const char* one, const char* many) { return std::to_string(n) + ' ' + (n == 1 ? one : many); }
+
 std::string BaseName(std::string_view file) { return fs::path(std::string(file)).stem().string(); }
 std::string FileName(std::string_view file) { return fs::path(std::string(file)).filename().string(); }
 
@@ -74,9 +78,9 @@ void CheckBones(const SkinRecord& r, Findings& out) {
         const SkinBone& b = r.bones[k];
         if (!skel::matchStandardBone(skel::AdultSkeleton, b.name))
             out.Add(Severity::Error, "unknown-bone",
-                    "bone \"%s\" is not a bone of the standard skeleton, so the game cannot place the %u vertices bound "
-                    "to it: rename it to a standard bone (names are case-sensitive)",
-                    b.name.c_str(), b.vertexCount);
+                    "bone \"%s\" is not a bone of the standard skeleton, so the game cannot place its %s: rename it "
+                    "to a standard bone (names are case-sensitive)",
+                    b.name.c_str(), Counted(b.vertexCount, "vertex", "vertices").c_str());
         for (std::uint32_t j = 0; j < k; ++j)
             if (r.bones[j].name == b.name) {
                 out.Add(Severity::Error, "duplicate-bone",
@@ -117,12 +121,14 @@ void CheckFaces(const SkinRecord& r, Findings& out) {
     }
     if (blended)
         out.Add(Severity::Error, "face-blended",
-                "%zu faces use blended vertices (the first: face %zu); faces may use only the %llu regular vertices",
-                blended, *firstBlended, static_cast<unsigned long long>(regular));
+                "%s blended vertices (the first: face %zu); faces may use only the %s",
+                Counted(blended, "face uses", "faces use").c_str(), *firstBlended,
+                Counted(regular, "regular vertex", "regular vertices").c_str());
     if (outside)
         out.Add(Severity::Error, "face-range",
-                "%zu faces use vertices the skin does not have (the first: face %zu); there are %llu vertices",
-                outside, *firstOutside, static_cast<unsigned long long>(all));
+                "%s vertices the skin does not have (the first: face %zu); it has %s",
+                Counted(outside, "face uses", "faces use").c_str(), *firstOutside,
+                Counted(all, "vertex", "vertices").c_str());
 }
 
 void CheckBlends(const SkinRecord& r, Findings& out) {
@@ -135,14 +141,15 @@ void CheckBlends(const SkinRecord& r, Findings& out) {
     }
     if (badTarget)
         out.Add(Severity::Error, "blend-target",
-                "%zu blends pull vertices the skin does not have (the first: blend %zu); a blend pulls one of the "
-                "%u regular vertices",
-                badTarget, firstBadTarget, r.vertexCount);
+                "%s vertices the skin does not have (the first: blend %zu); a blend pulls one of the %s",
+                Counted(badTarget, "blend pulls", "blends pull").c_str(), firstBadTarget,
+                Counted(r.vertexCount, "regular vertex", "regular vertices").c_str());
     if (heavy)
         out.Add(Severity::Warning, "blend-weight",
-                "%zu blends weigh more than %u, that is more than the whole (the first: blend %zu, %.0f); the "
-                "vertex overshoots its bone: keep weights at %u or less",
-                heavy, kFullWeight, firstHeavy, double(r.blendWeights[firstHeavy]) * kFullWeight, kFullWeight);
+                "%s more than %u, the whole (the first: blend %zu, %.0f); the vertex overshoots its bone: keep "
+                "weights at %u or less",
+                Counted(heavy, "blend weighs", "blends weigh").c_str(), kFullWeight, firstHeavy,
+                double(r.blendWeights[firstHeavy]) * kFullWeight, kFullWeight);
 }
 
 bool FarOutside(float c) { return c < -kGameCheckUvMargin || c > 1.0f + kGameCheckUvMargin; }
@@ -154,9 +161,9 @@ void CheckUvs(const SkinRecord& r, Findings& out) {
         if ((FarOutside(r.texU[i]) || FarOutside(r.texV[i])) && !far++) first = i;
     if (far)
         out.Add(Severity::Warning, "uv-range",
-                "%zu vertices have texture coordinates far outside 0..1 (the first: vertex %zu at %g %g); the "
-                "texture repeats there, so they show another part of it: bring them into 0..1",
-                far, first, double(r.texU[first]), double(r.texV[first]));
+                "%s texture coordinates far outside 0..1 (the first: vertex %zu at %g %g); the texture repeats "
+                "there, so they show another part of it: bring them into 0..1",
+                Counted(far, "vertex has", "vertices have").c_str(), first, double(r.texU[first]), double(r.texV[first]));
 }
 
 void CheckCounts(const SkinRecord& r, Findings& out) {
@@ -188,13 +195,14 @@ struct ReadSkin {
 };
 
 ReadSkin Read(std::span<const unsigned char> bytes, std::string_view file) {
-    ParsedSkin parsed = TryParseSkinText(Text(bytes), std::string(file));
+    ParsedSkin parsed = TryParseSkinBytes(Text(bytes), std::string(file));
     if (!parsed.record) {
         Findings out(file);
         out.Add(Severity::Error, "unreadable", "%s", WithReason(parsed.refusal, {}).c_str());
         return {nullptr, out.Take()};
     }
-    ReadSkin read{std::move(parsed.record), CheckSkinText(Text(bytes), file)};
+    ReadSkin read{std::move(parsed.record), {}};
+    if (!LooksLikeBinaryMesh(Text(bytes))) read.findings = CheckSkinText(Text(bytes), file);
     Append(read.findings, CheckSkinRecord(*read.record, file));
     return read;
 }

@@ -40,8 +40,9 @@ inline constexpr std::uint32_t kGameTextureMaxSide = 256;  // larger: only the n
 // The findings only the text of a skin file shows (the record cannot): an end without a line break.
 [[nodiscard]] std::vector<GameFinding> CheckSkinText(std::string_view text, std::string_view file);
 
-// Reads the skin from its bytes, then both checks above; a skin the reader refuses gives one finding
-// "unreadable" with the reader's reason.
+// Reads the skin from its bytes (a text skin or a binary mesh, told apart by content), then the checks
+// above (the text's only for a text skin); a skin the reader refuses gives one finding "unreadable" with
+// the reader's reason.
 [[nodiscard]] std::vector<GameFinding> CheckSkinBytes(std::span<const unsigned char> bytes, std::string_view file);
 
 // The findings of a texture's bytes: a readable bitmap, 8 bits with a palette, uncompressed, square with

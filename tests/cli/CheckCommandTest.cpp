@@ -74,8 +74,8 @@ TEST_F(CheckCommand, OneSkinGivesEachFindingOnALineAndTheStatusFollowsTheWorst) 
         {"nothing to say", clean, clean + ": ok\n", 0},
         {"an error and a warning", faulty,
          faulty + ": error unknown-bone: bone \"TAIL\" is not a bone of the standard skeleton, so the game cannot place "
-                  "the 1 vertices bound to it: rename it to a standard bone (names are case-sensitive)\n" +
-             faulty + ": warning uv-range: 1 vertices have texture coordinates far outside 0..1 (the first: vertex 3 "
+                  "its 1 vertex: rename it to a standard bone (names are case-sensitive)\n" +
+             faulty + ": warning uv-range: 1 vertex has texture coordinates far outside 0..1 (the first: vertex 3 "
                       "at 0 3); the texture repeats there, so they show another part of it: bring them into 0..1\n",
          1},
         {"warnings only", warned,

@@ -11,6 +11,7 @@
 
 #include "../support/BitmapBytes.h"
 #include "SkinText.h"
+#include "skin/BmfWriter.h"
 #include "skin/SknReader.h"
 
 namespace skin {
@@ -127,6 +128,20 @@ TEST(GameCheck, EachFaultOfASkinFileGivesItsOneFinding) {
         EXPECT_EQ(HasError(findings), c.severity == Severity::Error);
         ExpectWellFormed(findings, c.file);
     }
+}
+
+TEST(GameCheck, ABinaryMeshIsCheckedAsItsRecordWithoutTheTextsFindings) {
+    SkinText t;
+    t.boneNames = "2\nPELVIS\nTAIL\n";
+    ParsedSkin parsed = TryParseSkinText(t.Str(), "body.skn");
+    ASSERT_TRUE(parsed.record) << parsed.refusal;
+    const EncodedMesh mesh = EncodeBmf(*parsed.record);
+    ASSERT_TRUE(mesh) << mesh.error;
+    ASSERT_NE(mesh.bytes.back(), '\n');  // a binary mesh need not end in a line break
+    const std::vector<GameFinding> findings = CheckSkinBytes(Bytes(mesh.bytes), "body.bmf");
+    EXPECT_EQ(Ids(findings), std::set<std::string>{"unknown-bone"}) << Listed(findings);
+    const std::string cut = mesh.bytes.substr(0, mesh.bytes.size() - 1);
+    EXPECT_EQ(Ids(CheckSkinBytes(Bytes(cut), "body.bmf")), std::set<std::string>{"unreadable"});
 }
 
 TEST(GameCheck, MessagesNameWhatToChange) {

@@ -1,0 +1,204 @@
+// What the game would refuse, in the program: the button over the status bar's right end, its list, and
+// the skins the shell opens, on Qt's offscreen platform.
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "../skin/SkinText.h"
+#include "../support/BitmapBytes.h"
+#include "MessageRecorder.h"
+#include "app/GameWarnings.h"
+#include "app/InputRouter.h"
+#include "app/Prompter.h"
+#include "app/QtStatusBar.h"
+#include "app/Shell.h"
+#include "ui/CommandIds.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const skin::GameFinding kError{"unknown-bone", "a.skn", skin::Severity::Error, "bone \"TAIL\" is not a bone"};
+const skin::GameFinding kWarning{"uv-range", "a.skn", skin::Severity::Warning, "far outside 0..1"};
+
+std::array<QRect, ui::kStatusPaneCount> PaneGeometry(const app::QtStatusBar& panes) {
+    std::array<QRect, ui::kStatusPaneCount> g;
+    for (int i = 0; i < ui::kStatusPaneCount; ++i) g[std::size_t(i)] = panes.Pane(i)->geometry();
+    return g;
+}
+
+TEST(GameWarnings, TheButtonIsThereOnlyWithFindingsAndLeavesThePanesAsTheyWere) {
+    ASSERT_NE(QApplication::instance(), nullptr);
+    QStatusBar bar;
+    app::QtStatusBar panes(&bar);
+    bar.resize(800, 24);
+    bar.show();
+    app::GameWarnings warnings(&bar);
+    const auto before = PaneGeometry(panes);
+    EXPECT_FALSE(warnings.Indicator()->isVisible());
+
+    struct Case {
+        std::vector<skin::GameFinding> findings;
+        const char* text;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {{kError, kWarning}, "1 error", "What the game would refuse: 1 error, 1 warning. Click for the list."},
+        {{kWarning, kWarning}, "2 warnings", "What the game would refuse: 0 errors, 2 warnings. Click for the list."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        warnings.Show(c.findings);
+        QToolButton* button = warnings.Indicator();
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->text().toStdString(), c.text);
+        EXPECT_EQ(button->toolTip().toStdString(), c.tip);
+        EXPECT_EQ(PaneGeometry(panes), before);
+        EXPECT_TRUE(bar.rect().contains(button->geometry())) << button->geometry().x() << " " << button->width();
+        // Over the free end of the first pane, beside the longest vertex count it shows.
+        EXPECT_EQ(button->geometry().right(), panes.Pane(0)->geometry().right() - 1);
+        EXPECT_GT(button->geometry().left(), panes.Pane(0)->fontMetrics().horizontalAdvance("Vertices: 99999"));
+    }
+
+    bar.resize(1000, 24);
+    EXPECT_EQ(warnings.Indicator()->geometry().right(), (1000 >> 2) - 2);
+    EXPECT_EQ(PaneGeometry(panes)[0].right(), (1000 >> 2) - 1);
+
+    warnings.Show({});
+    EXPECT_FALSE(warnings.Indicator()->isVisible());
+}
+
+TEST(GameWarnings, AClickOpensTheListBesideTheWorkAndItFollowsNewFindings) {
+    QStatusBar bar;
+    app::GameWarnings warnings(&bar);
+    bar.resize(800, 24);
+    bar.show();
+    warnings.Show({kError, kWarning});
+    EXPECT_EQ(warnings.List(), nullptr);
+    warnings.Indicator()->click();
+    QDialog* list = warnings.List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(list->isModal());
+    EXPECT_EQ(list->windowTitle().toStdString(), app::kGameWarningsTitle);
+    auto* rows = list->findChild<QTreeWidget*>();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->topLevelItemCount(), 2);
+    const QTreeWidgetItem* first = rows->topLevelItem(0);
+    EXPECT_EQ(first->text(0).toStdString(), "error");
+    EXPECT_EQ(first->text(1).toStdString(), "unknown-bone");
+    EXPECT_EQ(first->text(2).toStdString(), "a.skn");
+    EXPECT_EQ(first->text(3).toStdString(), kError.message);
+    EXPECT_EQ(rows->topLevelItem(1)->text(0).toStdString(), "warning");
+    EXPECT_EQ(list->findChild<QLabel*>("summary")->text().toStdString(), "1 error, 1 warning");
+    // The chosen finding in full below the rows.
+    auto* detail = list->findChild<QLabel*>("detail");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->text().toStdString(), kError.message);
+    rows->setCurrentItem(rows->topLevelItem(1));
+    EXPECT_EQ(detail->text().toStdString(), kWarning.message);
+
+    warnings.Show({kWarning});
+    EXPECT_EQ(rows->topLevelItemCount(), 1);
+    warnings.Show({});
+    EXPECT_EQ(rows->topLevelItemCount(), 0);
+    EXPECT_EQ(list->findChild<QLabel*>("summary")->text().toStdString(), "Nothing the game would refuse.");
+    EXPECT_EQ(detail->text().toStdString(), "");
+
+    // A second click brings back the same list.
+    list->hide();
+    warnings.Show({kError});
+    warnings.Indicator()->click();
+    EXPECT_EQ(warnings.List(), list);
+    EXPECT_TRUE(list->isVisible());
+}
+
+class ShellWarnings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) / ("shell-warnings-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        skin::test::SkinText t;
+        t.header = "body\nxskin-body\n";
+        t.boneNames = "2\nPELVIS\nTAIL\n";
+        faulty_ = Write("body.skn", t.Str());
+        texture24_ = Write("xskin-body.bmp", test_support::Bitmap(32, 32, 24, 0, {}, std::string(32 * 32 * 3, '\0')));
+        previous_ = app::SetPrompter(std::make_unique<apptest::MessageRecorder>(&shown_));
+    }
+    void TearDown() override {
+        shell_.Shutdown();
+        app::SetPrompter(std::move(previous_));
+        fs::remove_all(dir_);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return (dir_ / name).string();
+    }
+    std::vector<std::string> Ids() {
+        std::vector<std::string> ids;
+        for (const skin::GameFinding& f : shell_.Warnings()->Findings()) ids.push_back(f.id);
+        return ids;
+    }
+
+    fs::path dir_;
+    std::string faulty_, texture24_;
+    app::Shell shell_;
+    std::vector<std::string> shown_;
+    std::unique_ptr<app::Prompter> previous_;
+};
+
+TEST_F(ShellWarnings, TheSkinOfTheCommandLineIsCheckedWithItsTextureAndNothingStops) {
+    app::ShellOptions options;
+    options.skinPath = faulty_;
+    options.texturePath = texture24_;
+    options.resizeDelayMs = 0;
+    ASSERT_TRUE(shell_.Start(options));
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"unknown-bone", "texture-depth"}));
+    EXPECT_TRUE(shell_.Warnings()->Indicator()->isVisible());
+    EXPECT_TRUE(shown_.empty());  // no box waits for an answer
+    EXPECT_EQ(shell_.Warnings()->List(), nullptr);
+}
+
+TEST_F(ShellWarnings, TheLoadCommandChecksWhatItOpened) {
+    app::ShellOptions options;
+    options.resizeDelayMs = 0;
+    ASSERT_TRUE(shell_.Start(options));
+    EXPECT_FALSE(shell_.Warnings()->Indicator()->isVisible());
+
+    std::string skin = faulty_, bitmap;
+    app::ShellServices& services = shell_.Input()->Services();
+    services.askOpenSkinFile = [&](const std::string&) { return std::optional<std::string>(skin); };
+    services.askOpenBitmapFile = [&](const std::string&) { return std::optional<std::string>(bitmap); };
+
+    // No bitmap chosen: the one the skin names beside it is what is checked.
+    shell_.Input()->Command(ui::kCmdLoadSkin);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"unknown-bone", "texture-depth"}));
+
+    // A clean skin with its texture hides the button again.
+    skin = PLINDRA_SAMPLES_DIR "/head.skn";
+    bitmap = PLINDRA_SAMPLES_DIR "/head.bmp";
+    shell_.Input()->Command(ui::kCmdLoadSkin);
+    EXPECT_TRUE(Ids().empty());
+    EXPECT_FALSE(shell_.Warnings()->Indicator()->isVisible());
+
+    // A refused skin leaves the findings of the last one opened.
+    skin = (dir_ / "gone.skn").string();
+    shell_.Input()->Command(ui::kCmdLoadSkin);
+    EXPECT_TRUE(Ids().empty());
+    EXPECT_EQ(shown_.size(), 1u);
+}
+
+}  // namespace
