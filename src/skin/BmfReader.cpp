@@ -1,7 +1,9 @@
 #include "skin/BmfReader.h"
 
+#include <algorithm>
 #include <bit>
-#include <cmath>
+#include <iterator>
+#include <type_traits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "ui/ErrorBox.h"
 
@@ -22,18 +25,66 @@ constexpr std::uint64_t kUvBytes = 2 * kU32Bytes;
 constexpr std::uint64_t kBlendBytes = 2 * kU32Bytes;
 constexpr std::uint64_t kVertexBytes = 6 * kU32Bytes;
 
-static_assert(sizeof(Face) == kFaceBytes && sizeof(float) == kU32Bytes);
+static_assert(sizeof(Face) == kFaceBytes && sizeof(float) == kU32Bytes && sizeof(rm::Vector3) == 3 * kU32Bytes);
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+constexpr std::uint32_t SwapBytes(std::uint32_t v) {
+    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
 
 std::uint32_t LoadU32(const unsigned char* p) {
     std::uint32_t v;
     std::memcpy(&v, p, sizeof v);
-    if constexpr (!kLittleEndian)
-        v = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+    if constexpr (!kLittleEndian) v = SwapBytes(v);
     return v;
 }
 
-float LoadF32(const unsigned char* p) { return std::bit_cast<float>(LoadU32(p)); }
+// Walks items of type T (made of 32-bit words) that lie stride bytes apart in the file, for building an
+// array in one pass with std::vector::assign: no zero fill first, no second pass.
+template <typename T, std::size_t Stride>
+class Items {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = T;
+    static_assert(sizeof(T) % kU32Bytes == 0 && std::is_trivially_copyable_v<T>);
+
+    Items() = default;
+    explicit Items(const unsigned char* p) : p_(p) {}
+    T operator*() const {
+        T v;
+        if constexpr (kLittleEndian) {
+            std::memcpy(&v, p_, sizeof v);
+        } else {
+            std::uint32_t words[sizeof(T) / kU32Bytes];
+            for (std::size_t w = 0; w < std::size(words); ++w) words[w] = LoadU32(p_ + w * kU32Bytes);
+            std::memcpy(&v, words, sizeof v);
+        }
+        return v;
+    }
+    Items& operator++() {
+        p_ += Stride;
+        return *this;
+    }
+    Items operator++(int) {
+        Items before = *this;
+        p_ += Stride;
+        return before;
+    }
+    bool operator==(const Items& other) const { return p_ == other.p_; }
+    difference_type operator-(const Items& other) const { return (p_ - other.p_) / static_cast<difference_type>(Stride); }
+
+private:
+    const unsigned char* p_ = nullptr;
+};
+
+// count items from p into out.
+template <typename T, std::size_t Stride>
+void Load(std::vector<T>& out, const unsigned char* p, std::uint64_t count) {
+    out.assign(Items<T, Stride>(p), Items<T, Stride>(p + count * Stride));
+}
 
 // What a field is for, for messages: "face" with item 12 reads "face 12".
 struct Field {
@@ -111,10 +162,39 @@ private:
     std::string refusal_;
 };
 
-// The first of count reals from p, 4 bytes each, that is not finite, or count.
-std::uint64_t FirstNonFinite(const float* p, std::uint64_t count) {
+// A float is not finite when its exponent bits are all set.
+constexpr std::uint32_t kExponentBits = 0x7F800000u;
+constexpr bool NotFinite(std::uint32_t bits) { return (bits & kExponentBits) == kExponentBits; }
+
+// The largest of count 32-bit words in memory order at p, each first masked with mask. Blocks of a fixed
+// size let the compiler vectorise the loop at its cheapest setting. A masked word is never above the mask,
+// so the result equals the mask exactly when some word has all of the mask's bits.
+std::uint32_t HighestMasked(const void* at, std::uint64_t count, std::uint32_t mask) {
+    constexpr std::size_t kBlock = 16;
+    const auto* p = static_cast<const unsigned char*>(at);
+    std::uint32_t highest = 0;
+    std::uint64_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        std::uint32_t w[kBlock];
+        std::memcpy(w, p + i * kU32Bytes, sizeof w);
+        std::uint32_t block = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) block = std::max(block, w[k] & mask);
+        highest = std::max(highest, block);
+    }
+    for (; i < count; ++i) {
+        std::uint32_t w;
+        std::memcpy(&w, p + i * kU32Bytes, sizeof w);
+        highest = std::max(highest, w & mask);
+    }
+    return highest;
+}
+
+// The index of the first of count reals at p (4 bytes each, file order) that is not finite, or count.
+std::uint64_t FirstNonFinite(const unsigned char* p, std::uint64_t count) {
+    const std::uint32_t mask = kLittleEndian ? kExponentBits : SwapBytes(kExponentBits);
+    if (HighestMasked(p, count, mask) != mask) return count;
     for (std::uint64_t i = 0; i < count; ++i)
-        if (!std::isfinite(p[i])) return i;
+        if (NotFinite(LoadU32(p + i * kU32Bytes))) return i;
     return count;
 }
 
@@ -134,14 +214,7 @@ bool ReadBones(Cursor& in, SkinRecord& r, std::uint32_t& nameCount) {
 
 bool ReadFaces(Cursor& in, SkinRecord& r) {
     if (!in.U32(r.faceCount, {"the face count"}) || !in.Fits(r.faceCount, kFaceBytes, {"the face count"})) return false;
-    r.faces.resize(r.faceCount);
-    if constexpr (kLittleEndian) {
-        if (r.faceCount) std::memcpy(r.faces.data(), in.At(), r.faceCount * kFaceBytes);
-    } else {
-        for (std::uint32_t i = 0; i < r.faceCount; ++i)
-            for (int c = 0; c < 3; ++c)
-                r.faces[i][c] = static_cast<std::int32_t>(LoadU32(in.At() + i * kFaceBytes + c * kU32Bytes));
-    }
+    Load<Face, kFaceBytes>(r.faces, in.At(), r.faceCount);
     in.Advance(r.faceCount * kFaceBytes);
     return true;
 }
@@ -185,20 +258,14 @@ bool ReadUvs(Cursor& in, SkinRecord& r, std::uint32_t vertexCount) {
                 static_cast<long>(r.uvCount), static_cast<long>(vertexCount));
         return false;
     }
-    r.texU.resize(r.uvCount);
-    r.texV.resize(r.uvCount);
-    const unsigned char* p = in.At();
-    for (std::uint32_t i = 0; i < r.uvCount; ++i, p += kUvBytes) {
-        r.texU[i] = LoadF32(p);
-        r.texV[i] = LoadF32(p + kU32Bytes);
-    }
-    const std::uint64_t badU = FirstNonFinite(r.texU.data(), r.uvCount), badV = FirstNonFinite(r.texV.data(), r.uvCount);
-    if (badU < r.uvCount || badV < r.uvCount) {
-        const std::uint64_t bad = std::min(badU, badV);
+    const std::uint64_t bad = FirstNonFinite(in.At(), std::uint64_t(r.uvCount) * 2) / 2;
+    if (bad < r.uvCount) {
         in.Fail("Binary mesh, byte %llu: texture coordinate %llu should be a finite number",
                 in.Offset() + bad * kUvBytes, static_cast<unsigned long long>(bad));
         return false;
     }
+    Load<float, kUvBytes>(r.texU, in.At(), r.uvCount);
+    Load<float, kUvBytes>(r.texV, in.At() + kU32Bytes, r.uvCount);
     in.Advance(r.uvCount * kUvBytes);
     return true;
 }
@@ -229,14 +296,6 @@ bool ReadBlends(Cursor& in, SkinRecord& r, std::uint32_t vertexCount, std::uint6
     return true;
 }
 
-// Six reals per vertex from p into positions and normals.
-void LoadVertices(const unsigned char* p, std::uint32_t count, rm::Vector3* positions, rm::Vector3* normals) {
-    for (std::uint32_t i = 0; i < count; ++i, p += kVertexBytes) {
-        positions[i] = {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
-        normals[i] = {LoadF32(p + 12), LoadF32(p + 16), LoadF32(p + 20)};
-    }
-}
-
 bool ReadVertices(Cursor& in, SkinRecord& r, std::uint32_t vertexCount) {
     const Field count{"the vertex count"};
     std::uint32_t fileVertexCount = 0;
@@ -248,24 +307,21 @@ bool ReadVertices(Cursor& in, SkinRecord& r, std::uint32_t vertexCount) {
         return false;
     }
     if (!in.Fits(fileVertexCount, kVertexBytes, count)) return false;
-    r.positions.resize(vertexCount);
-    r.normals.resize(vertexCount);
-    r.vertices.resize(vertexCount);
-    r.blendPositions.resize(r.blendCount);
-    r.blendNormals.resize(r.blendCount);
-    r.blendVertices.resize(r.blendCount);
     const unsigned char* p = in.At();
     const std::uint64_t reals = std::uint64_t(fileVertexCount) * 6;
-    LoadVertices(p, vertexCount, r.positions.data(), r.normals.data());
-    LoadVertices(p + std::uint64_t(vertexCount) * kVertexBytes, r.blendCount, r.blendPositions.data(), r.blendNormals.data());
-    for (std::uint64_t i = 0; i < reals; ++i) {
-        if (std::isfinite(LoadF32(p + i * kU32Bytes))) continue;
+    if (const std::uint64_t i = FirstNonFinite(p, reals); i < reals) {
         const std::uint64_t v = i / 6;
         const bool blended = v >= vertexCount;
         in.Fail("Binary mesh, byte %llu: %s %llu should be a finite number", in.Offset() + i * kU32Bytes,
                 blended ? "blended vertex" : "vertex", static_cast<unsigned long long>(blended ? v - vertexCount : v));
         return false;
     }
+    const unsigned char* blended = p + std::uint64_t(vertexCount) * kVertexBytes;
+    Load<rm::Vector3, kVertexBytes>(r.positions, p, vertexCount);
+    Load<rm::Vector3, kVertexBytes>(r.normals, p + sizeof(rm::Vector3), vertexCount);
+    Load<rm::Vector3, kVertexBytes>(r.blendPositions, blended, r.blendCount);
+    Load<rm::Vector3, kVertexBytes>(r.blendNormals, blended + sizeof(rm::Vector3), r.blendCount);
+    r.blendVertices.resize(r.blendCount);
     in.Advance(reals * kU32Bytes);
     r.vertexCount = vertexCount;
     return true;
@@ -286,14 +342,18 @@ bool ParseInto(Cursor& in, SkinRecord& r) {
         return false;
     }
     const auto vertexCount = static_cast<std::uint32_t>(vertexSum);
-    for (std::uint32_t i = 0; i < r.faceCount; ++i)
-        for (const std::int32_t v : r.faces[i])
-            if (static_cast<std::uint32_t>(v) >= vertexCount) {
-                in.Fail("Binary mesh: face %ld uses vertex %lu, but the bones hold only %ld vertices",
-                        static_cast<long>(i), static_cast<unsigned long>(static_cast<std::uint32_t>(v)),
-                        static_cast<long>(vertexCount));
-                return false;
-            }
+    // Taken as unsigned, a corner of -1 is the largest index there is; the faces are searched only when one is out.
+    const std::uint64_t corners = std::uint64_t(r.faceCount) * 3;
+    if (corners && HighestMasked(r.faces.data(), corners, 0xFFFFFFFFu) >= vertexCount) {
+        for (std::uint32_t i = 0; i < r.faceCount; ++i)
+            for (const std::int32_t v : r.faces[i])
+                if (static_cast<std::uint32_t>(v) >= vertexCount) {
+                    in.Fail("Binary mesh: face %ld uses vertex %lu, but the bones hold only %ld vertices",
+                            static_cast<long>(i), static_cast<unsigned long>(static_cast<std::uint32_t>(v)),
+                            static_cast<long>(vertexCount));
+                    return false;
+                }
+    }
     if (!ReadUvs(in, r, vertexCount) || !ReadBlends(in, r, vertexCount, blendSum) || !ReadVertices(in, r, vertexCount))
         return false;
     if (in.Left() != 0) {

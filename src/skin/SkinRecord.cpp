@@ -83,16 +83,20 @@ void MatchStandardBone(SkinBone& b) {
 }
 
 void PrepareReadVertices(SkinRecord& r) {
-    const std::size_t n = std::min({r.vertices.size(), r.positions.size(), r.normals.size(), r.texU.size(), r.texV.size()});
-    for (std::size_t i = 0; i < n; ++i) {
-        D3DRMVERTEX& d = r.vertices[i];
-        d.position = r.positions[i];
-        d.normal = r.normals[i];
-        d.tu = r.texU[i];
-        d.tv = 1 - r.texV[i];
-    }
+    const std::size_t n = std::min({r.positions.size(), r.normals.size(), r.texU.size(), r.texV.size()});
     r.selection = r.boneCount;  // "All"
-    ColorSelection(r);
+    // Built in one pass, in the colours ColorSelection gives "All": a large skin is read at memory speed.
+    r.vertices.clear();
+    r.vertices.reserve(n);
+    auto add = [&r](std::size_t i, std::uint32_t color) {
+        r.vertices.push_back({r.positions[i], r.normals[i], r.texU[i], 1 - r.texV[i], color});
+    };
+    std::size_t i = 0;
+    for (std::uint32_t k = 0; k < r.boneCount && k < r.bones.size(); ++k) {
+        const std::uint32_t color = PackBoneColor(r.bones[k].color);
+        for (std::uint32_t v = 0; v < r.bones[k].vertexCount && i < n; ++v) add(i++, color);
+    }
+    while (i < n) add(i++, kWhite);
 }
 
 SkinRecord* SkinRecordFromAppData(void* data) {

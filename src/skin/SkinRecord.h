@@ -145,8 +145,8 @@ void ColorSelection(SkinRecord& record);
 void MatchStandardBone(SkinBone& bone);
 
 // The last step of a reader, once the arrays hold what the file gave and the counts are checked (uvCount at
-// least vertexCount): each display vertex gets its source position and normal and texture coordinates with
-// tv = 1 - v, "All" is selected and the vertices take their bones' colours.
+// least vertexCount): the display vertices are made from the source positions and normals and the texture
+// coordinates with tv = 1 - v, "All" is selected and the vertices take their bones' colours.
 void PrepareReadVertices(SkinRecord& record);
 
 // The record behind a mesh's application data, or null when data is null or its tag is not kSkinTag.

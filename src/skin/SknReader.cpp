@@ -310,7 +310,6 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     if (!in.Fits(vertexSum + blendSum, kVertexTokens, {"the bones' vertex count"})) return false;
     r.positions.resize(vertexCount);
     r.normals.resize(vertexCount);
-    r.vertices.resize(vertexCount);
     std::uint32_t i = 0;
     for (std::uint32_t k = 0; k < r.boneCount; ++k) {
         const SkinBone& b = r.bones[k];
