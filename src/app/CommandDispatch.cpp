@@ -24,6 +24,7 @@
 #include "warp/EditCommands.h"
 #include "warp/PoseModeAndSkeleton.h"
 #include "warp/StatusReadouts.h"
+#include "warp/WarpFile.h"
 
 namespace app {
 namespace {
@@ -116,6 +117,17 @@ void LoadBackdrop(const ShellServices& shell) {
     if (path) (void)scene::SetBackdrop(*app, *path);
 }
 
+void LoadWarps(const ShellServices& shell, rm::Mesh* mesh) {
+    const std::optional<std::string> path = Ask(shell.askOpenWarpFile, "Select a Warp File");
+    if (path) warp::LoadWarpFile(mesh, *path);
+}
+
+void SaveWarps(const ShellServices& shell, rm::Mesh* mesh) {
+    if (!mesh || !shell.askSaveWarpFile) return;
+    const std::optional<std::string> path = shell.askSaveWarpFile("Select a Warp File", "");
+    if (path) warp::SaveWarpFile(mesh, *path);
+}
+
 void NewTexture(const ShellServices& shell, rm::Mesh* mesh) {
     const std::optional<std::string> path = Ask(shell.askOpenBitmapFile, "Select a Bitmap");
     if (path) scene::ReplaceSkinTexture(mesh, *path);
@@ -130,6 +142,7 @@ bool RunMeshCommand(int command, const ShellServices& shell) {
     case ui::kCmdShowTexture: if (mesh) scene::ToggleSkinTexture(mesh); break;
     case ui::kCmdReloadTexture: if (mesh) scene::ReplaceSkinTexture(mesh, {}); break;
     case ui::kCmdNewTexture: if (mesh) NewTexture(shell, mesh); break;
+    case ui::kCmdLoadWarpFile: if (mesh) LoadWarps(shell, mesh); break;
     default: return false;
     }
     if (mesh) RefreshSelectionUi();
@@ -224,6 +237,7 @@ void RunCommand(int command, const ShellServices& shell, int notification) {
         CheckItem(ui::kPopupFile, ui::kCmdSaveCmxFiles, g.SaveCmxFiles != 0);
         break;
     case ui::kCmdLoadBackdrop: LoadBackdrop(shell); break;
+    case ui::kCmdSaveWarpFile: SaveWarps(shell, FrameAndMesh()); break;
     case ui::kCmdDeleteSelected: scene::DeleteSelected(); break;
     case ui::kCmdLockX: ToggleLockX(); break;
     case ui::kCmdLockY: ToggleLockY(); break;

@@ -29,6 +29,9 @@ struct ShellServices {
     std::function<void(const std::string& caption, const std::string& text)> showMessage;
     // After "&Load Skin (Mesh) File..." opened a skin with the bitmap chosen for it (empty: none).
     std::function<void(const std::string& skin, const std::string& bitmap)> skinOpened;
+    std::function<std::optional<std::string>(const std::string& title)> askOpenWarpFile;
+    // Save-file dialog with its title and preset name; nullopt when cancelled.
+    std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveWarpFile;
 };
 
 // Runs one command. notification is the bone selector's code (kCmdBoneSelector acts only on

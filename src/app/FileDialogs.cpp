@@ -34,4 +34,8 @@ std::optional<std::string> AskSaveBitmapFile(QWidget* owner, const std::string& 
     return AskSaveFile(owner, title, preset, kBitmapFiles);
 }
 
+std::optional<std::string> AskSaveWarpFile(QWidget* owner, const std::string& title, const std::string& preset) {
+    return AskSaveFile(owner, title, preset, kWarpFiles);
+}
+
 }  // namespace app

@@ -15,6 +15,7 @@ struct FileType {
 };
 
 inline constexpr FileType kBitmapFiles{"Bmp files (*.bmp);;All Files (*.*)", "bmp"};
+inline constexpr FileType kWarpFiles{"Wrp files (*.wrp);;All Files (*.*)", "wrp"};
 
 // The chosen path, or nullopt when cancelled or when the path is longer than the program takes (255).
 [[nodiscard]] std::optional<std::string> AskSaveFile(QWidget* owner, const std::string& title,
@@ -22,5 +23,7 @@ inline constexpr FileType kBitmapFiles{"Bmp files (*.bmp);;All Files (*.*)", "bm
 
 [[nodiscard]] std::optional<std::string> AskSaveBitmapFile(QWidget* owner, const std::string& title,
                                                            const std::string& preset);
+[[nodiscard]] std::optional<std::string> AskSaveWarpFile(QWidget* owner, const std::string& title,
+                                                         const std::string& preset);
 
 }  // namespace app

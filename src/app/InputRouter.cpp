@@ -8,6 +8,7 @@
 
 #include "app/AboutBox.h"
 #include "app/ColorChooser.h"
+#include "app/FileDialogs.h"
 #include "app/InputTables.h"
 #include "app/Prompter.h"
 
@@ -79,6 +80,10 @@ std::optional<std::string> AskSaveSkinFile(QWidget* owner, const std::string& ti
     return AskSave(owner, title, "Skn files (*.skn);;All Files (*.*)", "skn", preset);
 }
 
+std::optional<std::string> AskOpenWarpFile(QWidget* owner, const std::string& title) {
+    return AskOpen(owner, title, "Wrp files (*.wrp);;All Files (*.*)");
+}
+
 InputRouter::InputRouter(QWidget& view, QWidget& client, std::function<void()> changed)
     : view_(&view), client_(&client), changed_(std::move(changed)) {
     view.installEventFilter(this);
@@ -98,6 +103,10 @@ InputRouter::InputRouter(QWidget& view, QWidget& client, std::function<void()> c
     };
     services_.showMessage = [this](const std::string& caption, const std::string& text) {
         CurrentPrompter().Message(client_, caption, text);
+    };
+    services_.askOpenWarpFile = [this](const std::string& title) { return AskOpenWarpFile(client_, title); };
+    services_.askSaveWarpFile = [this](const std::string& title, const std::string& preset) {
+        return AskSaveWarpFile(client_, title, preset);
     };
 }
 

@@ -28,6 +28,7 @@ namespace app {
 // question when an existing file is chosen; nullopt when cancelled or when the path is too long.
 [[nodiscard]] std::optional<std::string> AskSaveSkinFile(QWidget* owner, const std::string& title,
                                                          const std::string& preset);
+[[nodiscard]] std::optional<std::string> AskOpenWarpFile(QWidget* owner, const std::string& title);
 
 class InputRouter : public QObject {
 public:

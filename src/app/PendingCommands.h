@@ -1,6 +1,6 @@
 #pragma once
-// Commands whose work the program does not do yet (the warp files, screenshots, the UV map and face
-// splitting): their menu items and toolbar buttons start disabled, until the shell enables them.
+// Commands whose work the program does not do yet (screenshots, the UV map and face splitting): their
+// menu items and toolbar buttons start disabled, until the shell enables them.
 #include <algorithm>
 #include <array>
 
@@ -9,8 +9,7 @@
 namespace app {
 
 inline constexpr std::array kPendingCommands{
-    ui::kCmdLoadWarpFile,    ui::kCmdSaveWarpFile, ui::kCmdSaveScreenshot,
-    ui::kCmdSaveUvMapTemplate, ui::kCmdCopyScreenshot, ui::kCmdCopyUvMap,  ui::kCmdSplitFaces,
+    ui::kCmdSaveScreenshot, ui::kCmdSaveUvMapTemplate, ui::kCmdCopyScreenshot, ui::kCmdCopyUvMap, ui::kCmdSplitFaces,
 };
 
 constexpr bool IsPendingCommand(int command) {

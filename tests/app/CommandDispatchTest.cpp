@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "scene/Selection.h"
 #include "ui/CommandIds.h"
 #include "ui/Toolbar.h"
+#include "warp/EditCommands.h"
 #include "warp/StatusReadouts.h"
 
 namespace {
@@ -216,8 +218,9 @@ TEST_F(CommandDispatch, TheRefreshGivesTheFocusBackOnceTheBonesAreListed) {
 // Commands that need a selected mesh do nothing without one; the two with a message show it.
 TEST_F(CommandDispatch, WithoutASelectionCommandsDoNothingOrSaySo) {
     for (int command : {ui::kCmdAdultBones, ui::kCmdPoseMode, ui::kCmdShowTexture, ui::kCmdReloadTexture,
-                        ui::kCmdNewTexture, ui::kCmdRotateOut, ui::kCmdScaleUp, ui::kCmdMoveIn, ui::kCmdLightColor,
-                        ui::kCmdSaveScreenshot, ui::kCmdSplitFaces, ui::kCmdCopyUvMap, 12345}) {
+                        ui::kCmdNewTexture, ui::kCmdLoadWarpFile, ui::kCmdSaveWarpFile, ui::kCmdRotateOut,
+                        ui::kCmdScaleUp, ui::kCmdMoveIn, ui::kCmdLightColor, ui::kCmdSaveScreenshot, ui::kCmdSplitFaces,
+                        ui::kCmdCopyUvMap, 12345}) {
         SCOPED_TRACE(command);
         Run(command);
         EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
@@ -268,6 +271,48 @@ TEST_F(CommandDispatch, LoadSkinAsksForTheSkinThenTheTexture) {
     Run(ui::kCmdExit);
     Run(ui::kCmdAbout);
     EXPECT_EQ(asked, (std::vector<std::string>{"quit", "about"}));
+}
+
+// Saving a warp file asks for a name without a preset and refreshes nothing; loading one asks, applies it
+// and refreshes, also when cancelled. Both need a selected frame as well as the skin.
+TEST_F(CommandDispatch, TheWarpFileCommandsAskThenSaveOrLoad) {
+    skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
+    ASSERT_NE(r, nullptr);
+    r->bones[kLArm].warpRotation = {1, 2, 3};
+    r->bones[kLArm].shownRotation = {4, 5, 6};
+    const std::string path = (dir / "shape").string();
+
+    Run(ui::kCmdSaveWarpFile);
+    EXPECT_EQ(asked, std::vector<std::string>{"Select a Warp File []"});
+    EXPECT_FALSE(std::filesystem::exists(path + ".wrp"));
+    answers = {path};
+    Run(ui::kCmdSaveWarpFile);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path + ".wrp"));
+    EXPECT_TRUE(selector.Calls().empty()) << "no refresh";
+
+    r->bones[kLArm].warpRotation = {0, 0, 0};
+    r->bones[kLArm].shownRotation = {0, 0, 0};
+    warp::SelectBone(Mesh(), kLArm);
+    asked.clear();
+    ClearLogs();
+    Run(ui::kCmdLoadWarpFile);
+    EXPECT_EQ(asked, std::vector<std::string>{"Select a Warp File"});
+    EXPECT_FALSE(selector.Calls().empty()) << "a cancelled load refreshes too";
+    ExpectTriple(r->bones[kLArm].warpRotation, {0, 0, 0});
+
+    ClearLogs();
+    answers = {path + ".wrp"};
+    Run(ui::kCmdLoadWarpFile);
+    ExpectTriple(r->bones[kLArm].warpRotation, {1, 2, 3});
+    EXPECT_EQ(statusBar.PaneText(1), "Rotation X Y Z: " + warp::FormatTriple({4, 5, 6}));
+    EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
+
+    // A skin selected without its frame: nothing is asked.
+    state::G().SelectedFrame = nullptr;
+    asked.clear();
+    Run(ui::kCmdLoadWarpFile);
+    Run(ui::kCmdSaveWarpFile);
+    EXPECT_TRUE(asked.empty());
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ protected:
         shell.showMessage = [this](const std::string& caption, const std::string& text) {
             messages.push_back(caption + ": " + text);
         };
+        shell.askOpenWarpFile = [this](const std::string& title) { return Answer(title); };
+        shell.askSaveWarpFile = [this](const std::string& title, const std::string& preset) {
+            return Answer(title + " [" + preset + "]");
+        };
     }
 
     std::optional<std::string> Answer(const std::string& title) {

@@ -1,6 +1,7 @@
 // The save-file dialogs, answered by a scripted prompter.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -50,6 +51,22 @@ TEST(SaveDialog, PresetTitleFiltersAndTheAddedExtension) {
         EXPECT_EQ(suffix, "bmp");
         EXPECT_FALSE(confirmsOverwrite) << "an existing file is replaced without a question";
     }
+}
+
+TEST(SaveDialog, TheWarpFileDialogOffersWarpFilesAndAddsWrp) {
+    std::string filters, shownPreset;
+    apptest::Scripted scripted([&](QDialog& d) {
+        auto& dialog = dynamic_cast<QFileDialog&>(d);
+        const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        shownPreset = name ? name->text().toStdString() : "(no name field)";
+        filters = dialog.nameFilters().join(QStringLiteral("|")).toStdString();
+        dialog.selectFile(QStringLiteral("/tmp/shape"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(app::AskSaveWarpFile(nullptr, "Select a Warp File", ""), std::optional<std::string>("/tmp/shape.wrp"));
+    EXPECT_EQ(*scripted.titles, std::vector<std::string>{"Select a Warp File"});
+    EXPECT_EQ(filters, "Wrp files (*.wrp)|All Files (*.*)");
+    EXPECT_EQ(shownPreset, "");
 }
 
 }  // namespace

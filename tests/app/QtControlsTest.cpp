@@ -32,7 +32,7 @@ namespace {
 std::string Strip() { return std::string(PLINDRA_RESOURCES_DIR) + "/toolbar.bmp"; }
 
 // The commands whose work later parts of the program bring; their controls must be disabled.
-const std::set<int> kDisabled{40025, 40026, 40021, 40022, 40018, 40023, 40020};
+const std::set<int> kDisabled{40021, 40022, 40018, 40023, 40020};
 
 class Controls : public ::testing::Test {
 protected:

@@ -1,0 +1,50 @@
+#include "warp/WarpFile.h"
+
+#include "rm/Mesh.h"
+#include "scene/SkinMesh.h"
+#include "skin/FileNames.h"
+#include "skin/SaveFile.h"
+#include "skin/WarpValues.h"
+#include "ui/ErrorBox.h"
+#include "warp/EditCommands.h"
+
+namespace warp {
+
+void SaveWarpFile(rm::Mesh* mesh, const std::string& fileName) {
+    if (!mesh || fileName.empty()) {
+        ui::ErrorBox("No file name: %s", fileName.c_str());
+        return;
+    }
+    const skin::SkinRecord* record = scene::SkinRecordOf(mesh);
+    if (!record) {
+        ui::MessageBox(kWarpMessageCaption, kCantSaveWarpText);
+        return;
+    }
+    const std::string path = skin::AddDefaultExtension(fileName, ".wrp");
+    const skin::SaveOutcome saved = skin::SaveFileAtomically(path, skin::WarpFileText(*record));
+    if (!saved) ui::MessageBox(kWarpMessageCaption, "Can't Save Warp File: " + path + "\n" + saved.error);
+}
+
+void LoadWarpFile(rm::Mesh* mesh, const std::string& fileName) {
+    if (!mesh || fileName.empty()) {
+        ui::ErrorBox("No file name: %s", fileName.c_str());
+        return;
+    }
+    skin::SkinRecord* record = scene::SkinRecordOf(mesh);
+    if (!record) {
+        ui::MessageBox(kWarpMessageCaption, kCantApplyWarpText);
+        return;
+    }
+    const skin::WarpFileApplied applied = skin::ApplyWarpFile(*record, fileName);
+    if (!applied.opened) {
+        ui::ErrorBox("Can't Open File: %s", fileName.c_str());
+        return;
+    }
+    // A failed upload has been shown; the values stand in the record all the same.
+    static_cast<void>(PlaceAndUpload(*mesh, *record));
+    if (!applied.stop.empty())
+        ui::MessageBox(kWarpMessageCaption, "The warp file " + fileName + " stops short, at " + applied.stop +
+                                                ".\nThe values before that point were applied.");
+}
+
+}  // namespace warp

@@ -1,0 +1,30 @@
+#pragma once
+// The warp-file commands on the selected skin: save every bone's warp values by bone name, or put a warp
+// file's values onto the bones of the same names and show the skin with them.
+#include <string>
+
+namespace rm {
+class Mesh;
+}
+
+namespace warp {
+
+inline constexpr const char* kWarpMessageCaption = "Plindra Message";
+inline constexpr const char* kCantSaveWarpText =
+    "Can't Save Warp Info from Non-SIMs Mesh (you may have a light selected).\nClick on a Mesh, then try again.";
+inline constexpr const char* kCantApplyWarpText =
+    "Can't Apply Warps to Non-SIMs Mesh (you may have a light selected).\nClick on a Mesh, then try again.";
+
+// Writes the skin's warp file to fileName, with ".wrp" added when its file-name part has no dot. A null
+// mesh or an empty name: "No file name: %s"; a mesh without a skin record: kCantSaveWarpText. A file that
+// cannot be written is reported and what was on disk stays. The skin itself does not change.
+void SaveWarpFile(rm::Mesh* mesh, const std::string& fileName);
+
+// Applies the warp file to the skin's bones of the same names, then places the skin again and uploads it
+// (also when the file held no blocks for it). A null mesh or an empty name: "No file name: %s"; no skin
+// record: kCantApplyWarpText; a file that cannot be read: "Can't Open File: %s", nothing changed. A file
+// that stops short keeps what it applied and says where it stopped. modified, pose mode and the rest of
+// the skin's state stay; the caller refreshes the read-outs.
+void LoadWarpFile(rm::Mesh* mesh, const std::string& fileName);
+
+}  // namespace warp
