@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     cli::AddRenderCommand(app);
     cli::AddCheckCommand(app);
     cli::AddWarpInfoCommand(app);
+    cli::AddApplyCommand(app);
 
     try {
         app.parse(argc, argv);

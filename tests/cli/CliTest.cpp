@@ -1,10 +1,13 @@
 // Runs the built plindra-cli on the fixtures and checks its output, its messages and its exit status.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -273,6 +276,78 @@ TEST(CliErrors, ABrokenWarpFileFailsWithWhereItStopped) {
     std::remove(foreign.c_str());
 }
 
+// The warp is baked into the saved skin in the bones' own space: offsets and rotations show, the pose does not.
+TEST(CliApply, SavesTheWarpedSkinAndItsCharacterFile) {
+    const std::string dir = testing::TempDir() + "/cli-apply-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const std::string warp = WriteTemp("apply.wrp",
+                                       "// c\nversion 1\nx\n3\n100\nR_ARM 1 103 0.25 0 0\nTAIL 1 107 0 90 0\n"
+                                       "L_ARM 1 101 0 0 45\n0\n");
+    for (const bool cmx : {true, false}) {
+        SCOPED_TRACE(cmx);
+        const Outcome r = Cli("apply " + Data("arms.skn") + " --warp '" + warp + "' -o '" + dir + "/out'" +
+                              (cmx ? "" : " --no-cmx"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+        auto saved = skin::ParseSkin(dir + "/out.skn");
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->skinName, "out");
+        ASSERT_EQ(saved->vertexCount, 3u);
+        const rm::Vector3 arm = saved->positions[0], tail = saved->positions[1], left = saved->positions[2];
+        EXPECT_NEAR(arm.x, 0.25f, 1e-6f);
+        EXPECT_NEAR(tail.x, 0, 1e-6f);
+        EXPECT_NEAR(std::fabs(tail.z), 1, 1e-6f);
+        EXPECT_EQ(left.x, 0);
+        EXPECT_EQ(left.y, 1);
+        const std::string character = Slurp(dir + "/out.cmx");
+        EXPECT_EQ(std::count(character.begin(), character.end(), '\n'), cmx ? 13 : 0) << character;
+        std::filesystem::remove(dir + "/out.cmx");
+    }
+    std::filesystem::remove_all(dir);
+    std::remove(warp.c_str());
+}
+
+// A skin or character file that cannot be written fails the run, and what was there stays; a warp file that
+// stops short writes nothing.
+TEST(CliApply, AFailedWriteLeavesWhatWasThere) {
+    const std::string dir = testing::TempDir() + "/cli-apply-fail-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir + "/ro");
+    std::filesystem::create_directories(dir + "/cmx/out.cmx");  // a folder where the character file goes
+    std::ofstream(dir + "/ro/old.skn") << "old skin";
+    ASSERT_EQ(chmod((dir + "/ro/old.skn").c_str(), 0444), 0);
+    std::ofstream(dir + "/kept.skn") << "kept";
+    const std::string good = WriteTemp("good.wrp", "// c\nversion 1\nx\n1\n100\nR_ARM 1 103 0.25 0 0\n");
+    const std::string broken = WriteTemp("cut.wrp", "// c\nversion 1\nx\n1\n100\nR_ARM 1 103 0.25");
+    const struct {
+        const char* what;
+        std::string warp, out, errStart, kept, keptText;
+        bool skinWritten;
+    } cases[] = {
+        {"read-only target", good, dir + "/ro/old.skn", "plindra-cli: " + dir + "/ro/old.skn: Can't save the skin file (",
+         dir + "/ro/old.skn", "old skin", false},
+        {"no such folder", good, dir + "/gone/new.skn", "plindra-cli: " + dir + "/gone/new.skn: Can't save the skin file (",
+         "", "", false},
+        {"warp stops short", broken, dir + "/kept.skn", "plindra-cli: " + broken + ": Warp file stops short (line 6: ",
+         dir + "/kept.skn", "kept", false},
+        {"character file", good, dir + "/cmx/out.skn",
+         "plindra-cli: " + dir + "/cmx/out.cmx: Can't save the character file (", "", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = Cli("apply " + Data("arms.skn") + " --warp '" + c.warp + "' -o '" + c.out + "'");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind(c.errStart, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        if (!c.kept.empty()) {
+            EXPECT_EQ(Slurp(c.kept), c.keptText);
+        }
+        EXPECT_EQ(std::filesystem::exists(c.out) && Slurp(c.out) != c.keptText, c.skinWritten);
+    }
+    std::filesystem::remove_all(dir);
+    std::remove(good.c_str());
+    std::remove(broken.c_str());
+}
+
 // A refusal is one line: the program, the file, the reader's words and the system's reason.
 TEST(CliErrors, RefusedFilesNameTheFileAndTheReason) {
     const std::string dir = testing::TempDir();
@@ -304,13 +379,15 @@ TEST(CliErrors, BadArgumentsGiveOneLine) {
         const char* help;
     };
     const Case cases[] = {
-        {"", "no command given; the commands are info, vertices, render, check, warp-info", "plindra-cli --help"},
-        {"frobnicate", "'frobnicate' is not a command; the commands are info, vertices, render, check, warp-info", "plindra-cli --help"},
+        {"", "no command given; the commands are info, vertices, render, check, warp-info, apply", "plindra-cli --help"},
+        {"frobnicate", "'frobnicate' is not a command; the commands are info, vertices, render, check, warp-info, apply", "plindra-cli --help"},
         {"--frobnicate", "--frobnicate", "plindra-cli --help"},
         {"info", "FILE.skn is required", "plindra-cli info --help"},
         {"vertices " + Data("arms.skn") + " --adult", "--adult", "plindra-cli vertices --help"},
         {"render " + Data("arms.skn") + " -o x.png --size 10", "--size", "plindra-cli render --help"},
         {"warp-info", "W.wrp is required", "plindra-cli warp-info --help"},
+        {"apply " + Data("arms.skn") + " -o x.skn", "--warp is required", "plindra-cli apply --help"},
+        {"apply " + Data("arms.skn") + " --warp x.wrp", "--output is required", "plindra-cli apply --help"},
         {"vertices " + Data("arms.skn") + " --warp", "--warp", "plindra-cli vertices --help"},
     };
     for (const Case& c : cases) {
@@ -344,7 +421,7 @@ TEST(CliErrors, OutputThatCannotBeWrittenFails) {
 }
 
 TEST(CliHelp, EveryCommandHasHelp) {
-    for (const char* command : {"", "info ", "vertices ", "check ", "warp-info "}) {
+    for (const char* command : {"", "info ", "vertices ", "check ", "warp-info ", "apply "}) {
         Outcome r = Cli(std::string(command) + "--help");
         EXPECT_EQ(r.status, 0) << command;
         EXPECT_NE(r.out.find("Usage:"), std::string::npos) << command;

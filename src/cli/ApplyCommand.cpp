@@ -1,0 +1,40 @@
+// plindra-cli apply FILE.skn --warp W.wrp -o OUT.skn [--no-cmx]: a warp file put on a skin, saved as a new
+// skin file (and its character file beside it), for batch work over many skins.
+#include <memory>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/Report.h"
+#include "skin/SknWriter.h"
+
+namespace cli {
+namespace {
+
+struct ApplyOptions {
+    std::string skin;
+    std::string warp;
+    std::string out;
+    bool noCmx = false;
+};
+
+}  // namespace
+
+void AddApplyCommand(CLI::App& app) {
+    auto options = std::make_shared<ApplyOptions>();
+    CLI::App* sub = app.add_subcommand("apply", "Apply a warp file to a skin and save the warped skin");
+    sub->add_option("FILE.skn", options->skin, "The skin file")->required();
+    sub->add_option("--warp", options->warp, "The warp file (*.wrp)")->required();
+    sub->add_option("-o,--output", options->out, "The skin file to write (.skn added when it has no extension)")
+        ->required();
+    sub->add_flag("--no-cmx", options->noCmx, "Do not write the character file (.cmx) beside it");
+    sub->callback([options] {
+        auto record = ReadSkinOrFail(options->skin);
+        ApplyWarpFileOrFail(*record, options->warp);
+        const skin::SkinSaveOutcome saved = skin::SaveSkin(*record, options->out, !options->noCmx);
+        if (!saved) Fail(saved.path.empty() ? options->out : saved.path, "Can't save the skin file", saved.error);
+        // The skin file stands; a character file that was not written still fails the run.
+        if (!saved.cmxError.empty()) Fail(saved.cmxPath, "Can't save the character file", saved.cmxError);
+    });
+}
+
+}  // namespace cli
