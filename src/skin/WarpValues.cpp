@@ -1,6 +1,7 @@
 #include "skin/WarpValues.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "rm/FileBytes.h"
@@ -17,6 +18,13 @@ constexpr const char* kVersionLine = "version 1";
 constexpr std::size_t kHeaderLineChars = 254;
 // How much of a bad token a message quotes.
 constexpr std::ptrdiff_t kMaxQuotedChars = 40;
+
+bool IsWord(const std::string& name) {
+    return !name.empty() && name.size() <= kMaxBoneNameLength &&
+           std::none_of(name.begin(), name.end(), [](char c) { return IsTextSpace(static_cast<unsigned char>(c)); });
+}
+
+bool IsFinite(const rm::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void AppendTriple(std::string& out, std::int32_t code, const rm::Vector3& v) {
     out += std::to_string(code);
@@ -144,15 +152,26 @@ void ReadBlocks(Cursor& in, WarpFileReading& out) {
 
 }  // namespace
 
-std::string WarpFileText(const SkinRecord& record) {
+WarpText WarpFileText(const SkinRecord& record) {
     const std::uint32_t count = std::min<std::uint32_t>(record.boneCount, kMaxBones);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const SkinBone& b = record.bones[i];
+        if (!IsWord(record.boneNames[i]))
+            return {{}, "bone " + std::to_string(i + 1) + "'s name \"" + record.boneNames[i].substr(0, kMaxQuotedChars) +
+                            "\" is empty, too long or holds white space"};
+        for (const rm::Vector3* v : {&b.poseRotation, &b.shownPoseRotation, &b.warpOffset, &b.shownOffset,
+                                     &b.warpScale, &b.shownScale, &b.warpRotation, &b.shownRotation})
+            if (!IsFinite(*v)) return {{}, "a warp value of bone " + record.boneNames[i] + " is not a finite number"};
+    }
     std::string out;
     out.reserve(128 + count * 9 * 48);
     out += kCommentLine;
     out += "\r\n";
     out += kVersionLine;
     out += "\r\n";
-    out += record.skinName + "\r\n";
+    const std::string& name = record.skinName;
+    out.append(name, 0, std::min({name.find_first_of("\r\n"), name.size(), kHeaderLineChars - 1}));
+    out += "\r\n";
     out += std::to_string(record.boneCount) + "\r\n";
     out += std::to_string(kWarpFileMarker) + "\r\n";
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -168,7 +187,7 @@ std::string WarpFileText(const SkinRecord& record) {
         AppendTriple(out, kWarpShownRotation, b.shownRotation);
     }
     out += "0\r\n";
-    return out;
+    return {std::move(out), {}};
 }
 
 WarpFileReading ReadWarpText(std::string_view text) {

@@ -30,8 +30,18 @@ enum WarpCode : std::int32_t {
     kWarpShownRotation = 108,
 };
 
-// The whole file for the bones in use: numbers as "%g" with three exponent digits.
-[[nodiscard]] std::string WarpFileText(const SkinRecord& record);
+// Exactly one of the two is set: the file's text, or why it would not read back, in words for a message.
+struct [[nodiscard]] WarpText {
+    std::string text;
+    std::string refusal;
+    explicit operator bool() const { return refusal.empty(); }
+};
+
+// The whole file for the bones in use: numbers as "%g" with three exponent digits. The skin's name goes
+// on its line cut where a line break would be and to 253 characters, so that it stays one line for the
+// reader. Refuses a bone name that is empty, longer than a bone name or holds white space, and a value
+// that is not a finite number: the file would not read back.
+[[nodiscard]] WarpText WarpFileText(const SkinRecord& record);
 
 struct WarpValueLine {
     std::int64_t code = 0;

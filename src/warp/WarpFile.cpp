@@ -21,7 +21,12 @@ void SaveWarpFile(rm::Mesh* mesh, const std::string& fileName) {
         return;
     }
     const std::string path = skin::AddDefaultExtension(fileName, ".wrp");
-    const skin::SaveOutcome saved = skin::SaveFileAtomically(path, skin::WarpFileText(*record));
+    const skin::WarpText text = skin::WarpFileText(*record);
+    if (!text) {
+        ui::MessageBox(kWarpMessageCaption, "Can't Save Warp File: " + path + "\n" + text.refusal);
+        return;
+    }
+    const skin::SaveOutcome saved = skin::SaveFileAtomically(path, text.text);
     if (!saved) ui::MessageBox(kWarpMessageCaption, "Can't Save Warp File: " + path + "\n" + saved.error);
 }
 

@@ -16,8 +16,9 @@ inline constexpr const char* kCantApplyWarpText =
     "Can't Apply Warps to Non-SIMs Mesh (you may have a light selected).\nClick on a Mesh, then try again.";
 
 // Writes the skin's warp file to fileName, with ".wrp" added when its file-name part has no dot. A null
-// mesh or an empty name: "No file name: %s"; a mesh without a skin record: kCantSaveWarpText. A file that
-// cannot be written is reported and what was on disk stays. The skin itself does not change.
+// mesh or an empty name: "No file name: %s"; a mesh without a skin record: kCantSaveWarpText. A skin whose
+// warp file would not read back (WarpFileText), and a file that cannot be written, are reported and what
+// was on disk stays. The skin itself does not change.
 void SaveWarpFile(rm::Mesh* mesh, const std::string& fileName);
 
 // Applies the warp file to the skin's bones of the same names, then places the skin again and uploads it

@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         skin::SkinVertices(r, skin::SkinUsesTranslations(r));
     }
 
-    const skin::WarpFileReading again = skin::ReadWarpText(skin::WarpFileText(r));
+    const skin::WarpText written = skin::WarpFileText(r);
+    if (!written) std::abort();
+    const skin::WarpFileReading again = skin::ReadWarpText(written.text);
     if (!again.stop.empty() || again.blocks.size() != r.boneCount) std::abort();
     skin::SkinRecord back = *Fixture();
     if (skin::ApplyWarpReading(back, again) != r.boneCount * skin::kWarpLinesPerBone) std::abort();

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -87,7 +89,7 @@ TEST(WarpFileText, WritesTheHeaderTheBlocksAndTheClosingZeroWithCrLf) {
     r->bones[0].warpScale.y = s;
     r->bones[0].poseRotation = {-180, 0.5f, 1e6f};
 
-    const std::string text = WarpFileText(*r);
+    const std::string text = WarpFileText(*r).text;
     const std::vector<std::string> lines = Lines(text);
     ASSERT_EQ(lines.size(), 5u + 2 * 9 + 1) << text;
     EXPECT_EQ(lines[0].rfind("// Warp File. ", 0), 0u) << lines[0];
@@ -120,7 +122,7 @@ TEST(WarpFileText, ReadsBackEveryTripleOfEveryBone) {
         b.warpRotation = {10 * f, 20, -30};
         b.shownRotation = {-10, -20 * f, 30};
     }
-    const WarpFileReading reading = ReadWarpText(WarpFileText(*source));
+    const WarpFileReading reading = ReadWarpText(WarpFileText(*source).text);
     EXPECT_EQ(reading.stop, "");
     ASSERT_EQ(reading.blocks.size(), 2u);
 
@@ -153,12 +155,59 @@ TEST(WarpFileText, ReadsBackEveryTripleOfEveryBone) {
     EXPECT_EQ(target->poseMode, 0u);
 }
 
+// What would not read back is refused; a skin name that would not stay one line is cut, as it is never read.
+TEST(WarpFileText, RefusesWhatWouldNotReadBack) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* what;
+        std::string name;
+        rm::Vector3 scale;
+        const char* refusal;  // null: written
+    } cases[] = {
+        {"a good one", "L_ARM", {1, 1, 1}, nullptr},
+        {"empty name", "", {1, 1, 1}, "bone 2's name \"\" is empty, too long or holds white space"},
+        {"blank in the name", "L ARM", {1, 1, 1}, "bone 2's name \"L ARM\" is empty, too long or holds white space"},
+        {"name too long", std::string(32, 'A'), {1, 1, 1},
+         "bone 2's name \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\" is empty, too long or holds white space"},
+        {"infinite scale", "L_ARM", {1, inf, 1}, "a warp value of bone L_ARM is not a finite number"},
+        {"not a number", "L_ARM", {std::nanf(""), 1, 1}, "a warp value of bone L_ARM is not a finite number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = TwoBones();
+        ASSERT_TRUE(r);
+        r->boneNames[1] = c.name;
+        r->bones[1].warpScale = c.scale;
+        const WarpText text = WarpFileText(*r);
+        EXPECT_EQ(static_cast<bool>(text), c.refusal == nullptr);
+        EXPECT_EQ(text.refusal, c.refusal ? c.refusal : "");
+        EXPECT_EQ(text.text.empty(), c.refusal != nullptr);
+    }
+
+    for (const std::string& name : {std::string(300, 'n'), std::string("two\nlines"), std::string("two\r\nlines")}) {
+        SCOPED_TRACE(name);
+        auto r = TwoBones();
+        ASSERT_TRUE(r);
+        r->skinName = name;
+        r->bones[1].warpRotation = {1, 2, 3};
+        const WarpText text = WarpFileText(*r);
+        ASSERT_TRUE(text) << text.refusal;
+        const std::vector<std::string> lines = Lines(text.text);
+        ASSERT_EQ(lines.size(), 24u);
+        EXPECT_EQ(lines[2], name.substr(0, std::min<std::size_t>(name.find_first_of("\r\n"), 253)));
+        auto back = TwoBones();
+        ASSERT_TRUE(back);
+        EXPECT_EQ(ApplyWarpReading(*back, ReadWarpText(text.text)), 16u);
+        EXPECT_EQ(back->bones[1].warpRotation.z, 3);
+    }
+}
+
 TEST(WarpFileRead, LfOnlyReadsAsCrLf) {
     auto source = TwoBones();
     ASSERT_TRUE(source);
     source->bones[1].warpRotation = {1, 2, 3};
     source->bones[0].shownOffset = {-1, 0.5f, 0.25f};
-    const std::string crlf = WarpFileText(*source);
+    const std::string crlf = WarpFileText(*source).text;
     std::string lf;
     for (char c : crlf)
         if (c != '\r') lf += c;
@@ -167,7 +216,7 @@ TEST(WarpFileRead, LfOnlyReadsAsCrLf) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(ApplyWarpReading(*a, ReadWarpText(crlf)), 16u);
     EXPECT_EQ(ApplyWarpReading(*b, ReadWarpText(lf)), 16u);
-    EXPECT_EQ(WarpFileText(*a), WarpFileText(*b));
+    EXPECT_EQ(WarpFileText(*a).text, WarpFileText(*b).text);
     EXPECT_EQ(a->bones[1].warpRotation.z, 3);
 }
 
@@ -288,7 +337,7 @@ TEST(WarpFileRead, EveryPrefixReadsTheLinesBeforeTheCut) {
     ASSERT_TRUE(r);
     r->bones[0].warpRotation = {12.5f, -33.25f, 101.125f};
     r->bones[1].shownScale = {1.05f, 0.95f, 2};
-    const std::string text = WarpFileText(*r);
+    const std::string text = WarpFileText(*r).text;
     const WarpFileReading whole = ReadWarpText(text);
     ASSERT_EQ(whole.stop, "");
     std::vector<WarpValueLine> all;

@@ -51,7 +51,7 @@ TEST_F(WarpFile, SavedValuesLoadBackOntoAFreshSkinAndShowOnIt) {
 
     warp::SaveWarpFile(Mesh(), Path("shape"));
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
-    EXPECT_EQ(Slurp(Path("shape.wrp")), skin::WarpFileText(*source));
+    EXPECT_EQ(Slurp(Path("shape.wrp")), skin::WarpFileText(*source).text);
     // Saving leaves the skin and the windows as they were.
     EXPECT_EQ(source->modified, 1u);
     EXPECT_TRUE(statusBar.Calls().empty());
@@ -202,7 +202,9 @@ TEST_F(WarpFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
         std::string path;
         const char* before;  // null: no file there
         bool full;
+        bool blankName = false;
     } cases[] = {
+        {"a name that would not read back", Path("kept.wrp"), "old contents", false, true},
         {"full disk", Path("kept.wrp"), "old contents", true},
         {"read-only target", Path("locked/ro.wrp"), "read-only contents", false},
         {"folder gone", Path("gone/shape.wrp"), nullptr, false},
@@ -211,7 +213,10 @@ TEST_F(WarpFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
         SCOPED_TRACE(c.what);
         errors.Clear();
         if (c.full) skin::SetSaveByteLimitForTesting(10);
+        const std::string name = r->boneNames[kTail];
+        if (c.blankName) r->boneNames[kTail] = "MY TAIL";
         warp::SaveWarpFile(Mesh(), c.path);
+        r->boneNames[kTail] = name;
         skin::SetSaveByteLimitForTesting(std::nullopt);
         ASSERT_EQ(errors.Messages().size(), 1u);
         EXPECT_EQ(LastCaption(), warp::kWarpMessageCaption);
