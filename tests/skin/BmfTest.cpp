@@ -127,7 +127,7 @@ TEST(BmfReader, RefusesBadInputWithOneClearMessage) {
          "Binary mesh, byte 272: blended vertex 0 should be a finite number"},
         {"infinite texture coordinate", [](MeshBytes& m) { m.uvs[2][1] = std::numeric_limits<float>::infinity(); },
          "Binary mesh, byte 124: texture coordinate 2 should be a finite number"},
-        {"a byte after the last vertex", [](MeshBytes& m) { m.trailing = "x"; },
+        {"a byte after the last vertex", [](MeshBytes& m) { m.trailing.assign(1, 'x'); },
          "Binary mesh, byte 276: 1 more bytes after the last vertex, where the file should end"},
         {"face count of four billion", [](MeshBytes& m) { m.faceCount = 0xFFFFFFFF; },
          "Binary mesh, byte 36: the face count of 4294967295 is more than the rest of the file can hold"},

@@ -60,7 +60,8 @@ struct MeshBytes {
         count(vertexCount, vertices.size());
         for (const auto& v : vertices)
             for (float f : v) f32(f);
-        return out + trailing;
+        out.append(trailing);
+        return out;
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <cstdio>
+#include <sstream>
 #include <variant>
 
 namespace samplegen {
@@ -54,28 +55,34 @@ std::string Number(double v) {
 }  // namespace
 
 std::string AppIconSvg() {
-    std::string svg =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
+    // A stream, not string sums: GCC 12 at -O3 sees a false overlap in "literal" + std::string.
+    std::ostringstream svg;
+    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
     for (const Shape& s : Drawing()) {
-        std::string paint = " fill=\"" + (s.fill.isValid() ? Hex(s.fill) : std::string("none")) + "\"";
+        std::ostringstream paint;
+        paint << " fill=\"" << (s.fill.isValid() ? Hex(s.fill) : std::string("none")) << "\"";
         if (s.stroke.isValid())
-            paint += " stroke=\"" + Hex(s.stroke) + "\" stroke-width=\"" + Number(s.strokeWidth) +
-                     "\" stroke-linejoin=\"round\"";
+            paint << " stroke=\"" << Hex(s.stroke) << "\" stroke-width=\"" << Number(s.strokeWidth)
+                  << "\" stroke-linejoin=\"round\"";
         if (const auto* c = std::get_if<Circle>(&s.geometry)) {
-            svg += "  <circle cx=\"" + Number(c->cx) + "\" cy=\"" + Number(c->cy) + "\" r=\"" + Number(c->r) + "\"" +
-                   paint + "/>\n";
+            svg << "  <circle cx=\"" << Number(c->cx) << "\" cy=\"" << Number(c->cy) << "\" r=\"" << Number(c->r)
+                << "\"" << paint.str() << "/>\n";
         } else if (const auto* r = std::get_if<RoundRect>(&s.geometry)) {
-            svg += "  <rect x=\"" + Number(r->x) + "\" y=\"" + Number(r->y) + "\" width=\"" + Number(r->w) +
-                   "\" height=\"" + Number(r->h) + "\" rx=\"" + Number(r->r) + "\"" + paint + "/>\n";
+            svg << "  <rect x=\"" << Number(r->x) << "\" y=\"" << Number(r->y) << "\" width=\"" << Number(r->w)
+                << "\" height=\"" << Number(r->h) << "\" rx=\"" << Number(r->r) << "\"" << paint.str() << "/>\n";
         } else {
-            std::string points;
-            for (const QPointF& p : std::get<Poly>(s.geometry).points)
-                points += (points.empty() ? "" : " ") + Number(p.x()) + "," + Number(p.y());
-            svg += "  <polygon points=\"" + points + "\"" + paint + "/>\n";
+            svg << "  <polygon points=\"";
+            bool first = true;
+            for (const QPointF& p : std::get<Poly>(s.geometry).points) {
+                svg << (first ? "" : " ") << Number(p.x()) << "," << Number(p.y());
+                first = false;
+            }
+            svg << "\"" << paint.str() << "/>\n";
         }
     }
-    return svg + "</svg>\n";
+    svg << "</svg>\n";
+    return svg.str();
 }
 
 std::vector<std::uint8_t> AppIconPng(int size) {
