@@ -1,7 +1,8 @@
-// libFuzzer target: reads the input as a skin file, saves it to bytes and reads those back (the second
-// reading must succeed and agree with the first), then places it on both skeletons with pose mode on and
-// off, and steps every bone's warp by amounts taken from the input's last bytes; a warped skin that saves
-// must read back too. It must never crash, read or write outside an array, or trip the sanitizers.
+// libFuzzer target: checks the input for what the game would refuse (every finding one line), reads it as a
+// skin file, saves it to bytes and reads those back (the second reading must succeed and agree with the
+// first), then places it on both skeletons with pose mode on and off, and steps every bone's warp by
+// amounts taken from the input's last bytes; a warped skin that saves must read back too. It must never
+// crash, read or write outside an array, or trip the sanitizers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "skeleton/StandardSkeletons.h"
 #include "../support/SkinCompare.h"
+#include "skin/GameCheck.h"
 #include "skin/SknReader.h"
 #include "skin/SknWriter.h"
 #include "skin/VertexSkinning.h"
@@ -80,6 +82,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // What the game would refuse: any bytes give findings, each on one line.
+    for (const skin::GameFinding& f : skin::CheckSkinBytes({data, size}, "fuzz.skn"))
+        if (f.message.empty() || f.message.find_first_of("\r\n") != std::string::npos) Fail("a finding's line", f.message);
     auto record = skin::ParseSkinText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.skn");
     if (!record) return 0;
     skin::SkinRecord& r = *record;
