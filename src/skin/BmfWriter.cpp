@@ -1,7 +1,14 @@
 #include "skin/BmfWriter.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "skin/VertexSkinning.h"
 
 namespace skin {
 namespace {
@@ -24,7 +31,7 @@ public:
         F32(v.y);
         F32(v.z);
     }
-    void Name(const std::string& name) {
+    void Name(std::string_view name) {
         bytes_ += static_cast<char>(name.size());
         bytes_ += name;
     }
@@ -36,6 +43,10 @@ private:
 
 EncodedMesh Refused(std::string why) { return {{}, std::move(why)}; }
 
+constexpr const char* kNoMemory = "Cannot write the binary mesh: there is not enough memory for it";
+
+bool Finite(const rm::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 std::string TooLong(const char* what, const std::string& name, std::size_t max) {
     return std::string("Cannot write the binary mesh: ") + what + " \"" + name.substr(0, 40) + "\" is " +
            std::to_string(name.size()) + " characters long; at most " + std::to_string(max) + " fit";
@@ -45,9 +56,9 @@ std::string TooLong(const char* what, const std::string& name, std::size_t max) 
 
 MeshVertices SourceVertices(const SkinRecord& r) { return {r.positions, r.normals, r.blendPositions, r.blendNormals}; }
 
-EncodedMesh EncodeBmf(const SkinRecord& r, const MeshVertices& v) {
+EncodedMesh EncodeBmf(const SkinRecord& r, const MeshVertices& v, std::string_view skinName) {
     if (r.boneCount < 1 || r.boneCount > kMaxBones) return Refused("Cannot write the binary mesh: it has no bones");
-    if (r.skinName.size() > kLengthByteMax) return Refused(TooLong("the skin name", r.skinName, kLengthByteMax));
+    if (skinName.size() > kLengthByteMax) return Refused(TooLong("the skin name", std::string(skinName), kLengthByteMax));
     if (r.textureName.size() > kLengthByteMax) return Refused(TooLong("the texture name", r.textureName, kLengthByteMax));
     for (std::uint32_t k = 0; k < r.boneCount; ++k)
         if (r.boneNames[k].size() > kMaxBoneNameLength)
@@ -60,10 +71,10 @@ EncodedMesh EncodeBmf(const SkinRecord& r, const MeshVertices& v) {
         return Refused("Cannot write the binary mesh: its arrays are shorter than its counts");
 
     Out out;
-    out.Reserve(2 + r.skinName.size() + r.textureName.size() + kU32Bytes * (6 + 32 * std::size_t{r.boneCount}) +
+    out.Reserve(2 + skinName.size() + r.textureName.size() + kU32Bytes * (6 + 32 * std::size_t{r.boneCount}) +
                 kU32Bytes * (3 * std::size_t{r.faceCount} + 2 * std::size_t{r.uvCount} + 2 * std::size_t{r.blendCount} +
                              6 * (std::size_t{r.vertexCount} + r.blendCount)));
-    out.Name(r.skinName);
+    out.Name(skinName);
     out.Name(r.textureName);
     out.U32(r.boneCount);
     for (std::uint32_t k = 0; k < r.boneCount; ++k) out.Name(r.boneNames[k]);
@@ -96,6 +107,39 @@ EncodedMesh EncodeBmf(const SkinRecord& r, const MeshVertices& v) {
         out.Vector(v.blendNormals[j]);
     }
     return {std::move(out.Bytes()), {}};
+}
+
+EncodedMesh BmfFileBytes(const SkinRecord& r, std::string_view skinName) {
+    try {
+        std::vector<rm::Vector3> positions(r.vertexCount), normals(r.vertexCount), blendPositions(r.blendCount),
+            blendNormals(r.blendCount);
+        // Regular vertices bone by bone, then the blended ones bone by bone: the grouping the readers expect.
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool blended = pass == 1;
+            const std::vector<rm::Vector3>& from = blended ? r.blendPositions : r.positions;
+            const std::vector<rm::Vector3>& fromNormals = blended ? r.blendNormals : r.normals;
+            std::vector<rm::Vector3>& to = blended ? blendPositions : positions;
+            std::vector<rm::Vector3>& toNormals = blended ? blendNormals : normals;
+            const std::size_t n = std::min({from.size(), fromNormals.size(), to.size()});
+            std::size_t i = 0;
+            for (std::uint32_t k = 0; k < r.boneCount && k < kMaxBones; ++k) {
+                const SkinBone& b = r.bones[k];
+                const skel::Matrix4 w = WarpMatrix(b);
+                for (std::size_t e = std::min<std::size_t>(n, i + (blended ? b.blendCount : b.vertexCount)); i < e; ++i) {
+                    WarpInBoneSpace(w, b, from[i], fromNormals[i], to[i], toNormals[i]);
+                    if (!Finite(to[i]) || !Finite(toNormals[i]))
+                        return Refused("Cannot write the binary mesh: the warps of bone " + r.boneNames[k] + " carry " +
+                                       (blended ? "blended vertex " : "vertex ") + std::to_string(i) +
+                                       " out of range of a number");
+                }
+            }
+        }
+        return EncodeBmf(r, {positions, normals, blendPositions, blendNormals}, skinName);
+    } catch (const std::bad_alloc&) {
+        return Refused(kNoMemory);
+    } catch (const std::length_error&) {
+        return Refused(kNoMemory);
+    }
 }
 
 }  // namespace skin

@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 
+#include "skin/BmfWriter.h"
 #include "skin/CmxWriter.h"
 #include "skin/FileNames.h"
 #include "skin/TextNumbers.h"
@@ -210,21 +211,45 @@ SknText SknFileText(const SkinRecord& record, std::string_view skinName) {
     }
 }
 
-SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCmx) {
+std::optional<SkinFileFormat> SkinFileFormatOf(std::string_view path) {
+    const std::size_t name = DirectoryPart(path).size();
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot < name) return std::nullopt;
+    std::string extension(path.substr(dot));
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (extension == ".skn") return SkinFileFormat::Text;
+    if (extension == ".bmf") return SkinFileFormat::Binary;
+    return std::nullopt;
+}
+
+SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCmx, SkinFileFormat format) {
     SkinSaveOutcome outcome;
-    outcome.path = AddDefaultExtension(path, ".skn");
+    const bool binary = format == SkinFileFormat::Binary;
+    outcome.path = AddDefaultExtension(path, binary ? ".bmf" : ".skn");
     if (DirectoryPart(path).size() == path.size()) {
         outcome.error = "The skin cannot be saved: \"";
         outcome.error.append(path).append("\" names no file");
         return outcome;
     }
     const std::string name = BaseName(outcome.path);
-    SknText text = SknFileText(record, name);
-    if (!text) {
-        outcome.error = std::move(text.refusal);
-        return outcome;
+    std::string bytes;
+    if (binary) {
+        EncodedMesh mesh = BmfFileBytes(record, name);
+        if (!mesh) {
+            outcome.error = std::move(mesh.error);
+            return outcome;
+        }
+        bytes = std::move(mesh.bytes);
+    } else {
+        SknText text = SknFileText(record, name);
+        if (!text) {
+            outcome.error = std::move(text.refusal);
+            return outcome;
+        }
+        bytes = std::move(text.text);
     }
-    const SaveOutcome saved = SaveFileAtomically(outcome.path, text.text);
+    const SaveOutcome saved = SaveFileAtomically(outcome.path, bytes);
     if (!saved) {
         outcome.error = saved.error;
         return outcome;

@@ -2,6 +2,7 @@
 // The skin file writer: one record per CR LF line in the reader's grammar, texture coordinates in "%f",
 // vertices in "%g" (three exponent digits), each bone's warp baked into its vertices in the bone's own
 // space. The bytes are built apart from the saving, so they can be checked without a disk.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,11 +35,19 @@ struct [[nodiscard]] SkinSaveOutcome {
     explicit operator bool() const { return ok; }
 };
 
-// Saves record to path (".skn" appended unless its file name has a dot) through SaveFileAtomically. On
+// The two kinds of skin file: text (*.skn) and binary mesh (*.bmf).
+enum class SkinFileFormat { Text, Binary };
+
+// The kind a path's extension names, ".skn" or ".bmf" in any case; nullopt for any other or none.
+[[nodiscard]] std::optional<SkinFileFormat> SkinFileFormatOf(std::string_view path);
+
+// Saves record to path (".skn", or ".bmf" for a binary mesh, appended unless its file name has a dot) in
+// format (SknFileText or BmfFileBytes) through SaveFileAtomically. On
 // success the record takes the path as skinPath and its BaseName as skinName, and modified is cleared;
 // then, with writeCmx, the character file goes beside it (WriteCmx with "PELVIS", or the one bone's name
 // for a skin of one bone). On failure the record and whatever was on disk stay as they were. The display
 // vertices are never touched.
-SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCmx);
+SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCmx,
+                         SkinFileFormat format = SkinFileFormat::Text);
 
 }  // namespace skin

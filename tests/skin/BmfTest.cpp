@@ -234,10 +234,11 @@ TEST(BmfWriter, WritesTheVerticesItIsGiven) {
     ASSERT_TRUE(r);
     std::vector<rm::Vector3> positions(4, {1, 2, 3}), normals(4, {0, 1, 0}), blendPositions(1, {-5, 6, 7}),
         blendNormals(1, {1, 0, 0});
-    const EncodedMesh mesh = EncodeBmf(*r, {positions, normals, blendPositions, blendNormals});
+    const EncodedMesh mesh = EncodeBmf(*r, {positions, normals, blendPositions, blendNormals}, "renamed");
     ASSERT_TRUE(mesh) << mesh.error;
     auto back = Read(mesh.bytes);
     ASSERT_TRUE(back);
+    EXPECT_EQ(back->skinName, "renamed");
     EXPECT_TRUE(back->positions == positions);
     EXPECT_TRUE(back->normals == normals);
     EXPECT_TRUE(back->blendPositions == blendPositions);

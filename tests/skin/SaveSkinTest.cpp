@@ -9,6 +9,7 @@
 
 #include "../support/SkinCompare.h"
 #include "SkinText.h"
+#include "skin/BmfWriter.h"
 #include "skin/CmxWriter.h"
 #include "skin/SaveFile.h"
 #include "skin/SknReader.h"
@@ -145,6 +146,77 @@ TEST_F(SaveSkinTest, ACharacterFileThatCannotBeWrittenIsReportedWhileTheSkinIsSa
     EXPECT_TRUE(fs::exists(dir / "xskin-k1-body.skn"));
     EXPECT_EQ(record->skinName, "xskin-k1-body");
     EXPECT_EQ(record->modified, 0u);
+}
+
+// A binary save writes what the text save writes, warps baked in, in floats rather than six digits.
+TEST_F(SaveSkinTest, ABinaryMeshIsSavedWarpedUnderTheFilesName) {
+    record->bones[1].warpRotation = {10, -20, 30};
+    record->bones[1].warpScale = {1.5f, 1, 0.5f};
+    record->bones[0].warpOffset = {0.25f, 0, -1};
+    const std::vector<D3DRMVERTEX> shown = record->vertices;
+    const EncodedMesh expected = BmfFileBytes(*record, "xskin-abc01-PELVIS-BODY");
+    ASSERT_TRUE(expected) << expected.error;
+    const std::string chosen = (dir / "xskin-abc01-PELVIS-BODY").string();
+    const SkinSaveOutcome saved = SaveSkin(*record, chosen, true, SkinFileFormat::Binary);
+    ASSERT_TRUE(saved) << saved.error;
+    EXPECT_EQ(saved.path, chosen + ".bmf");
+    EXPECT_EQ(Read(saved.path), expected.bytes);
+    EXPECT_EQ(record->skinPath, saved.path);
+    EXPECT_EQ(record->skinName, "xskin-abc01-PELVIS-BODY");
+    EXPECT_EQ(record->modified, 0u);
+    EXPECT_EQ(Read(dir / "abc01.cmx"), CmxText("xskin-abc01-PELVIS-BODY", "PELVIS"));
+    EXPECT_EQ(record->vertices.size(), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(record->vertices[i].position.x, shown[i].position.x);
+
+    const SkinSaveOutcome text = SaveSkin(*record, (dir / "xskin-abc01-PELVIS-BODY.skn").string(), false);
+    ASSERT_TRUE(text) << text.error;
+    ParsedSkin fromBinary = TryParseSkin(saved.path), fromText = TryParseSkin(text.path);
+    ASSERT_TRUE(fromBinary.record) << fromBinary.refusal;
+    ASSERT_TRUE(fromText.record) << fromText.refusal;
+    EXPECT_EQ(fromBinary.record->skinName, "xskin-abc01-PELVIS-BODY");
+    EXPECT_EQ(test::FirstDifference(*fromBinary.record, *fromText.record), "");
+    // Warped: bone 0's offset moved its vertices.
+    EXPECT_EQ(fromBinary.record->positions[0].x, record->positions[0].x + 0.25f);
+}
+
+TEST_F(SaveSkinTest, AFailedBinarySaveLeavesTheOldFileAndTheRecordAndSaysWhy) {
+    enum class Fault { FullDisk, ReadOnlyTarget, WarpPastTheFloats };
+    for (const Fault fault : {Fault::FullDisk, Fault::ReadOnlyTarget, Fault::WarpPastTheFloats}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        const fs::path target = dir / "xskin-k1-body.bmf";
+        std::error_code ec;
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, ec);
+        Write(target, "old mesh");
+        switch (fault) {
+        case Fault::FullDisk: SetSaveByteLimitForTesting(40); break;
+        case Fault::ReadOnlyTarget: fs::permissions(target, fs::perms::owner_read); break;
+        case Fault::WarpPastTheFloats: record->bones[1].warpOffset = {3e38f, 0, 0}, record->bones[1].warpScale = {3e38f, 1, 1}; break;
+        }
+        const SkinSaveOutcome saved = SaveSkin(*record, target.string(), true, SkinFileFormat::Binary);
+        SetSaveByteLimitForTesting(std::nullopt);
+        record->bones[1].warpOffset = {0, 0, 0};
+        record->bones[1].warpScale = {1, 1, 1};
+        EXPECT_FALSE(saved);
+        if (fault == Fault::WarpPastTheFloats)
+            EXPECT_EQ(saved.error, "Cannot write the binary mesh: the warps of bone HEAD carry vertex 3 out of range of a number");
+        else
+            EXPECT_FALSE(saved.error.empty());
+        EXPECT_EQ(Read(target), "old mesh");
+        EXPECT_EQ(Entries(), 1u) << "no character file either";
+        ExpectRecordUnchanged();
+    }
+}
+
+TEST(SkinFileFormat, IsTheExtensionOfTheFileName) {
+    const struct {
+        const char* path;
+        std::optional<SkinFileFormat> format;
+    } cases[] = {
+        {"a.skn", SkinFileFormat::Text},   {"/d/a.SKN", SkinFileFormat::Text}, {"a.bmf", SkinFileFormat::Binary},
+        {"D:\\m\\a.Bmf", SkinFileFormat::Binary}, {"a", std::nullopt},   {"a.bmp", std::nullopt},
+        {"skins.bmf/a", std::nullopt},     {"a.bmf.old", std::nullopt},        {"a.bmfx", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SkinFileFormatOf(c.path), c.format) << c.path;
 }
 
 }  // namespace
