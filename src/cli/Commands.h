@@ -13,6 +13,7 @@ namespace cli {
 void AddInfoCommand(CLI::App& app);
 void AddVerticesCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
+void AddConvertCommand(CLI::App& app);
 void AddCheckCommand(CLI::App& app);
 void AddWarpInfoCommand(CLI::App& app);
 void AddApplyCommand(CLI::App& app);

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     cli::AddInfoCommand(app);
     cli::AddVerticesCommand(app);
     cli::AddRenderCommand(app);
+    cli::AddConvertCommand(app);
     cli::AddCheckCommand(app);
     cli::AddWarpInfoCommand(app);
     cli::AddApplyCommand(app);
