@@ -97,7 +97,9 @@ void SaveSelectedSkin(const ShellServices& shell) {
     if (!shell.askSaveSkinFile) return;
     const std::optional<std::string> path = shell.askSaveSkinFile("Save Skin File", skin::BaseName(record->skinPath));
     if (!path) return;
-    const skin::SkinSaveOutcome saved = skin::SaveSkin(*record, *path, state::G().SaveCmxFiles != 0);
+    // A path ending in ".bmf" is saved as a binary mesh; any other as a text skin.
+    const skin::SkinSaveOutcome saved = skin::SaveSkin(
+        *record, *path, state::G().SaveCmxFiles != 0, skin::SkinFileFormatOf(*path).value_or(skin::SkinFileFormat::Text));
     if (!saved) {
         ShowViewMessage(shell, saved.error);
         return;

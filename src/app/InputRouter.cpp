@@ -40,6 +40,14 @@ std::optional<std::string> AskSave(QWidget* owner, const std::string& title, con
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(QString::fromLatin1(suffix));
+    // A name typed without an extension takes that of the type chosen ("Bmf files (*.bmf)" adds ".bmf");
+    // a filter of any file keeps the first type's.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, suffix](const QString& chosen) {
+        const qsizetype open = chosen.lastIndexOf(QStringLiteral("(*.")), close = chosen.lastIndexOf(u')');
+        const QString extension = open >= 0 && close > open + 3 ? chosen.mid(open + 3, close - open - 3) : QString();
+        const bool single = !extension.isEmpty() && !extension.contains(u'*') && !extension.contains(u' ');
+        dialog.setDefaultSuffix(single ? extension : QString::fromLatin1(suffix));
+    });
     if (!preset.empty()) dialog.selectFile(QString::fromLocal8Bit(preset));
     if (CurrentPrompter().Run(dialog) != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
@@ -77,7 +85,7 @@ std::optional<std::string> AskOpenBitmapFile(QWidget* owner, const std::string& 
 }
 
 std::optional<std::string> AskSaveSkinFile(QWidget* owner, const std::string& title, const std::string& preset) {
-    return AskSave(owner, title, "Skn files (*.skn);;All Files (*.*)", "skn", preset);
+    return AskSave(owner, title, "Skn files (*.skn);;Bmf files (*.bmf);;All Files (*.*)", "skn", preset);
 }
 
 std::optional<std::string> AskOpenWarpFile(QWidget* owner, const std::string& title) {

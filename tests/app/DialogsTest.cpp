@@ -242,12 +242,17 @@ TEST(SaveSkinDialog, PresetsTheNameAddsTheExtensionAndNeverAsksToReplace) {
         const char* typed;
         bool ok;
         std::optional<std::string> chosen;
+        const char* filter = nullptr;  // the type the user picks, or none
     };
     const Case cases[] = {
         {"xskin-a-b", true, (dir / "xskin-a-b.skn").string()},
         {"old.skn", true, (dir / "old.skn").string()},
         {"body.old", true, (dir / "body.old").string()},
         {"new.skn", false, std::nullopt},
+        {"mesh", true, (dir / "mesh.bmf").string(), "Bmf files (*.bmf)"},
+        {"mesh.skn", true, (dir / "mesh.skn").string(), "Bmf files (*.bmf)"},
+        {"mesh", true, (dir / "mesh.skn").string(), "All Files (*.*)"},
+        {"mesh", true, (dir / "mesh.skn").string(), "Skn files (*.skn)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -262,6 +267,11 @@ TEST(SaveSkinDialog, PresetsTheNameAddsTheExtensionAndNeverAsksToReplace) {
             saveMode = files.acceptMode() == QFileDialog::AcceptSave;
             noQuestion = files.testOption(QFileDialog::DontConfirmOverwrite);
             files.setDirectory(QString::fromStdString(dir.string()));
+            if (c.filter) {
+                // As the dialog's type box tells it when the user picks a type.
+                files.selectNameFilter(QString::fromLatin1(c.filter));
+                emit files.filterSelected(QString::fromLatin1(c.filter));
+            }
             files.selectFile(QString::fromLatin1(c.typed));
             if (c.ok)
                 dialog.accept();  // QFileDialog's own accept, through QDialog's public slot
@@ -272,7 +282,8 @@ TEST(SaveSkinDialog, PresetsTheNameAddsTheExtensionAndNeverAsksToReplace) {
         const std::optional<std::string> chosen = app::AskSaveSkinFile(nullptr, "Save Skin File", "xskin-p1-pairs");
         EXPECT_EQ(*scripted.titles, std::vector<std::string>{"Save Skin File"});
         EXPECT_EQ(preset, "xskin-p1-pairs");
-        EXPECT_EQ(filters, (QStringList{QStringLiteral("Skn files (*.skn)"), QStringLiteral("All Files (*.*)")}));
+        EXPECT_EQ(filters, (QStringList{QStringLiteral("Skn files (*.skn)"), QStringLiteral("Bmf files (*.bmf)"),
+                                        QStringLiteral("All Files (*.*)")}));
         EXPECT_EQ(suffix, "skn");
         EXPECT_TRUE(saveMode);
         EXPECT_TRUE(noQuestion);

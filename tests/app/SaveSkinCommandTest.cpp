@@ -11,6 +11,7 @@
 #include "rm/Mesh.h"
 #include "rm/MeshBuilder.h"
 #include "scene/Selection.h"
+#include "skin/BmfWriter.h"
 #include "skin/CmxWriter.h"
 #include "skin/SknWriter.h"
 #include "ui/CommandIds.h"
@@ -62,6 +63,20 @@ TEST_F(SaveSkinCommand, AsksForTheNameThenWritesTheSkinAndItsCharacterFile) {
     EXPECT_EQ(record->modified, 0u);
     EXPECT_EQ(mainWindow.Title(), "Plindra - [xskin-p2-body]  Viewing with Adult Bones.");
     EXPECT_TRUE(SamePositions(Shown(*record), shown)) << "the shown skin is not moved by a save";
+}
+
+// A name chosen with ".bmf" is saved as a binary mesh, warps baked in as for text, with its character file.
+TEST_F(SaveSkinCommand, ANameEndingInBmfIsSavedAsABinaryMesh) {
+    const skin::EncodedMesh expected = skin::BmfFileBytes(*record, "xskin-p2-body");
+    ASSERT_TRUE(expected) << expected.error;
+    answers = {(dir / "xskin-p2-body.BMF").string()};
+    Run(ui::kCmdSaveSkin);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(Read(dir / "xskin-p2-body.BMF"), expected.bytes);
+    EXPECT_EQ(Read(dir / "p2.cmx"), skin::CmxText("xskin-p2-body", "PELVIS"));
+    EXPECT_EQ(record->skinPath, (dir / "xskin-p2-body.BMF").string());
+    EXPECT_EQ(record->modified, 0u);
+    EXPECT_EQ(mainWindow.Title(), "Plindra - [xskin-p2-body]  Viewing with Adult Bones.");
 }
 
 TEST_F(SaveSkinCommand, WithoutSaveCmxFilesOnlyTheSkinIsWritten) {
