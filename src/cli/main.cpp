@@ -72,10 +72,10 @@ int main(int argc, char** argv) {
     cli::AddInfoCommand(app);
     cli::AddVerticesCommand(app);
     cli::AddRenderCommand(app);
-    cli::AddConvertCommand(app);
     cli::AddCheckCommand(app);
     cli::AddWarpInfoCommand(app);
     cli::AddApplyCommand(app);
+    cli::AddConvertCommand(app);
 
     try {
         app.parse(argc, argv);

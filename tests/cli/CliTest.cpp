@@ -379,8 +379,8 @@ TEST(CliErrors, BadArgumentsGiveOneLine) {
         const char* help;
     };
     const Case cases[] = {
-        {"", "no command given; the commands are info, vertices, render, check, warp-info, apply", "plindra-cli --help"},
-        {"frobnicate", "'frobnicate' is not a command; the commands are info, vertices, render, check, warp-info, apply", "plindra-cli --help"},
+        {"", "no command given; the commands are info, vertices, render, check, warp-info, apply, convert", "plindra-cli --help"},
+        {"frobnicate", "'frobnicate' is not a command; the commands are info, vertices, render, check, warp-info, apply, convert", "plindra-cli --help"},
         {"--frobnicate", "--frobnicate", "plindra-cli --help"},
         {"info", "FILE.skn is required", "plindra-cli info --help"},
         {"vertices " + Data("arms.skn") + " --adult", "--adult", "plindra-cli vertices --help"},
