@@ -84,7 +84,7 @@ TEST(SknWriter, ReadWriteReadKeepsTheSkin) {
     awkward.uvs = "4\n0.0000005 -0.0000015\n123456.1234567 1e-9\n-7.25 3e10\n0.1 0.9999996\n";
     awkward.vertices =
         "1e-30 -3.4e38 1.5e-44 0.3333333 -123456.7 9999995\n1e38 0 -0 1.0000001 0.5e-5 7\n"
-        "1 1 1 1 1 1\n2 2 2 2 2 2\n3.40282e38 -1.17549e-38 4 4 4 4\n";
+        "1 0.0001001275 1 1 1 1\n2 2 2 2 2 2\n3.40282e38 -1.17549e-38 4 4 4 4\n";
     texts.push_back(awkward.Str());
     for (const std::string& text : texts) {
         auto first = Read(text);

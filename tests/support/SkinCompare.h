@@ -9,8 +9,9 @@
 
 namespace skin::test {
 
-// Half a unit in the sixth significant digit, plus the float that reads it back; subnormals keep less.
-inline bool SameToSixDigits(float a, float b) { return std::fabs(a - b) <= 5.000001e-6 * std::fabs(a) + 1e-44; }
+// Half a unit in the sixth significant digit, plus the rounding of the float that reads it back (a
+// 24-bit mantissa); subnormals keep less.
+inline bool SameToSixDigits(float a, float b) { return std::fabs(a - b) <= (5e-6 + 1.2e-7) * std::fabs(a) + 1e-44; }
 
 // Half a unit in the sixth decimal, plus the float that reads it back.
 inline bool SameToSixDecimals(float a, float b) { return std::fabs(a - b) <= 5.000001e-7 + 1.2e-7 * std::fabs(a); }
