@@ -1,6 +1,6 @@
 // libFuzzer target: checks the input for what the game would refuse (every finding one line), reads it as a
-// skin file, saves it to bytes and reads those back (the second reading must succeed and agree with the
-// first), then places it on both skeletons with pose mode on and off, and steps every bone's warp by
+// skin file (a text skin or a binary mesh, by content), saves it to bytes and reads those back (the second
+// reading must succeed and agree with the first; as a binary mesh, exactly), then places it on both skeletons with pose mode on and off, and steps every bone's warp by
 // amounts taken from the input's last bytes; a warped skin that saves must read back too. It must never
 // crash, read or write outside an array, or trip the sanitizers.
 #include <cstddef>
@@ -12,6 +12,8 @@
 
 #include "skeleton/StandardSkeletons.h"
 #include "../support/SkinCompare.h"
+#include "skin/BmfReader.h"
+#include "skin/BmfWriter.h"
 #include "skin/GameCheck.h"
 #include "skin/SknReader.h"
 #include "skin/SknWriter.h"
@@ -52,6 +54,17 @@ private:
     std::abort();
 }
 
+// Any record read is written as a binary mesh, which reads back to the very same record: written again, the
+// same bytes.
+void BinaryRoundTrip(const skin::SkinRecord& r) {
+    const skin::EncodedMesh mesh = skin::EncodeBmf(r);
+    if (!mesh) Fail("a skin as read was refused as a binary mesh", mesh.error);
+    const skin::ParsedSkin back = skin::TryParseBmf(mesh.bytes, "fuzz.bmf");
+    if (!back.record) Fail("the binary mesh was refused", back.refusal);
+    const skin::EncodedMesh again = skin::EncodeBmf(*back.record);
+    if (!again || again.bytes != mesh.bytes) Fail("the binary mesh changed", again.error);
+}
+
 // Saves r to bytes and reads them back; with mustSave, the writer may not refuse.
 void RoundTrip(const skin::SkinRecord& r, bool mustSave) {
     const skin::SknText text = skin::SknFileText(r, "fuzz");
@@ -85,10 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the game would refuse: any bytes give findings, each on one line.
     for (const skin::GameFinding& f : skin::CheckSkinBytes({data, size}, "fuzz.skn"))
         if (f.message.empty() || f.message.find_first_of("\r\n") != std::string::npos) Fail("a finding's line", f.message);
-    auto record = skin::ParseSkinText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.skn");
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    auto record = skin::ParseSkinBytes(bytes, "fuzz.skn");
     if (!record) return 0;
     skin::SkinRecord& r = *record;
-    RoundTrip(r, true);
+    // A binary mesh may hold names that a text skin cannot (blanks, none at all).
+    RoundTrip(r, !skin::LooksLikeBinaryMesh(bytes));
+    BinaryRoundTrip(r);
     for (const skel::Skeleton* s : {&skel::AdultSkeleton, &skel::ChildSkeleton})
         for (bool pose : {false, true}) Place(r, *s, pose);
 
@@ -106,6 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         Place(r, (tape.Next() & 1) ? skel::ChildSkeleton : skel::AdultSkeleton, pass == 1);
         RoundTrip(r, false);
+        // Warped, a binary mesh that can be written reads back.
+        if (const skin::EncodedMesh warped = skin::BmfFileBytes(r, "fuzz"); warped) {
+            const skin::ParsedSkin back = skin::TryParseBmf(warped.bytes, "fuzz.bmf");
+            if (!back.record) Fail("the saved binary mesh was refused", back.refusal);
+        }
     }
 
     // A copy must stand on its own: transform it after the source is gone.
