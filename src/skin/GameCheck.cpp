@@ -194,7 +194,7 @@ struct ReadSkin {
     std::vector<GameFinding> findings;
 };
 
-ReadSkin Read(std::span<const unsigned char> bytes, std::string_view file) {
+ReadSkin Read(std::span<const unsigned char> bytes, std::string_view file, std::string_view gameName = {}) {
     ParsedSkin parsed = TryParseSkinBytes(Text(bytes), std::string(file));
     if (!parsed.record) {
         Findings out(file);
@@ -203,7 +203,7 @@ ReadSkin Read(std::span<const unsigned char> bytes, std::string_view file) {
     }
     ReadSkin read{std::move(parsed.record), {}};
     if (!LooksLikeBinaryMesh(Text(bytes))) read.findings = CheckSkinText(Text(bytes), file);
-    Append(read.findings, CheckSkinRecord(*read.record, file));
+    Append(read.findings, CheckSkinRecord(*read.record, file, gameName));
     return read;
 }
 
@@ -227,9 +227,9 @@ bool HasError(const std::vector<GameFinding>& findings) {
     return std::any_of(findings.begin(), findings.end(), [](const GameFinding& f) { return f.severity == Severity::Error; });
 }
 
-std::vector<GameFinding> CheckSkinRecord(const SkinRecord& record, std::string_view file) {
+std::vector<GameFinding> CheckSkinRecord(const SkinRecord& record, std::string_view file, std::string_view gameName) {
     Findings out(file);
-    CheckName(record, file, out);
+    CheckName(record, gameName.empty() ? file : gameName, out);
     CheckBones(record, out);
     CheckFaces(record, out);
     CheckBlends(record, out);
@@ -247,8 +247,9 @@ std::vector<GameFinding> CheckSkinText(std::string_view text, std::string_view f
     return out.Take();
 }
 
-std::vector<GameFinding> CheckSkinBytes(std::span<const unsigned char> bytes, std::string_view file) {
-    return Read(bytes, file).findings;
+std::vector<GameFinding> CheckSkinBytes(std::span<const unsigned char> bytes, std::string_view file,
+                                        std::string_view gameName) {
+    return Read(bytes, file, gameName).findings;
 }
 
 std::vector<GameFinding> CheckTextureBytes(std::span<const unsigned char> bytes, std::string_view file) {

@@ -34,8 +34,10 @@ inline constexpr std::uint32_t kGameTextureMaxSide = 256;  // larger: only the n
 
 // The findings of a skin as read: its first line against the file's base name, its bones against the
 // standard skeleton, the order of the bindings, faces, blends, texture coordinates and counts. file is
-// the skin file's name or path (its base name without the extension is what the skin name must be).
-[[nodiscard]] std::vector<GameFinding> CheckSkinRecord(const SkinRecord& record, std::string_view file);
+// the skin file's name or path as the findings name it; the skin name must be the base name (without the
+// extension) of gameName, or of file when gameName is empty (an archive's entry is named by its entry).
+[[nodiscard]] std::vector<GameFinding> CheckSkinRecord(const SkinRecord& record, std::string_view file,
+                                                       std::string_view gameName = {});
 
 // The findings only the text of a skin file shows (the record cannot): an end without a line break.
 [[nodiscard]] std::vector<GameFinding> CheckSkinText(std::string_view text, std::string_view file);
@@ -43,7 +45,8 @@ inline constexpr std::uint32_t kGameTextureMaxSide = 256;  // larger: only the n
 // Reads the skin from its bytes (a text skin or a binary mesh, told apart by content), then the checks
 // above (the text's only for a text skin); a skin the reader refuses gives one finding "unreadable" with
 // the reader's reason.
-[[nodiscard]] std::vector<GameFinding> CheckSkinBytes(std::span<const unsigned char> bytes, std::string_view file);
+[[nodiscard]] std::vector<GameFinding> CheckSkinBytes(std::span<const unsigned char> bytes, std::string_view file,
+                                                      std::string_view gameName = {});
 
 // The findings of a texture's bytes: a readable bitmap, 8 bits with a palette, uncompressed, square with
 // a power-of-two side from kGameTextureMinSide (above kGameTextureMaxSide a warning).

@@ -144,6 +144,14 @@ TEST(GameCheck, ABinaryMeshIsCheckedAsItsRecordWithoutTheTextsFindings) {
     EXPECT_EQ(Ids(CheckSkinBytes(Bytes(cut), "body.bmf")), std::set<std::string>{"unreadable"});
 }
 
+TEST(GameCheck, AnArchivesEntryIsNamedByTheEntry) {
+    const std::string text = SkinText().Str();  // skin "body"
+    EXPECT_TRUE(CheckSkinBytes(Bytes(text), "meshes.far:body.skn", "body.skn").empty());
+    const std::vector<GameFinding> other = CheckSkinBytes(Bytes(text), "meshes.far:other.skn", "other.skn");
+    ASSERT_EQ(Ids(other), std::set<std::string>{"skin-name"});
+    EXPECT_EQ(other[0].file, "meshes.far:other.skn");
+}
+
 TEST(GameCheck, MessagesNameWhatToChange) {
     const std::vector<GameFinding> name = CheckSkinBytes(Bytes(SkinText().Str()), "dir/other.skn");
     ASSERT_EQ(name.size(), 1u);
