@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <bit>
-#include <iterator>
-#include <type_traits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "ui/ErrorBox.h"
@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::uint64_t kU32Bytes = 4;
 constexpr std::uint64_t kFaceBytes = 3 * kU32Bytes;
-constexpr std::uint64_t kBindingBytes = 5 * kU32Bytes;
 constexpr std::uint64_t kUvBytes = 2 * kU32Bytes;
 constexpr std::uint64_t kBlendBytes = 2 * kU32Bytes;
 constexpr std::uint64_t kVertexBytes = 6 * kU32Bytes;
@@ -39,9 +38,10 @@ std::uint32_t LoadU32(const unsigned char* p) {
     return v;
 }
 
-// Walks items of type T (made of 32-bit words) that lie stride bytes apart in the file, for building an
-// array in one pass with std::vector::assign: no zero fill first, no second pass.
-template <typename T, std::size_t Stride>
+// Walks items of type T (made of 32-bit words) that lie Stride bytes apart in the file, each Offset bytes
+// into its stride, for building an array in one pass with std::vector::assign: no zero fill first, no
+// second pass. The pointer moves by whole strides, so it never passes the end of the strides read.
+template <typename T, std::size_t Stride, std::size_t Offset>
 class Items {
 public:
     using iterator_category = std::forward_iterator_tag;
@@ -49,17 +49,17 @@ public:
     using difference_type = std::ptrdiff_t;
     using pointer = const T*;
     using reference = T;
-    static_assert(sizeof(T) % kU32Bytes == 0 && std::is_trivially_copyable_v<T>);
+    static_assert(sizeof(T) % kU32Bytes == 0 && std::is_trivially_copyable_v<T> && Offset + sizeof(T) <= Stride);
 
     Items() = default;
-    explicit Items(const unsigned char* p) : p_(p) {}
+    explicit Items(const unsigned char* stride) : p_(stride) {}
     T operator*() const {
         T v;
         if constexpr (kLittleEndian) {
-            std::memcpy(&v, p_, sizeof v);
+            std::memcpy(&v, p_ + Offset, sizeof v);
         } else {
             std::uint32_t words[sizeof(T) / kU32Bytes];
-            for (std::size_t w = 0; w < std::size(words); ++w) words[w] = LoadU32(p_ + w * kU32Bytes);
+            for (std::size_t w = 0; w < std::size(words); ++w) words[w] = LoadU32(p_ + Offset + w * kU32Bytes);
             std::memcpy(&v, words, sizeof v);
         }
         return v;
@@ -74,16 +74,15 @@ public:
         return before;
     }
     bool operator==(const Items& other) const { return p_ == other.p_; }
-    difference_type operator-(const Items& other) const { return (p_ - other.p_) / static_cast<difference_type>(Stride); }
 
 private:
     const unsigned char* p_ = nullptr;
 };
 
-// count items from p into out.
-template <typename T, std::size_t Stride>
-void Load(std::vector<T>& out, const unsigned char* p, std::uint64_t count) {
-    out.assign(Items<T, Stride>(p), Items<T, Stride>(p + count * Stride));
+// count items from the strides that start at first into out.
+template <typename T, std::size_t Stride, std::size_t Offset = 0>
+void Load(std::vector<T>& out, const unsigned char* first, std::uint64_t count) {
+    out.assign(Items<T, Stride, Offset>(first), Items<T, Stride, Offset>(first + count * Stride));
 }
 
 // What a field is for, for messages: "face" with item 12 reads "face 12".
@@ -265,7 +264,7 @@ bool ReadUvs(Cursor& in, SkinRecord& r, std::uint32_t vertexCount) {
         return false;
     }
     Load<float, kUvBytes>(r.texU, in.At(), r.uvCount);
-    Load<float, kUvBytes>(r.texV, in.At() + kU32Bytes, r.uvCount);
+    Load<float, kUvBytes, kU32Bytes>(r.texV, in.At(), r.uvCount);
     in.Advance(r.uvCount * kUvBytes);
     return true;
 }
@@ -318,9 +317,9 @@ bool ReadVertices(Cursor& in, SkinRecord& r, std::uint32_t vertexCount) {
     }
     const unsigned char* blended = p + std::uint64_t(vertexCount) * kVertexBytes;
     Load<rm::Vector3, kVertexBytes>(r.positions, p, vertexCount);
-    Load<rm::Vector3, kVertexBytes>(r.normals, p + sizeof(rm::Vector3), vertexCount);
+    Load<rm::Vector3, kVertexBytes, sizeof(rm::Vector3)>(r.normals, p, vertexCount);
     Load<rm::Vector3, kVertexBytes>(r.blendPositions, blended, r.blendCount);
-    Load<rm::Vector3, kVertexBytes>(r.blendNormals, blended + sizeof(rm::Vector3), r.blendCount);
+    Load<rm::Vector3, kVertexBytes, sizeof(rm::Vector3)>(r.blendNormals, blended, r.blendCount);
     r.blendVertices.resize(r.blendCount);
     in.Advance(reals * kU32Bytes);
     r.vertexCount = vertexCount;
