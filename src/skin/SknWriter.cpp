@@ -114,6 +114,10 @@ SknText CheckRecord(const SkinRecord& r, std::string_view skinName) {
     if (!IsToken(r.textureName, kMaxNameLength))
         return Refused("its texture name %s must be 1 to %zu characters without blanks",
                        Quoted(r.textureName).c_str(), kMaxNameLength);
+    // A binary mesh may hold such names; the reader would take the text for a character file.
+    if (skinName.starts_with("//Character") || std::string_view(r.textureName).starts_with("Character"))
+        return Refused("its name %s or texture name %s begins as a character file does", Quoted(skinName).c_str(),
+                       Quoted(r.textureName).c_str());
     if (r.boneCount < 1 || r.boneCount > kMaxBones)
         return Refused("it has %lu bones; a skin has 1 to %d", static_cast<unsigned long>(r.boneCount), kMaxBones);
     std::uint64_t vertexSum = 0, blendSum = 0;

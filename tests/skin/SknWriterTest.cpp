@@ -195,6 +195,8 @@ TEST(SknWriter, RefusesWhatTheReaderWouldNotTakeBack) {
         {"blanks", [](SkinRecord&) {}, "tab\tbed"},
         {"255", [](SkinRecord&) {}, std::string(256, 'x')},
         {"texture name", [](SkinRecord& r) { r.textureName = ""; }},
+        {"begins as a character file does", [](SkinRecord& r) { r.textureName = "Characters.bmp"; }},
+        {"begins as a character file does", [](SkinRecord&) {}, "//Character"},
         {"bone name 1", [](SkinRecord& r) { r.boneNames[1] = "L ARM"; }},
         {"bone name 0", [](SkinRecord& r) { r.boneNames[0] = std::string(32, 'B'); }},
         {"0 bones", [](SkinRecord& r) { r.boneCount = 0; }},
