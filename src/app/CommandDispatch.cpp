@@ -7,6 +7,7 @@
 #include "rm/Visual.h"
 #include "scene/AddedLights.h"
 #include "scene/DeviceAndScene.h"
+#include "scene/FaceSplitting.h"
 #include "scene/RenderSettings.h"
 #include "scene/Selection.h"
 #include "scene/SkinLoading.h"
@@ -145,6 +146,7 @@ bool RunMeshCommand(int command, const ShellServices& shell) {
     case ui::kCmdReloadTexture: if (mesh) scene::ReplaceSkinTexture(mesh, {}); break;
     case ui::kCmdNewTexture: if (mesh) NewTexture(shell, mesh); break;
     case ui::kCmdLoadWarpFile: if (mesh) LoadWarps(shell, mesh); break;
+    case ui::kCmdSplitFaces: if (mesh && state::G().App) scene::SplitFaces(mesh, *state::G().App); break;
     default: return false;
     }
     if (mesh) RefreshSelectionUi();

@@ -1,5 +1,5 @@
 #pragma once
-// Commands whose work the program does not do yet (screenshots, the UV map and face splitting): their
+// Commands whose work the program does not do yet (screenshots and the UV map): their
 // menu items and toolbar buttons start disabled, until the shell enables them.
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 namespace app {
 
 inline constexpr std::array kPendingCommands{
-    ui::kCmdSaveScreenshot, ui::kCmdSaveUvMapTemplate, ui::kCmdCopyScreenshot, ui::kCmdCopyUvMap, ui::kCmdSplitFaces,
+    ui::kCmdSaveScreenshot, ui::kCmdSaveUvMapTemplate, ui::kCmdCopyScreenshot, ui::kCmdCopyUvMap,
 };
 
 constexpr bool IsPendingCommand(int command) {

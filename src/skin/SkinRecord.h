@@ -42,6 +42,10 @@ inline constexpr std::uint32_t PairedBoneMask = 0x07382FBC;
 
 using Face = std::array<std::int32_t, 3>;
 
+// What the commands on the chosen bone say while "None" is the bone selector's choice.
+inline constexpr const char* kNothingChosenText =
+    "No Mesh Parts are currently Selected\nPlease select a body part, or \"All\"";
+
 struct SkinBone {
     std::string name;  // at most kMaxBoneNameLength characters
     // The binding line as read; negative numbers are kept as their 32-bit pattern.

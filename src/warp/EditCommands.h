@@ -16,8 +16,7 @@ class Visual;
 
 namespace warp {
 
-inline constexpr const char* kNothingChosenText =
-    "No Mesh Parts are currently Selected\nPlease select a body part, or \"All\"";
+using skin::kNothingChosenText;
 
 enum class StepKind { Rotation, Scale, Offset };
 

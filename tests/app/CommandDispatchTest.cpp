@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../skin/SkinBuilder.h"
 #include "DispatchFixture.h"
 #include "rm/Frame.h"
 #include "rm/RenderQuality.h"
@@ -313,6 +314,40 @@ TEST_F(CommandDispatch, TheWarpFileCommandsAskThenSaveOrLoad) {
     Run(ui::kCmdLoadWarpFile);
     Run(ui::kCmdSaveWarpFile);
     EXPECT_TRUE(asked.empty());
+}
+
+// "&Split Faces" replaces the selected skin by its split copy and refreshes: the read-outs show the new
+// vertex count in place of the progress lines, and the selector lists the new skin's bones. With "None"
+// chosen it says so, and still refreshes.
+TEST_F(CommandDispatch, SplitFacesReplacesTheSkinAndRefreshes) {
+    skin::test::SkinBuilder b;
+    std::vector<skin::Face> faces;
+    b.bones.push_back(skin::test::Strip("PELVIS", 4, 0, 0, faces));  // 2 faces
+    b.bones.push_back(skin::test::Strip("HEAD", 3, 1, 4, faces));    // 1 face
+    b.faces = faces;
+    skin::SkinRecord* old = LoadText("split", b.Text());
+    ASSERT_NE(old, nullptr);
+    rm::Visual* oldVisual = Visual();
+
+    Run(ui::kCmdSplitFaces);
+    ASSERT_TRUE(errors.Messages().empty()) << errors.Last();
+    skin::SkinRecord* r = scene::SkinRecordOf(Visual());
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(Visual(), oldVisual);
+    EXPECT_EQ(r->vertexCount, 10u);
+    EXPECT_EQ(statusBar.PaneText(0), "Vertices: 10");
+    ASSERT_EQ(selector.Count(), 4);
+    EXPECT_EQ(selector.EntryText(1), "HEAD");
+    EXPECT_EQ(selector.Selection(), 2);  // "All"
+
+    r->selection = r->boneCount + 1;
+    ClearLogs();
+    Run(ui::kCmdSplitFaces);
+    EXPECT_EQ(errors.Messages(), (std::vector<std::string>{std::string(skin::kNothingChosenText) + "\r\n"}));
+    EXPECT_EQ(scene::SkinRecordOf(Visual()), r);
+    EXPECT_EQ(r->vertexCount, 10u);
+    EXPECT_EQ(statusBar.PaneText(0), "Vertices: N/A");  // as the read-outs show "None"
+    EXPECT_FALSE(selector.Calls().empty()) << "refreshed";
 }
 
 }  // namespace

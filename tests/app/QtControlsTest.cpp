@@ -32,7 +32,7 @@ namespace {
 std::string Strip() { return std::string(PLINDRA_RESOURCES_DIR) + "/toolbar.bmp"; }
 
 // The commands whose work later parts of the program bring; their controls must be disabled.
-const std::set<int> kDisabled{40021, 40022, 40018, 40023, 40020};
+const std::set<int> kDisabled{40021, 40022, 40018, 40023};
 
 class Controls : public ::testing::Test {
 protected:
@@ -184,6 +184,9 @@ TEST_F(Controls, ChosenMenuItemsReachTheHandlerAndKeepTheirMarks) {
     seen.clear();
     QAction* split = menus.ActionFor(ui::kCmdSplitFaces);
     ASSERT_NE(split, nullptr);
+    EXPECT_TRUE(menus.IsCommandEnabled(ui::kCmdSplitFaces));
+    menus.SetCommandEnabled(ui::kCmdSplitFaces, false);
+    EXPECT_FALSE(menus.IsCommandEnabled(ui::kCmdSplitFaces));
     split->trigger();
     EXPECT_TRUE(seen.empty());
     menus.SetCommandEnabled(ui::kCmdSplitFaces, true);

@@ -1,0 +1,93 @@
+#include "scene/FaceSplitting.h"
+
+#include <memory>
+#include <utility>
+
+#include "rm/Frame.h"
+#include "scene/Selection.h"
+#include "scene/SkinMesh.h"
+#include "scene/SkinTextures.h"
+#include "skin/VertexSkinning.h"
+#include "ui/ErrorBox.h"
+#include "ui/StatusBar.h"
+
+namespace scene {
+namespace {
+
+SplitFault g_fault = SplitFault::None;
+
+bool Faulted(SplitFault at) {
+    if (g_fault != at) return false;
+    g_fault = SplitFault::None;
+    return true;
+}
+
+// The steps after the new frame is made; false once a step has said why it failed.
+bool BuildSplitSkin(const skin::SkinRecord& source, const SkinFrame& made, rm::Frame& selected) {
+    std::unique_ptr<skin::SkinRecord> copy = Faulted(SplitFault::Clone) ? nullptr : CloneSkinRecord(source);
+    if (!copy) {
+        ui::ErrorBox("Failed to clone Skin structure (low memory)");
+        return false;
+    }
+    const skin::SplitOutcome split = Faulted(SplitFault::Split)
+                                         ? skin::SplitOutcome{skin::SplitStatus::Refused, "Failed to Allocate Necessary Memory\n"}
+                                         : skin::SplitChosenFaces(*copy, StatusPaneProgress());
+    // The source passed the same checks, so only memory can stop it here.
+    if (split.status != skin::SplitStatus::Done) {
+        ui::ErrorBox("%s", split.refusal.c_str());
+        return false;
+    }
+    skin::SkinVertices(*copy, skin::SkinUsesTranslations(*copy));
+    if (!AddSkinGroup(*made.mesh, *copy)) return false;
+    // The source's references stay the source's; the copy reads its own.
+    copy->texture.reset();
+    copy->blankTexture.reset();
+    LoadSkinTextures(*made.mesh, *copy);
+    copy->modified = 0;
+    const std::uint32_t light = copy->lightMode, fill = copy->fillMode, shade = copy->shadeMode;
+    if (!AttachSkinRecord(*made.mesh, *made.frame, copy)) return false;
+    SetGroupLightMode(made.mesh.get(), light);
+    SetGroupFillMode(made.mesh.get(), fill);
+    SetGroupShadeMode(made.mesh.get(), shade);
+    // Cannot fail for a finite point.
+    static_cast<void>(made.frame->SetPosition(&selected, {0, 0, 0}));
+    return true;
+}
+
+}  // namespace
+
+skin::SplitProgress StatusPaneProgress() {
+    ui::StatusBar* bar = state::G().StatusBar;
+    if (!bar) return {};
+    return [bar](skin::SplitStage stage, std::uint32_t count) {
+        if (count % kSplitProgressStride == 0) ui::SetStatusVertices(bar, "%s", skin::SplitProgressText(stage, count).c_str());
+    };
+}
+
+void SplitFaces(rm::Mesh* mesh, state::AppState& app) {
+    rm::Frame* selected = state::G().SelectedFrame;
+    const skin::SkinRecord* record = mesh && selected ? SkinRecordOf(mesh) : nullptr;
+    if (!record) return;
+    const skin::SplitOutcome check = skin::CheckSplit(*record);
+    switch (check.status) {
+    case skin::SplitStatus::Done: break;
+    case skin::SplitStatus::TooManyVertices: return;
+    case skin::SplitStatus::NothingChosen: ui::ErrorBox("%s", skin::kNothingChosenText); return;
+    case skin::SplitStatus::Refused: ui::ErrorBox("%s", check.refusal.c_str()); return;
+    }
+
+    SkinFrame made;
+    if (!CreateSkinFrame(app, &made)) return;
+    if (!BuildSplitSkin(*record, made, *selected)) {
+        // Taken out of the scene, not only let go: the scene would keep the half-made skin.
+        static_cast<void>(app.scene->DeleteChild(made.frame.get()));
+        return;
+    }
+    // The old skin's frame leaves the scene, and with it the old mesh and record.
+    DeleteSelected();
+    SelectObject(made.mesh.get(), made.frame.get());
+}
+
+void FailNextSplitForTesting(SplitFault fault) { g_fault = fault; }
+
+}  // namespace scene
