@@ -17,6 +17,7 @@ void AddConvertCommand(CLI::App& app);
 void AddCheckCommand(CLI::App& app);
 void AddWarpInfoCommand(CLI::App& app);
 void AddApplyCommand(CLI::App& app);
+void AddSplitCommand(CLI::App& app);
 
 // Reads a skin file; a refused file ends the command with status 1 after the reader's refusal went to stderr.
 std::unique_ptr<skin::SkinRecord> ReadSkinOrFail(const std::string& path);

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     cli::AddCheckCommand(app);
     cli::AddWarpInfoCommand(app);
     cli::AddApplyCommand(app);
+    cli::AddSplitCommand(app);
     cli::AddConvertCommand(app);
 
     try {

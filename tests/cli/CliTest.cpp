@@ -379,8 +379,8 @@ TEST(CliErrors, BadArgumentsGiveOneLine) {
         const char* help;
     };
     const Case cases[] = {
-        {"", "no command given; the commands are info, vertices, render, check, warp-info, apply, convert", "plindra-cli --help"},
-        {"frobnicate", "'frobnicate' is not a command; the commands are info, vertices, render, check, warp-info, apply, convert", "plindra-cli --help"},
+        {"", "no command given; the commands are info, vertices, render, check, warp-info, apply, split, convert", "plindra-cli --help"},
+        {"frobnicate", "'frobnicate' is not a command; the commands are info, vertices, render, check, warp-info, apply, split, convert", "plindra-cli --help"},
         {"--frobnicate", "--frobnicate", "plindra-cli --help"},
         {"info", "FILE.skn is required", "plindra-cli info --help"},
         {"vertices " + Data("arms.skn") + " --adult", "--adult", "plindra-cli vertices --help"},
@@ -389,6 +389,7 @@ TEST(CliErrors, BadArgumentsGiveOneLine) {
         {"apply " + Data("arms.skn") + " -o x.skn", "--warp is required", "plindra-cli apply --help"},
         {"apply " + Data("arms.skn") + " --warp x.wrp", "--output is required", "plindra-cli apply --help"},
         {"vertices " + Data("arms.skn") + " --warp", "--warp", "plindra-cli vertices --help"},
+        {"split " + Data("arms.skn") + " -o x.skn", "--bone is required", "plindra-cli split --help"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

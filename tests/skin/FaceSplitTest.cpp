@@ -4,14 +4,17 @@
 #include "skin/FaceSplit.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "SkinBuilder.h"
 #include "skeleton/StandardSkeletons.h"
+#include "skin/SknWriter.h"
 
 namespace skin {
 namespace {
@@ -396,6 +399,41 @@ TEST(FaceSplit, TheSamplesKeepTheirSurface) {
         EXPECT_EQ(SplitRefusal(r), "");  // still a sound record: ranges follow one another
         EXPECT_EQ(r.uvCount, r.vertexCount);
     }
+}
+
+// A split skin saved by the skin writer reads back as it was split: the sample hands, with blends, after
+// "All" (every bone split).
+TEST(FaceSplit, ASplitSkinSavesAndReadsBack) {
+    skel::buildSkeletons();
+    ParsedSkin parsed = TryParseSkin(std::string(PLINDRA_SAMPLES_DIR) + "/hands.skn");
+    ASSERT_TRUE(parsed.record) << parsed.refusal;
+    SkinRecord& r = *parsed.record;
+    ASSERT_GT(r.blendCount, 0u);
+    ASSERT_EQ(SplitChosenFaces(r).status, SplitStatus::Done);
+    const std::string dir = testing::TempDir() + "/split-save-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const SkinSaveOutcome saved = SaveSkin(r, dir + "/hands2.skn", false);
+    ASSERT_TRUE(saved) << saved.error;
+    ParsedSkin back = TryParseSkin(saved.path);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(back.record) << back.refusal;
+    const SkinRecord& b = *back.record;
+    EXPECT_EQ(b.faces, r.faces);
+    EXPECT_EQ(b.blendTargets, r.blendTargets);
+    EXPECT_EQ(b.vertexCount, r.vertexCount);
+    EXPECT_EQ(b.uvCount, r.uvCount);
+    for (std::uint32_t k = 0; k < r.boneCount; ++k) {
+        EXPECT_EQ(b.bones[k].firstVertex, r.bones[k].firstVertex) << k;
+        EXPECT_EQ(b.bones[k].vertexCount, r.bones[k].vertexCount) << k;
+    }
+    ASSERT_EQ(b.positions.size(), r.positions.size());
+    for (std::size_t i = 0; i < r.positions.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectNear(b.positions[i], r.positions[i]);
+        EXPECT_NEAR(b.texU[i], r.texU[i], 1e-6f);
+        EXPECT_NEAR(b.texV[i], r.texV[i], 1e-6f);
+    }
+    EXPECT_EQ(SplitRefusal(b), "");
 }
 
 }  // namespace
