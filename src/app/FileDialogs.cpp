@@ -11,7 +11,24 @@ namespace {
 // The dialogs' path buffer holds 255 characters and the terminating zero.
 constexpr qsizetype kMaxPathLength = 255;
 
+std::optional<std::string> Run(QFileDialog& dialog) {
+    if (CurrentPrompter().Run(dialog) != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+    const QByteArray local = chosen.front().toLocal8Bit();
+    if (local.size() > kMaxPathLength) return std::nullopt;
+    return local.toStdString();
+}
+
 }  // namespace
+
+std::optional<std::string> AskOpenFile(QWidget* owner, const std::string& title, const FileType& type) {
+    QFileDialog dialog(owner, QString::fromStdString(title));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(QString::fromLatin1(type.filter).split(QStringLiteral(";;")));
+    return Run(dialog);
+}
 
 std::optional<std::string> AskSaveFile(QWidget* owner, const std::string& title, const std::string& preset,
                                        const FileType& type) {
@@ -21,13 +38,33 @@ std::optional<std::string> AskSaveFile(QWidget* owner, const std::string& title,
     dialog.setNameFilters(QString::fromLatin1(type.filter).split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(QString::fromLatin1(type.extension));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!preset.empty()) dialog.selectFile(QString::fromStdString(preset));
-    if (CurrentPrompter().Run(dialog) != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
-    const QByteArray local = chosen.front().toLocal8Bit();
-    if (local.size() > kMaxPathLength) return std::nullopt;
-    return local.toStdString();
+    // A name typed without an extension takes that of the type chosen ("Bmf files (*.bmf)" adds ".bmf");
+    // a filter of any file keeps the first type's.
+    const QString fallback = QString::fromLatin1(type.extension);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, fallback](const QString& chosen) {
+        const qsizetype open = chosen.lastIndexOf(QStringLiteral("(*.")), close = chosen.lastIndexOf(u')');
+        const QString extension = open >= 0 && close > open + 3 ? chosen.mid(open + 3, close - open - 3) : QString();
+        const bool single = !extension.isEmpty() && !extension.contains(u'*') && !extension.contains(u' ');
+        dialog.setDefaultSuffix(single ? extension : fallback);
+    });
+    if (!preset.empty()) dialog.selectFile(QString::fromLocal8Bit(preset));
+    return Run(dialog);
+}
+
+std::optional<std::string> AskOpenSkinFile(QWidget* owner, const std::string& title) {
+    return AskOpenFile(owner, title, kSkinFiles);
+}
+
+std::optional<std::string> AskOpenBitmapFile(QWidget* owner, const std::string& title) {
+    return AskOpenFile(owner, title, kBitmapFiles);
+}
+
+std::optional<std::string> AskOpenWarpFile(QWidget* owner, const std::string& title) {
+    return AskOpenFile(owner, title, kWarpFiles);
+}
+
+std::optional<std::string> AskSaveSkinFile(QWidget* owner, const std::string& title, const std::string& preset) {
+    return AskSaveFile(owner, title, preset, kSkinFiles);
 }
 
 std::optional<std::string> AskSaveBitmapFile(QWidget* owner, const std::string& title, const std::string& preset) {

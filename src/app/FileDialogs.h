@@ -1,7 +1,7 @@
 #pragma once
-// The save-file dialogs: the title, the type's filter then "All Files (*.*)", the preset name, the type's
-// extension added to a name typed without one, and no overwrite question (an existing file is replaced).
-// They run through the prompter, so tests answer them by script.
+// The file dialogs, run through the prompter so tests answer them by script. Each shows the title and the
+// type's filters then "All Files (*.*)". Open dialogs take an existing file; save dialogs preset the name,
+// add the chosen type's extension to a name typed without one, and never ask before replacing a file.
 #include <optional>
 #include <string>
 
@@ -11,16 +11,23 @@ namespace app {
 
 struct FileType {
     const char* filter;     // "Bmp files (*.bmp);;All Files (*.*)"
-    const char* extension;  // "bmp"
+    const char* extension;  // "bmp": added to a name typed without one while a filter of any file is chosen
 };
 
+inline constexpr FileType kSkinFiles{"Skn files (*.skn);;Bmf files (*.bmf);;All Files (*.*)", "skn"};
 inline constexpr FileType kBitmapFiles{"Bmp files (*.bmp);;All Files (*.*)", "bmp"};
 inline constexpr FileType kWarpFiles{"Wrp files (*.wrp);;All Files (*.*)", "wrp"};
 
 // The chosen path, or nullopt when cancelled or when the path is longer than the program takes (255).
+[[nodiscard]] std::optional<std::string> AskOpenFile(QWidget* owner, const std::string& title, const FileType& type);
 [[nodiscard]] std::optional<std::string> AskSaveFile(QWidget* owner, const std::string& title,
                                                      const std::string& preset, const FileType& type);
 
+[[nodiscard]] std::optional<std::string> AskOpenSkinFile(QWidget* owner, const std::string& title);
+[[nodiscard]] std::optional<std::string> AskOpenBitmapFile(QWidget* owner, const std::string& title);
+[[nodiscard]] std::optional<std::string> AskOpenWarpFile(QWidget* owner, const std::string& title);
+[[nodiscard]] std::optional<std::string> AskSaveSkinFile(QWidget* owner, const std::string& title,
+                                                         const std::string& preset);
 [[nodiscard]] std::optional<std::string> AskSaveBitmapFile(QWidget* owner, const std::string& title,
                                                            const std::string& preset);
 [[nodiscard]] std::optional<std::string> AskSaveWarpFile(QWidget* owner, const std::string& title,

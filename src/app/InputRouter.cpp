@@ -1,7 +1,6 @@
 #include "app/InputRouter.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -15,46 +14,11 @@
 namespace app {
 namespace {
 
-// The dialogs' path buffer holds 255 characters and the terminating zero.
-constexpr qsizetype kMaxPathLength = 255;
-
-std::optional<std::string> AskOpen(QWidget* owner, const std::string& title, const char* filter) {
-    const QString path = QFileDialog::getOpenFileName(owner, QString::fromStdString(title), QString(),
-                                                      QString::fromLatin1(filter));
-    const QByteArray local = path.toLocal8Bit();
-    if (path.isEmpty() || local.size() > kMaxPathLength) return std::nullopt;
-    return local.toStdString();
-}
-
 // Picking and drags work in device pixels, as the view's device does: on a high-density screen a widget
 // unit is more than one of them.
 QPoint PixelsOf(const QObject* watched, const QMouseEvent& mouse) {
     const auto* widget = static_cast<const QWidget*>(watched);
     return (mouse.position() * widget->devicePixelRatioF()).toPoint();
-}
-
-std::optional<std::string> AskSave(QWidget* owner, const std::string& title, const char* filter, const char* suffix,
-                                   const std::string& preset) {
-    QFileDialog dialog(owner, QString::fromStdString(title), QString(), QString::fromLatin1(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDefaultSuffix(QString::fromLatin1(suffix));
-    // A name typed without an extension takes that of the type chosen ("Bmf files (*.bmf)" adds ".bmf");
-    // a filter of any file keeps the first type's.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, suffix](const QString& chosen) {
-        const qsizetype open = chosen.lastIndexOf(QStringLiteral("(*.")), close = chosen.lastIndexOf(u')');
-        const QString extension = open >= 0 && close > open + 3 ? chosen.mid(open + 3, close - open - 3) : QString();
-        const bool single = !extension.isEmpty() && !extension.contains(u'*') && !extension.contains(u' ');
-        dialog.setDefaultSuffix(single ? extension : QString::fromLatin1(suffix));
-    });
-    if (!preset.empty()) dialog.selectFile(QString::fromLocal8Bit(preset));
-    if (CurrentPrompter().Run(dialog) != QDialog::Accepted) return std::nullopt;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty() || files.front().isEmpty()) return std::nullopt;
-    const QByteArray local = files.front().toLocal8Bit();
-    if (local.size() > kMaxPathLength) return std::nullopt;
-    return local.toStdString();
 }
 
 }  // namespace
@@ -74,22 +38,6 @@ int KeyCodeOf(int qtKey) {
     case Qt::Key_Delete: return kKeyDelete;
     default: return 0;
     }
-}
-
-std::optional<std::string> AskOpenSkinFile(QWidget* owner, const std::string& title) {
-    return AskOpen(owner, title, "Skn files (*.skn);;Bmf files (*.bmf);;All Files (*.*)");
-}
-
-std::optional<std::string> AskOpenBitmapFile(QWidget* owner, const std::string& title) {
-    return AskOpen(owner, title, "Bmp files (*.bmp);;All Files (*.*)");
-}
-
-std::optional<std::string> AskSaveSkinFile(QWidget* owner, const std::string& title, const std::string& preset) {
-    return AskSave(owner, title, "Skn files (*.skn);;Bmf files (*.bmf);;All Files (*.*)", "skn", preset);
-}
-
-std::optional<std::string> AskOpenWarpFile(QWidget* owner, const std::string& title) {
-    return AskOpen(owner, title, "Wrp files (*.wrp);;All Files (*.*)");
 }
 
 InputRouter::InputRouter(QWidget& view, QWidget& client, std::function<void()> changed)

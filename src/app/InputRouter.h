@@ -19,17 +19,6 @@ namespace app {
 // The key code of the input tables (a virtual-key value) for a Qt key; 0 for keys of no table.
 [[nodiscard]] int KeyCodeOf(int qtKey);
 
-// The open-file dialogs: the title, the type's filter then "All Files (*.*)", an existing file; nullopt
-// when cancelled or when the path is longer than the program takes.
-[[nodiscard]] std::optional<std::string> AskOpenSkinFile(QWidget* owner, const std::string& title);
-[[nodiscard]] std::optional<std::string> AskOpenBitmapFile(QWidget* owner, const std::string& title);
-// The save-file dialog, run through the prompter: the title, the type's filter then "All Files (*.*)", the
-// name field preset (unless empty), the default extension added to a name typed without one, and no
-// question when an existing file is chosen; nullopt when cancelled or when the path is too long.
-[[nodiscard]] std::optional<std::string> AskSaveSkinFile(QWidget* owner, const std::string& title,
-                                                         const std::string& preset);
-[[nodiscard]] std::optional<std::string> AskOpenWarpFile(QWidget* owner, const std::string& title);
-
 class InputRouter : public QObject {
 public:
     // Filters the events of view and client (the main window's client area, whose clicks outside the view

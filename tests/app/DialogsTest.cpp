@@ -25,6 +25,7 @@
 #include "ScriptedPrompter.h"
 #include "app/AboutBox.h"
 #include "app/ColorChooser.h"
+#include "app/FileDialogs.h"
 #include "app/InputRouter.h"
 #include "app/Prompter.h"
 #include "rm/Frame.h"

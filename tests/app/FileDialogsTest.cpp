@@ -1,4 +1,4 @@
-// The save-file dialogs, answered by a scripted prompter.
+// The file dialogs, answered by a scripted prompter.
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +67,39 @@ TEST(SaveDialog, TheWarpFileDialogOffersWarpFilesAndAddsWrp) {
     EXPECT_EQ(*scripted.titles, std::vector<std::string>{"Select a Warp File"});
     EXPECT_EQ(filters, "Wrp files (*.wrp)|All Files (*.*)");
     EXPECT_EQ(shownPreset, "");
+}
+
+// The open dialogs go through the prompter too, each with its type's filters, taking only an existing file.
+TEST(OpenDialog, EachTypeShowsItsFiltersAndTakesAnExistingFile) {
+    struct OpenCase {
+        std::optional<std::string> (*ask)(QWidget*, const std::string&);
+        const char* filters;
+    };
+    const OpenCase cases[] = {
+        {app::AskOpenSkinFile, "Skn files (*.skn)|Bmf files (*.bmf)|All Files (*.*)"},
+        {app::AskOpenBitmapFile, "Bmp files (*.bmp)|All Files (*.*)"},
+        {app::AskOpenWarpFile, "Wrp files (*.wrp)|All Files (*.*)"},
+    };
+    for (const OpenCase& c : cases) {
+        for (const bool accept : {true, false}) {
+            std::string filters;
+            bool existingOnly = false, opens = false;
+            apptest::Scripted scripted([&](QDialog& d) {
+                auto& dialog = dynamic_cast<QFileDialog&>(d);
+                filters = dialog.nameFilters().join(QStringLiteral("|")).toStdString();
+                existingOnly = dialog.fileMode() == QFileDialog::ExistingFile;
+                opens = dialog.acceptMode() == QFileDialog::AcceptOpen;
+                if (!accept) return int(QDialog::Rejected);
+                dialog.selectFile(QStringLiteral(PLINDRA_SAMPLES_DIR "/head.skn"));
+                return int(QDialog::Accepted);
+            });
+            const std::optional<std::string> got = c.ask(nullptr, "Select a File");
+            EXPECT_EQ(got, accept ? std::optional<std::string>(PLINDRA_SAMPLES_DIR "/head.skn") : std::nullopt);
+            EXPECT_EQ(*scripted.titles, std::vector<std::string>{"Select a File"});
+            EXPECT_EQ(filters, c.filters);
+            EXPECT_TRUE(existingOnly && opens);
+        }
+    }
 }
 
 }  // namespace
