@@ -99,8 +99,12 @@ void SaveSelectedSkin(const ShellServices& shell) {
     const std::optional<std::string> path = shell.askSaveSkinFile("Save Skin File", skin::BaseName(record->skinPath));
     if (!path) return;
     // A path ending in ".bmf" is saved as a binary mesh; any other as a text skin.
-    const skin::SkinSaveOutcome saved = skin::SaveSkin(
-        *record, *path, state::G().SaveCmxFiles != 0, skin::SkinFileFormatOf(*path).value_or(skin::SkinFileFormat::Text));
+    const std::unique_ptr<ui::WorkProgress> progress = shell.startProgress ? shell.startProgress("Saving the skin...") : nullptr;
+    const skin::SkinSaveOutcome saved =
+        skin::SaveSkin(*record, *path, state::G().SaveCmxFiles != 0,
+                       skin::SkinFileFormatOf(*path).value_or(skin::SkinFileFormat::Text), progress.get());
+    // A save the user stopped changed nothing and needs no message.
+    if (saved.cancelled) return;
     if (!saved) {
         ShowViewMessage(shell, saved.error);
         return;

@@ -4,8 +4,11 @@
 // (its dialogs, the keyboard focus, leaving the loop) comes through ShellServices, so the table runs
 // without a window system. Also the selection refresh and the three axis locks.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "ui/WorkProgress.h"
 
 namespace app {
 
@@ -32,6 +35,8 @@ struct ShellServices {
     std::function<std::optional<std::string>(const std::string& title)> askOpenWarpFile;
     // Save-file dialog with its title and preset name; nullopt when cancelled.
     std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveWarpFile;
+    // The progress of long work named by label, with a way to cancel it; missing: the work runs unwatched.
+    std::function<std::unique_ptr<ui::WorkProgress>(const std::string& label)> startProgress;
 };
 
 // Runs one command. notification is the bone selector's code (kCmdBoneSelector acts only on

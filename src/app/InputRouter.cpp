@@ -9,6 +9,7 @@
 #include "app/ColorChooser.h"
 #include "app/FileDialogs.h"
 #include "app/InputTables.h"
+#include "app/ProgressDialog.h"
 #include "app/Prompter.h"
 
 namespace app {
@@ -64,6 +65,7 @@ InputRouter::InputRouter(QWidget& view, QWidget& client, std::function<void()> c
     services_.askSaveWarpFile = [this](const std::string& title, const std::string& preset) {
         return AskSaveWarpFile(client_, title, preset);
     };
+    services_.startProgress = [this](const std::string& label) { return StartDialogProgress(client_, label); };
 }
 
 void InputRouter::Command(int command, int notification) {

@@ -158,7 +158,9 @@ SknText CheckRecord(const SkinRecord& r, std::string_view skinName) {
     return {};
 }
 
-SknText Build(const SkinRecord& r, std::string_view skinName) {
+SknText Cancelled() { return {{}, kSaveCancelledText, true}; }
+
+SknText Build(const SkinRecord& r, std::string_view skinName, ui::WorkProgress* progress) {
     if (SknText refused = CheckRecord(r, skinName); !refused) return refused;
     const std::size_t nv = r.vertexCount, nb = r.blendCount;
     Lines out((nv + nb) * kVertexLineBytes + r.uvCount * kUvLineBytes + (r.faceCount + nb + kMaxBones) * kIndexLineBytes);
@@ -184,6 +186,9 @@ SknText Build(const SkinRecord& r, std::string_view skinName) {
     skel::Matrix4 warps[kMaxBones];
     for (std::uint32_t k = 0; k < r.boneCount; ++k) warps[k] = WarpMatrix(r.bones[k]);
     rm::Vector3 p, n;
+    ui::ProgressSteps steps(progress, nv + nb);
+    std::uint64_t written = 0;
+    if (!steps.At(0)) return Cancelled();
     for (int pass = 0; pass < 2; ++pass) {
         const bool blended = pass == 1;
         const std::vector<rm::Vector3>& positions = blended ? r.blendPositions : r.positions;
@@ -197,6 +202,7 @@ SknText Build(const SkinRecord& r, std::string_view skinName) {
                     return Refused("the warps of bone %s carry %svertex %zu out of range of a number",
                                    r.boneNames[k].c_str(), blended ? "blended " : "", i);
                 out.Vertex(p, n);
+                if (!steps.At(++written)) return Cancelled();
             }
         }
     }
@@ -205,9 +211,9 @@ SknText Build(const SkinRecord& r, std::string_view skinName) {
 
 }  // namespace
 
-SknText SknFileText(const SkinRecord& record, std::string_view skinName) {
+SknText SknFileText(const SkinRecord& record, std::string_view skinName, ui::WorkProgress* progress) {
     try {
-        return Build(record, skinName);
+        return Build(record, skinName, progress);
     } catch (const std::bad_alloc&) {
         return {{}, "The skin cannot be saved: there is not enough memory for its text"};
     } catch (const std::length_error&) {
@@ -227,7 +233,8 @@ std::optional<SkinFileFormat> SkinFileFormatOf(std::string_view path) {
     return std::nullopt;
 }
 
-SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCmx, SkinFileFormat format) {
+SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCmx, SkinFileFormat format,
+                         ui::WorkProgress* progress) {
     SkinSaveOutcome outcome;
     const bool binary = format == SkinFileFormat::Binary;
     outcome.path = AddDefaultExtension(path, binary ? ".bmf" : ".skn");
@@ -246,12 +253,19 @@ SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCm
         }
         bytes = std::move(mesh.bytes);
     } else {
-        SknText text = SknFileText(record, name);
+        SknText text = SknFileText(record, name, progress);
         if (!text) {
             outcome.error = std::move(text.refusal);
+            outcome.cancelled = text.cancelled;
             return outcome;
         }
         bytes = std::move(text.text);
+    }
+    // The last chance to stop before the disk is touched: the steps are all done, the file is not.
+    if (progress && !progress->Advance(record.vertexCount + record.blendCount, record.vertexCount + record.blendCount)) {
+        outcome.error = kSaveCancelledText;
+        outcome.cancelled = true;
+        return outcome;
     }
     const SaveOutcome saved = SaveFileAtomically(outcome.path, bytes);
     if (!saved) {

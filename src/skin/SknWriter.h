@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "skin/SkinRecord.h"
+#include "ui/WorkProgress.h"
 
 namespace skin {
 
@@ -15,14 +16,19 @@ namespace skin {
 struct [[nodiscard]] SknText {
     std::string text;
     std::string refusal;
+    bool cancelled = false;  // the progress asked to stop; refusal is kSaveCancelledText
     explicit operator bool() const { return refusal.empty(); }
 };
+
+// Why a skin was not written when its progress asked to stop.
+inline constexpr const char* kSaveCancelledText = "The skin was not saved: the save was cancelled";
 
 // The skin file of record with skinName on its first line. Vertices are warped as WarpInBoneSpace says,
 // without pose, skeleton or blends; the record is not changed. Refuses what the reader would not take
 // back: counts out of step with the arrays or with the bones, indexes past the vertices, a name that is
-// empty, too long or holds white space, a value that is not finite.
-SknText SknFileText(const SkinRecord& record, std::string_view skinName);
+// empty, too long or holds white space, a value that is not finite. progress (may be null) is told of the
+// vertices written, of the vertex and blend count in all; when it asks to stop, nothing is returned.
+SknText SknFileText(const SkinRecord& record, std::string_view skinName, ui::WorkProgress* progress = nullptr);
 
 struct [[nodiscard]] SkinSaveOutcome {
     bool ok = false;
@@ -32,6 +38,7 @@ struct [[nodiscard]] SkinSaveOutcome {
     // failure does not undo the skin's save.
     std::string cmxPath;
     std::string cmxError;
+    bool cancelled = false;  // progress asked to stop: error is kSaveCancelledText, nothing was written
     explicit operator bool() const { return ok; }
 };
 
@@ -46,8 +53,9 @@ enum class SkinFileFormat { Text, Binary };
 // success the record takes the path as skinPath and its BaseName as skinName, and modified is cleared;
 // then, with writeCmx, the character file goes beside it (WriteCmx with "PELVIS", or the one bone's name
 // for a skin of one bone). On failure the record and whatever was on disk stay as they were. The display
-// vertices are never touched.
+// vertices are never touched. progress (may be null) follows the text's vertices and is asked once more
+// before the file is written; a stop there or before leaves the record and the disk as they were.
 SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCmx,
-                         SkinFileFormat format = SkinFileFormat::Text);
+                         SkinFileFormat format = SkinFileFormat::Text, ui::WorkProgress* progress = nullptr);
 
 }  // namespace skin

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../support/ScriptedProgress.h"
 #include "DispatchFixture.h"
 #include "rm/Frame.h"
 #include "rm/Mesh.h"
@@ -151,6 +152,40 @@ TEST_F(SaveSkinCommand, AFailedSaveIsReportedAndChangesNothing) {
         EXPECT_EQ(record->modified, 1u);
         EXPECT_EQ(mainWindow.Title(), "Plindra - [pairs *]  Viewing with Adult Bones.");
     }
+}
+
+// Cancel at the first step or at the last, before the write, leaves the old files, the name, the mark and
+// the title, with no message; the progress is asked for under the save's name.
+TEST_F(SaveSkinCommand, ACancelledSaveChangesNothingAndSaysNothing) {
+    const std::string title = mainWindow.Title(), path = record->skinPath, name = record->skinName;
+    std::vector<std::string> labels;
+    for (const bool binary : {false, true}) {
+        for (const std::size_t stop : {std::size_t{1}, std::size_t{binary ? 1u : 3u}}) {
+            SCOPED_TRACE(testing::Message() << (binary ? "binary" : "text") << ", stop at call " << stop);
+            const fs::path target = dir / (binary ? "xskin-p2-body.bmf" : "xskin-p2-body.skn");
+            std::ofstream(target, std::ios::binary) << "old skin";
+            std::ofstream(dir / "p2.cmx", std::ios::binary) << "old character";
+            ::test::ScriptedProgress* made = nullptr;
+            shell.startProgress = [&](const std::string& label) {
+                labels.push_back(label);
+                auto progress = std::make_unique<::test::ScriptedProgress>(stop);
+                made = progress.get();
+                return progress;
+            };
+            answers = {target.string()};
+            Run(ui::kCmdSaveSkin);
+            ASSERT_NE(made, nullptr);
+            EXPECT_TRUE(messages.empty()) << messages.front();
+            EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
+            EXPECT_EQ(Read(target), "old skin");
+            EXPECT_EQ(Read(dir / "p2.cmx"), "old character");
+            EXPECT_EQ(record->skinPath, path);
+            EXPECT_EQ(record->skinName, name);
+            EXPECT_EQ(record->modified, 1u);
+            EXPECT_EQ(mainWindow.Title(), title);
+        }
+    }
+    EXPECT_EQ(labels, std::vector<std::string>(4, "Saving the skin..."));
 }
 
 TEST_F(SaveSkinCommand, ACharacterFileThatCannotBeWrittenIsReportedWhileTheSkinIsSaved) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../support/ScriptedProgress.h"
 #include "../support/SkinCompare.h"
 #include "SkinText.h"
 #include "skin/BmfWriter.h"
@@ -133,6 +134,54 @@ TEST_F(SaveSkinTest, AFailedWriteLeavesTheOldFileAndTheRecordAndSaysWhy) {
         EXPECT_FALSE(fs::exists(dir / "gone"));
         ExpectRecordUnchanged();
     }
+}
+
+// A skin of one bone with n vertices in a fan of faces, big enough to cross the progress stride.
+std::string LongSkinText(std::size_t n) {
+    std::string text = "body\nxskin-body\n1\nPELVIS\n";
+    text.append(std::to_string(n - 2)).append("\n");
+    for (std::size_t i = 1; i + 1 < n; ++i) text.append("0 ").append(std::to_string(i)).append(" ").append(std::to_string(i + 1)).append("\n");
+    text.append("1\n0 0 ").append(std::to_string(n)).append(" 0 0\n").append(std::to_string(n)).append("\n");
+    for (std::size_t i = 0; i < n; ++i) text.append("0.5 0.5\n");
+    text.append("0\n").append(std::to_string(n)).append("\n");
+    for (std::size_t i = 0; i < n; ++i) text.append(std::to_string(i)).append(" 0 0 0 1 0\n");
+    return text;
+}
+
+TEST_F(SaveSkinTest, AStopAskedForAtAnyCallLeavesTheOldFilesAndTheRecord) {
+    ParsedSkin parsed = TryParseSkinText(LongSkinText(2500), "/old/body.skn");
+    ASSERT_TRUE(parsed.record) << parsed.refusal;
+    record = std::move(parsed.record);
+    record->modified = 1;
+    const fs::path target = dir / "xskin-k1-body.skn";
+    // The text's steps at the stride and the last vertex, then once more before the file is written.
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>> all = {
+        {0, 2500}, {1024, 2500}, {2048, 2500}, {2500, 2500}, {2500, 2500}};
+    for (const SkinFileFormat format : {SkinFileFormat::Text, SkinFileFormat::Binary}) {
+        const bool text = format == SkinFileFormat::Text;
+        for (std::size_t stop = 1; stop <= (text ? all.size() : 1); ++stop) {
+            SCOPED_TRACE(testing::Message() << (text ? "text" : "binary") << ", stop at call " << stop);
+            Write(target, "old skin");
+            Write(dir / "k1.cmx", "old character");
+            ::test::ScriptedProgress progress(stop);
+            const SkinSaveOutcome saved = SaveSkin(*record, target.string(), true, format, &progress);
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(saved.cancelled);
+            EXPECT_EQ(saved.error, kSaveCancelledText);
+            EXPECT_EQ(progress.calls.size(), stop);
+            EXPECT_EQ(Read(target), "old skin");
+            EXPECT_EQ(Read(dir / "k1.cmx"), "old character");
+            EXPECT_EQ(Entries(), 2u);
+            ExpectRecordUnchanged();
+        }
+    }
+    ::test::ScriptedProgress goOn;
+    const SkinSaveOutcome saved = SaveSkin(*record, target.string(), true, SkinFileFormat::Text, &goOn);
+    EXPECT_TRUE(saved) << saved.error;
+    EXPECT_FALSE(saved.cancelled);
+    EXPECT_EQ(goOn.calls, all);
+    EXPECT_EQ(Read(target), SknFileText(*record, "xskin-k1-body").text);
+    EXPECT_EQ(record->modified, 0u);
 }
 
 TEST_F(SaveSkinTest, ACharacterFileThatCannotBeWrittenIsReportedWhileTheSkinIsSaved) {
