@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kArchiveSuffix = ".far";
-constexpr std::array<std::string_view, 1> kMeshSuffixes = {".skn"};
+constexpr std::array<std::string_view, 2> kMeshSuffixes = {".skn", ".bmf"};
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -45,7 +45,7 @@ bool ReadMember(const MemberPath& member, std::vector<std::uint8_t>* out, Proble
     if (!file) return false;
     const FarEntry* entry = FindEntry(file->Entries(), member.entry);
     if (!entry) {
-        *problem = {"The archive holds no entry named " + PrintableName(member.entry), ""};
+        *problem = {"The archive holds no entry named " + PrintableName(member.entry), "", true};
         return false;
     }
     return file->ReadEntry(*entry, out, problem);
@@ -56,10 +56,18 @@ bool IsMeshName(std::string_view name) {
                        [&](std::string_view suffix) { return EndsWithIgnoringCase(name, suffix); });
 }
 
-std::string FindMeshTexture(const FarFile& archive, const std::string& archivePath, std::string_view meshEntry) {
+std::string TextureNameFor(std::string_view meshEntry) {
     const std::size_t dot = meshEntry.rfind('.');
-    const std::string wanted = std::string(meshEntry.substr(0, dot)) + ".bmp";
-    if (const FarEntry* own = FindEntry(archive.Entries(), wanted)) return MemberPathText(archivePath, own->name);
+    const std::size_t slash = meshEntry.find_last_of("/\\");
+    const bool extension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+    return std::string(meshEntry.substr(0, extension ? dot : meshEntry.size())) + ".bmp";
+}
+
+std::string FindArchiveBitmap(const std::string& archivePath, std::string_view bitmapName) {
+    const std::string wanted(bitmapName);
+    Problem ignored;
+    if (const std::unique_ptr<FarFile> own = FarFile::Open(archivePath, &ignored))
+        if (const FarEntry* found = FindEntry(own->Entries(), wanted)) return MemberPathText(archivePath, found->name);
 
     std::error_code ec;
     const fs::path folder = fs::path(archivePath).parent_path();
@@ -72,7 +80,6 @@ std::string FindMeshTexture(const FarFile& archive, const std::string& archivePa
     }
     std::sort(siblings.begin(), siblings.end());
     for (const fs::path& sibling : siblings) {
-        Problem ignored;
         const std::unique_ptr<FarFile> other = FarFile::Open(sibling.string(), &ignored);
         if (!other) continue;
         if (const FarEntry* found = FindEntry(other->Entries(), wanted)) return MemberPathText(sibling.string(), found->name);

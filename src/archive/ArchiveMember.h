@@ -24,15 +24,18 @@ std::optional<MemberPath> MemberOf(const std::string& path);
 std::string MemberPathText(const std::string& archivePath, std::string_view entry);
 
 // The entry's bytes into *out; false, with *problem set, when the archive cannot be read or has no such
-// entry (found as FindEntry finds it).
+// entry (found as FindEntry finds it); problem->missing tells those apart from an archive that is refused.
 [[nodiscard]] bool ReadMember(const MemberPath& member, std::vector<std::uint8_t>* out, Problem* problem);
 
 // Whether the entry is a skin mesh the program opens (by its name's extension, ASCII case ignored).
 bool IsMeshName(std::string_view name);
 
-// The texture of a mesh: the entry named like it with ".bmp" in place of its extension, looked for in the
-// archive itself, then in the other archives (*.far, any case) of its folder in name order; its member path,
-// or empty when none holds one. Archives that cannot be read are passed over.
-std::string FindMeshTexture(const FarFile& archive, const std::string& archivePath, std::string_view meshEntry);
+// The name of a mesh's texture: the mesh's entry name with ".bmp" in place of its extension.
+std::string TextureNameFor(std::string_view meshEntry);
+
+// The entry named bitmapName (as FindEntry finds it) in the archive at archivePath, else in the other
+// archives (*.far, any case) of its folder in name order: its member path, or empty when none holds one.
+// Archives that cannot be read are passed over.
+std::string FindArchiveBitmap(const std::string& archivePath, std::string_view bitmapName);
 
 }  // namespace archive

@@ -89,7 +89,7 @@ private:
     std::vector<std::uint8_t> window_;
 };
 
-const Problem kCutShort{"The archive could not be read whole; it may have been cut short while being read", ""};
+const Problem kCutShort{"The archive could not be read whole; it may have been cut short while being read", "", false};
 
 FarListing Refuse(std::string words) {
     FarListing refused;
@@ -215,13 +215,15 @@ std::unique_ptr<FarFile> FarFile::Open(const std::string& path, Problem* problem
     // was opened.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        *problem = {"Cannot open the archive", std::strerror(errno)};
+        const int error = errno;
+        *problem = {"Cannot open the archive", std::strerror(error), error == ENOENT || error == ENOTDIR};
         return nullptr;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
         ::close(fd);
-        *problem = {S_ISDIR(info.st_mode) ? "The archive is a folder, not a file" : "The archive is not a regular file", ""};
+        *problem = {S_ISDIR(info.st_mode) ? "The archive is a folder, not a file" : "The archive is not a regular file", "",
+                    false};
         return nullptr;
     }
     std::unique_ptr<FarFile> file(new FarFile(fd, static_cast<std::uint64_t>(info.st_size)));
@@ -239,14 +241,14 @@ FarFile::~FarFile() { ::close(fd_); }
 
 bool FarFile::ReadEntry(const FarEntry& entry, std::vector<std::uint8_t>* out, Problem* problem) const {
     if (entry.offset > size_ || entry.size > size_ - entry.offset) {
-        *problem = {Words("Entry %s lies past the end of the archive", PrintableName(entry.name).c_str()), ""};
+        *problem = {Words("Entry %s lies past the end of the archive", PrintableName(entry.name).c_str()), "", false};
         return false;
     }
     std::vector<std::uint8_t> bytes;
     try {
         bytes.resize(entry.size);
     } catch (const std::bad_alloc&) {
-        *problem = {"Not enough memory to read the entry", ""};
+        *problem = {"Not enough memory to read the entry", "", false};
         return false;
     }
     errno = 0;

@@ -31,6 +31,7 @@ struct FarEntry {
 struct Problem {
     std::string words;
     std::string reason;
+    bool missing = false;  // the archive, or the entry asked for, is not there (rather than unreadable)
 };
 
 // A manifest as read, or why the archive was refused (problem.words not empty; entries then empty).

@@ -42,13 +42,19 @@ Result Texture::Load(const std::string& nameOrPath, std::shared_ptr<Texture>* ou
     if (!found) return D3DRMERR_FILENOTFOUND;
     std::vector<unsigned char> bytes;
     if (const Result r = ReadRegularFile(*found, kMaxFileBytes, &bytes); Failed(r)) return r;
-    if (!BitmapFitsFile(bytes)) return D3DRMERR_BADFILE;
+    return FromBitmapBytes(bytes, found->string(), out);
+}
+
+Result Texture::FromBitmapBytes(const std::vector<unsigned char>& bytes, const std::string& path,
+                                std::shared_ptr<Texture>* out) {
+    if (!out) return D3DRMERR_BADVALUE;
+    if (bytes.size() > kMaxFileBytes || !BitmapFitsFile(bytes)) return D3DRMERR_BADFILE;
     QImage image;
     if (!image.loadFromData(bytes.data(), int(bytes.size()), "BMP") || image.isNull()) return D3DRMERR_BADFILE;
     std::shared_ptr<Texture> t;
     const Result r = FromImage(image, &t);
     if (Failed(r)) return r == D3DRMERR_BADVALUE ? D3DRMERR_BADFILE : r;
-    t->path_ = found->string();
+    t->path_ = path;
     *out = std::move(t);
     return D3DRM_OK;
 }

@@ -29,6 +29,10 @@ public:
     static Result Load(const std::string& nameOrPath, std::shared_ptr<Texture>* out);
     // The game's textures are a few hundred kilobytes; this only bounds what is read into memory.
     static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(64) << 20;
+    // From a bitmap file's bytes already in memory (an archive's entry), checked and decoded as Load does;
+    // path is only kept as GetPath(). D3DRMERR_BADFILE for bytes that are not such a bitmap.
+    static Result FromBitmapBytes(const std::vector<unsigned char>& bytes, const std::string& path,
+                                  std::shared_ptr<Texture>* out);
     // From a picture in memory (tests, generated images). A null picture gives D3DRMERR_BADVALUE.
     static Result FromImage(const QImage& image, std::shared_ptr<Texture>* out);
 

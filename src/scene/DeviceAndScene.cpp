@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "rm/ErrorText.h"
+#include "scene/ArchiveInput.h"
 #include "ui/Display.h"
 #include "ui/ErrorBox.h"
 
@@ -231,7 +232,7 @@ rm::Result SetBackdrop(state::AppState& app, const std::string& path) {
     const auto& root = state::G().D3DRM;
     if (!root || !app.scene) return D3DRMERR_BADOBJECT;
     std::shared_ptr<rm::Texture> backdrop;
-    const rm::Result loaded = root->LoadTexture(path, &backdrop);
+    const rm::Result loaded = LoadTextureFile(*root, path, &backdrop);
     if (rm::Succeeded(loaded)) app.scene->SetSceneBackgroundImage(std::move(backdrop));
     return loaded;
 }

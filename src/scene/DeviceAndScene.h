@@ -115,7 +115,7 @@ Outcome CreateDefaultView(rm::Root& root, const std::shared_ptr<rm::Frame>& came
 // device.\n") app has neither device nor viewport.
 [[nodiscard]] bool RebuildDevice(ui::MainWindow& mainWindow, state::AppState& app);
 
-// Makes the bitmap app's scene background, replacing any earlier one. A bitmap that cannot be read changes
+// Makes the bitmap app's scene background, replacing any earlier one (path may name an archive's entry). A bitmap that cannot be read changes
 // nothing and shows no message; its code is returned for a caller that words one (the tool does).
 [[nodiscard]] rm::Result SetBackdrop(state::AppState& app, const std::string& path);
 

@@ -1,9 +1,14 @@
 #include "scene/SkinLoading.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
+#include "archive/ArchiveMember.h"
 #include "rm/Frame.h"
 #include "scene/Selection.h"
 #include "scene/SkinMesh.h"
@@ -16,10 +21,12 @@
 namespace scene {
 namespace {
 
+// Reads the record, or null once the reason was shown.
+using SkinParser = std::function<std::unique_ptr<skin::SkinRecord>()>;
+
 // The steps after the frame is made; false once a step has said why it failed.
-bool BuildSkin(const std::string& skinPath, const std::string& bitmapPath, state::AppState& app,
-               const SkinFrame& made) {
-    std::unique_ptr<skin::SkinRecord> record = skin::ParseSkin(skinPath);
+bool BuildSkin(const SkinParser& parse, const std::string& bitmapPath, state::AppState& app, const SkinFrame& made) {
+    std::unique_ptr<skin::SkinRecord> record = parse();
     if (!record) return false;
     skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
     if (!AddSkinGroup(*made.mesh, *record) || !LoadOpeningTextures(*made.mesh, *record, bitmapPath)) return false;
@@ -34,14 +41,13 @@ bool BuildSkin(const std::string& skinPath, const std::string& bitmapPath, state
     return true;
 }
 
-}  // namespace
-
-int ReadSkin(const std::string& skinPath, const std::string& bitmapPath, state::AppState& app) {
+// The one loading path, whichever way the skin's bytes arrive.
+int LoadSkin(const SkinParser& parse, const std::string& bitmapPath, state::AppState& app) {
     SkinFrame made;
     if (!CreateSkinFrame(app, &made)) return kSkinRefused;
     bool built = false;
     try {
-        built = BuildSkin(skinPath, bitmapPath, app, made);
+        built = BuildSkin(parse, bitmapPath, app, made);
     } catch (const std::bad_alloc&) {
         ui::ErrorBox("Failed to Allocate Necessary Memory\n");
     } catch (const std::length_error&) {
@@ -52,6 +58,27 @@ int ReadSkin(const std::string& skinPath, const std::string& bitmapPath, state::
     if (state::G().SelectedFrame == made.frame.get()) ClearSelection();
     static_cast<void>(app.scene->DeleteChild(made.frame.get()));
     return kSkinRefused;
+}
+
+}  // namespace
+
+int ReadSkin(const std::string& skinPath, const std::string& bitmapPath, state::AppState& app) {
+    const std::optional<archive::MemberPath> member = archive::MemberOf(skinPath);
+    if (!member) return LoadSkin([&] { return skin::ParseSkin(skinPath); }, bitmapPath, app);
+    std::vector<std::uint8_t> bytes;
+    archive::Problem problem;
+    if (!archive::ReadMember(*member, &bytes, &problem)) {
+        const std::string why = problem.reason.empty() ? problem.words : problem.words + " (" + problem.reason + ")";
+        ui::ErrorBox("Failed to open Skin File\n%s", why.c_str());
+        return kSkinRefused;
+    }
+    return ReadSkinBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), skinPath,
+                         bitmapPath, app);
+}
+
+int ReadSkinBytes(std::string_view bytes, const std::string& skinPath, const std::string& bitmapPath,
+                  state::AppState& app) {
+    return LoadSkin([&] { return skin::ParseSkinBytes(bytes, skinPath); }, bitmapPath, app);
 }
 
 void ListSkinBones(const skin::SkinRecord& record) {

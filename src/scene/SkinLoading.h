@@ -3,6 +3,7 @@
 // frame and mesh under app.scene, the record read and placed on its skeleton, its group and textures, the
 // record attached, the skin selected and its bones in the bone selector.
 #include <string>
+#include <string_view>
 
 #include "skin/SkinRecord.h"
 #include "state/AppState.h"
@@ -17,7 +18,13 @@ inline constexpr int kSkinRefused = -1;
 // refusal the scene, the selection and the bone selector are as they were. After a load the new skin is
 // the selection, at the scene's origin, and the bone selector (when there is one) lists its bones in file
 // order, then "All" (selected), then "None". Skins loaded before stay.
+// skinPath and bitmapPath may name an archive's entry, "ARCHIVE.far:ENTRY"; an entry that cannot be read is
+// refused with "Failed to open Skin File" and the archive's reason.
 [[nodiscard]] int ReadSkin(const std::string& skinPath, const std::string& bitmapPath, state::AppState& app);
+
+// As ReadSkin, over the bytes of a skin file already in memory; skinPath is only stored and shown.
+[[nodiscard]] int ReadSkinBytes(std::string_view bytes, const std::string& skinPath, const std::string& bitmapPath,
+                                state::AppState& app);
 
 // Refills the bone selector, when there is one, with the record's bone names, "All" and "None", and makes
 // the record's selection the current entry.

@@ -7,6 +7,7 @@
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
 #include "rm/SearchPath.h"
+#include "scene/ArchiveInput.h"
 #include "scene/SkinMesh.h"
 #include "state/AppState.h"
 #include "ui/ErrorBox.h"
@@ -24,7 +25,7 @@ rm::Root* TextureLoader() {
 // Null when the bitmap does not load: a missing or unreadable bitmap is no fault here.
 std::shared_ptr<rm::Texture> Load(rm::Root& root, const std::string& nameOrPath) {
     std::shared_ptr<rm::Texture> texture;
-    if (rm::Failed(root.LoadTexture(nameOrPath, &texture))) return nullptr;
+    if (rm::Failed(LoadTextureFile(root, nameOrPath, &texture))) return nullptr;
     return texture;
 }
 

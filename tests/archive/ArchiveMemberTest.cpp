@@ -39,12 +39,6 @@ protected:
         for (std::size_t i = 0; i < entries.size(); ++i) inputs.push_back({entries[i], data[i]});
         return WriteFile(name, archive::WriteFar(inputs));
     }
-    std::unique_ptr<archive::FarFile> Open(const std::string& path) const {
-        archive::Problem problem;
-        auto file = archive::FarFile::Open(path, &problem);
-        EXPECT_NE(file, nullptr) << problem.words;
-        return file;
-    }
     fs::path dir;
 };
 
@@ -92,27 +86,35 @@ TEST_F(ArchiveMember, ReadsAnEntryOrSaysWhyNot) {
     got = Bytes("kept");
     EXPECT_FALSE(archive::ReadMember({far, "hands.skn"}, &got, &problem));
     EXPECT_EQ(problem.words, "The archive holds no entry named hands.skn");
+    EXPECT_TRUE(problem.missing);
     EXPECT_FALSE(archive::ReadMember({(dir / "none.far").string(), "head.skn"}, &got, &problem));
     EXPECT_EQ(problem.words, "Cannot open the archive");
+    EXPECT_TRUE(problem.missing);
     const std::string notFar = WriteFile("text.far", Bytes("just some text, not an archive"));
     EXPECT_FALSE(archive::ReadMember({notFar, "head.skn"}, &got, &problem));
     EXPECT_NE(problem.words.find("Not a FAR archive"), std::string::npos) << problem.words;
+    EXPECT_FALSE(problem.missing);
     EXPECT_EQ(got, Bytes("kept"));
+}
+
+TEST(ArchiveMemberNames, AMeshsTextureIsNamedLikeIt) {
+    const std::pair<const char*, const char*> cases[] = {{"head.skn", "head.bmp"}, {"HEAD.SKN", "HEAD.bmp"},
+                                                         {"a.b.skn", "a.b.bmp"}, {"sub.d/head", "sub.d/head.bmp"},
+                                                         {"sub\\head.skn", "sub\\head.bmp"}, {"head", "head.bmp"}};
+    for (const auto& [mesh, texture] : cases) EXPECT_EQ(archive::TextureNameFor(mesh), texture) << mesh;
 }
 
 TEST(ArchiveMemberNames, MeshesAreSkinFilesByExtension) {
     const std::pair<const char*, bool> cases[] = {{"head.skn", true}, {"HEAD.SKN", true}, {"sub/a.Skn", true},
                                                   {"head.bmp", false}, {"head.skn.bmp", false}, {"skn", false},
-                                                  {"head.cmx", false}, {"", false}};
+                                                  {"head.cmx", false}, {"", false}, {"head.bmf", true}, {"HEAD.BMF", true}};
     for (const auto& [name, mesh] : cases) EXPECT_EQ(archive::IsMeshName(name), mesh) << name;
 }
 
 TEST_F(ArchiveMember, FindsAMeshsTextureInItsArchiveFirst) {
     const std::string far = WriteArchive("skins.far", {"head.skn", "Head.BMP", "hands.skn"});
     WriteArchive("textures.far", {"head.bmp", "hands.bmp"});
-    const auto file = Open(far);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(archive::FindMeshTexture(*file, far, "head.skn"), far + ":Head.BMP");
+    EXPECT_EQ(archive::FindArchiveBitmap(far, "head.bmp"), far + ":Head.BMP");
 }
 
 TEST_F(ArchiveMember, FindsAMeshsTextureInTheFirstSiblingArchiveThatHasIt) {
@@ -121,12 +123,15 @@ TEST_F(ArchiveMember, FindsAMeshsTextureInTheFirstSiblingArchiveThatHasIt) {
     WriteArchive("b-more.FAR", {"hands.bmp"});
     WriteArchive("c-textures.far", {"hands.bmp", "head.bmp"});
     WriteArchive("d-not-an-archive.bmp", {"feet.bmp"});
-    const auto file = Open(far);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(archive::FindMeshTexture(*file, far, "head.skn"), (dir / "c-textures.far").string() + ":head.bmp");
-    EXPECT_EQ(archive::FindMeshTexture(*file, far, "hands.skn"), (dir / "b-more.FAR").string() + ":hands.bmp");
-    EXPECT_EQ(archive::FindMeshTexture(*file, far, "feet.skn"), "");
-    EXPECT_EQ(archive::FindMeshTexture(*file, far, "hands.bmp.skn"), "");
+    EXPECT_EQ(archive::FindArchiveBitmap(far, "head.bmp"), (dir / "c-textures.far").string() + ":head.bmp");
+    EXPECT_EQ(archive::FindArchiveBitmap(far, "hands.bmp"), (dir / "b-more.FAR").string() + ":hands.bmp");
+    EXPECT_EQ(archive::FindArchiveBitmap(far, "feet.bmp"), "");
+    EXPECT_EQ(archive::FindArchiveBitmap(far, "hands.bmp.bmp"), "");
+    // A bare archive name is looked for beside it in the working folder.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    EXPECT_EQ(archive::FindArchiveBitmap("skins.far", "head.bmp"), "c-textures.far:head.bmp");
+    fs::current_path(before);
 }
 
 }  // namespace
@@ -143,8 +148,8 @@ TEST(ArchiveFixtures, TheMeshesFindTheirTexturesInTheArchiveOrItsSibling) {
     for (const archive::FarEntry& e : file->Entries())
         if (archive::IsMeshName(e.name)) meshes.push_back(e.name);
     EXPECT_EQ(meshes, (std::vector<std::string>{"tiny-head.skn", "tiny-hand.skn"}));
-    EXPECT_EQ(archive::FindMeshTexture(*file, skins, "tiny-head.skn"), skins + ":tiny-head.bmp");
-    EXPECT_EQ(archive::FindMeshTexture(*file, skins, "tiny-hand.skn"),
+    EXPECT_EQ(archive::FindArchiveBitmap(skins, "tiny-head.bmp"), skins + ":tiny-head.bmp");
+    EXPECT_EQ(archive::FindArchiveBitmap(skins, "tiny-hand.bmp"),
               std::string(PLINDRA_TEST_DATA_DIR) + "/archive/textures.far:tiny-hand.bmp");
 }
 

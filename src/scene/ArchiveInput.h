@@ -1,0 +1,17 @@
+#pragma once
+// Bitmaps by a path that may name an archive's entry ("ARCHIVE.far:ENTRY") as well as a file, so that a
+// skin opened from an archive keeps its texture there, and reloading it reads the entry again.
+#include <memory>
+#include <string>
+
+#include "rm/Result.h"
+#include "rm/Root.h"
+#include "rm/Texture.h"
+
+namespace scene {
+
+// As root.LoadTexture, and for an archive's entry: D3DRMERR_FILENOTFOUND when the archive or the entry is
+// not there, D3DRMERR_BADFILE when the archive is refused or the entry is no bitmap that reads whole.
+[[nodiscard]] rm::Result LoadTextureFile(rm::Root& root, const std::string& nameOrPath, std::shared_ptr<rm::Texture>* out);
+
+}  // namespace scene
