@@ -1,6 +1,8 @@
 #include "app/CommandDispatch.h"
 
 #include "app/FrameLoop.h"
+#include "archive/ArchiveMember.h"
+#include "archive/FarArchive.h"
 #include "rm/Frame.h"
 #include "rm/Mesh.h"
 #include "rm/RenderQuality.h"
@@ -74,6 +76,35 @@ void LoadSkin(const ShellServices& shell) {
     const std::string bitmap = Ask(shell.askOpenBitmapFile, "Select a Bitmap (Texture)").value_or("");
     // A refused skin has shown its reason and left the scene as it was.
     if (scene::ReadSkin(*skin, bitmap, *app) == scene::kSkinLoaded && shell.skinOpened) shell.skinOpened(*skin, bitmap);
+}
+
+// The archive's meshes to choose from; the chosen one opens with the bitmap named like it from the archive
+// or a sibling one, the way a skin from disk opens.
+void OpenFromArchive(const ShellServices& shell) {
+    state::AppState* app = state::G().App;
+    if (!app || !shell.chooseArchiveMesh) return;
+    const std::optional<std::string> path = Ask(shell.askOpenArchiveFile, "Open a FAR Archive");
+    if (!path) return;
+    archive::Problem problem;
+    const std::unique_ptr<archive::FarFile> file = archive::FarFile::Open(*path, &problem);
+    if (!file) {
+        ui::ErrorBox("Failed to open the Archive\n%s%s%s", problem.words.c_str(), problem.reason.empty() ? "" : ": ",
+                     problem.reason.c_str());
+        return;
+    }
+    std::vector<std::string> meshes;
+    for (const archive::FarEntry& e : file->Entries())
+        if (archive::IsMeshName(e.name)) meshes.push_back(e.name);
+    if (meshes.empty()) {
+        ui::ErrorBox("The Archive holds no Skin (Mesh) Files\n%s", path->c_str());
+        return;
+    }
+    const std::optional<std::string> mesh = shell.chooseArchiveMesh(*path, meshes);
+    if (!mesh) return;
+    const std::string skinPath = archive::MemberPathText(*path, *mesh);
+    const std::string bitmap = archive::FindArchiveBitmap(*path, archive::TextureNameFor(*mesh));
+    // A refused skin has shown its reason and left the scene as it was.
+    if (scene::ReadSkin(skinPath, bitmap, *app) == scene::kSkinLoaded && shell.skinOpened) shell.skinOpened(skinPath, bitmap);
 }
 
 constexpr const char* kViewMessageCaption = "Plindra View Message";
@@ -237,6 +268,10 @@ void RunCommand(int command, const ShellServices& shell, int notification) {
     case ui::kCmdExit: if (shell.quit) shell.quit(); break;
     case ui::kCmdLoadSkin:
         LoadSkin(shell);
+        RefreshSelectionUi();
+        break;
+    case ui::kCmdOpenFromArchive:
+        OpenFromArchive(shell);
         RefreshSelectionUi();
         break;
     case ui::kCmdSaveSkin: SaveSelectedSkin(shell); break;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/WorkProgress.h"
 
@@ -25,12 +26,16 @@ struct ShellServices {
     // Open-file dialogs with their titles; nullopt when cancelled.
     std::function<std::optional<std::string>(const std::string& title)> askOpenSkinFile;
     std::function<std::optional<std::string>(const std::string& title)> askOpenBitmapFile;
+    std::function<std::optional<std::string>(const std::string& title)> askOpenArchiveFile;
+    // The meshes of the archive at the path, in its order, to choose one from; nullopt when cancelled.
+    std::function<std::optional<std::string>(const std::string& archive, const std::vector<std::string>& meshes)>
+        chooseArchiveMesh;
     // The save-file dialog for skins with its title and the name field preset (empty: none); choosing an
     // existing file replaces it without a question; nullopt when cancelled.
     std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveSkinFile;
     // A plain message box: the caption, the text, one OK button, no icon.
     std::function<void(const std::string& caption, const std::string& text)> showMessage;
-    // After "&Load Skin (Mesh) File..." opened a skin with the bitmap chosen for it (empty: none).
+    // After "&Load Skin (Mesh) File..." or "Open from Archive..." opened a skin with its bitmap (empty: none).
     std::function<void(const std::string& skin, const std::string& bitmap)> skinOpened;
     std::function<std::optional<std::string>(const std::string& title)> askOpenWarpFile;
     // Save-file dialog with its title and preset name; nullopt when cancelled.

@@ -7,6 +7,7 @@
 
 #include "app/AboutBox.h"
 #include "app/ColorChooser.h"
+#include "app/ArchiveMeshDialog.h"
 #include "app/FileDialogs.h"
 #include "app/InputTables.h"
 #include "app/ProgressDialog.h"
@@ -55,6 +56,12 @@ InputRouter::InputRouter(QWidget& view, QWidget& client, std::function<void()> c
     };
     services_.askOpenSkinFile = [this](const std::string& title) { return AskOpenSkinFile(client_, title); };
     services_.askOpenBitmapFile = [this](const std::string& title) { return AskOpenBitmapFile(client_, title); };
+    services_.askOpenArchiveFile = [this](const std::string& title) {
+        return AskOpen(client_, title, "Far files (*.far);;All Files (*.*)");
+    };
+    services_.chooseArchiveMesh = [this](const std::string& archive, const std::vector<std::string>& meshes) {
+        return ChooseArchiveMesh(client_, archive, meshes);
+    };
     services_.askSaveSkinFile = [this](const std::string& title, const std::string& preset) {
         return AskSaveSkinFile(client_, title, preset);
     };

@@ -261,6 +261,19 @@ bool FarFile::ReadEntry(const FarEntry& entry, std::vector<std::uint8_t>* out, P
     return true;
 }
 
+std::string ListingText(const std::vector<FarEntry>& entries) {
+    std::string out;
+    out.reserve(entries.size() * 48);
+    char size[16];
+    for (const FarEntry& e : entries) {
+        const int n = std::snprintf(size, sizeof size, "%10u  ", e.size);
+        out.append(size, static_cast<std::size_t>(n));
+        out += PrintableName(e.name);
+        out += '\n';
+    }
+    return out;
+}
+
 std::vector<std::uint8_t> WriteFar(std::span<const FarInput> entries) {
     std::uint64_t total = kFarHeaderBytes + 4;
     for (const FarInput& e : entries) total += e.bytes.size() + kFarEntryFixedBytes + e.name.size();

@@ -75,6 +75,10 @@ private:
     std::vector<FarEntry> entries_;
 };
 
+// What "far list" prints: a line per entry, its size right-aligned in ten columns, two spaces, its name as
+// PrintableName shows it.
+std::string ListingText(const std::vector<FarEntry>& entries);
+
 // One entry of an archive to write.
 struct FarInput {
     std::string name;

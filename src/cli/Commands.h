@@ -18,8 +18,10 @@ void AddCheckCommand(CLI::App& app);
 void AddWarpInfoCommand(CLI::App& app);
 void AddApplyCommand(CLI::App& app);
 void AddSplitCommand(CLI::App& app);
+void AddFarCommand(CLI::App& app);
 
-// Reads a skin file; a refused file ends the command with status 1 after the reader's refusal went to stderr.
+// Reads a skin file, or an archive's entry "ARCHIVE.far:ENTRY"; a refused one ends the command with status 1
+// after the reader's refusal went to stderr.
 std::unique_ptr<skin::SkinRecord> ReadSkinOrFail(const std::string& path);
 
 // Puts the warp file's values on the record's bones as the program's Load Warp File does (the display

@@ -12,11 +12,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "archive/ArchiveMember.h"
+#include "cli/InputFiles.h"
 #include "cli/Report.h"
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
 #include "rm/SearchPath.h"
 #include "scene/AddedLights.h"
+#include "scene/ArchiveInput.h"
 #include "scene/DeviceAndScene.h"
 #include "scene/RenderSettings.h"
 #include "scene/Selection.h"
@@ -34,10 +37,10 @@ namespace fs = std::filesystem;
 // --fit: the share of the picture the skin's box may take along each side.
 constexpr float kFitShare = 0.8f;
 
-// Why a bitmap did not load: the system's words when it cannot be opened, else the layer's.
+// Why a bitmap did not load: the archive's or the system's words when it cannot be opened, else the layer's.
 std::string TextureReason(const std::string& path, rm::Result result) {
-    const std::string system = OpenFailureReason(path);
-    if (!system.empty()) return system;
+    const bool entry = archive::MemberOf(path).has_value();
+    if (std::string why = entry ? ArchiveInputProblem(path) : OpenFailureReason(path); !why.empty()) return why;
     if (result == D3DRMERR_BADFILE) return "not a bitmap that can be read whole";
     if (result == D3DRMERR_FILENOTFOUND) return "not found in " + rm::SearchPath::FolderList();
     return rm::ErrorText(result);
@@ -46,7 +49,8 @@ std::string TextureReason(const std::string& path, rm::Result result) {
 // Whether the bitmap at path (a path, not a bare name) reads; why not in *reason.
 bool Readable(const std::string& path, std::string* reason) {
     std::shared_ptr<rm::Texture> texture;
-    const rm::Result loaded = rm::Texture::Load(path, &texture);
+    rm::Root* root = state::G().D3DRM.get();
+    const rm::Result loaded = root ? scene::LoadTextureFile(*root, path, &texture) : D3DRMERR_BADOBJECT;
     if (rm::Succeeded(loaded)) return true;
     *reason = TextureReason(path, loaded);
     return false;
@@ -67,7 +71,12 @@ std::string ChooseTexture(const RenderOptions& o, const std::string& textureName
     }
     const std::string name = skin::TextureFileName(textureName);
     std::optional<fs::path> found;
-    if (!name.empty()) {
+    // A skin from an archive has its bitmap in that archive or a sibling one, as the game keeps them.
+    if (const auto member = archive::MemberOf(o.path); member && !name.empty()) {
+        if (std::string inArchive = archive::FindArchiveBitmap(member->archive, name); !inArchive.empty())
+            found = fs::path(std::move(inArchive));
+    }
+    if (!found && !name.empty()) {
         std::error_code ec;
         const fs::path beside = fs::path(o.path).parent_path() / name;
         found = fs::exists(beside, ec) ? std::optional<fs::path>(beside) : rm::SearchPath::Find(name);

@@ -11,22 +11,12 @@
 #include "cli/Commands.h"
 #include "cli/Report.h"
 #include "skeleton/StandardSkeletons.h"
-#include "skin/SknReader.h"
 
 #ifndef PLINDRA_VERSION
 #error "the build names the version"
 #endif
 
 namespace cli {
-
-std::unique_ptr<skin::SkinRecord> ReadSkinOrFail(const std::string& path) {
-    skin::ParsedSkin parsed = skin::TryParseSkin(path);
-    if (!parsed.record) {
-        // The reader words what it found; why the system would not open the file is the system's to say.
-        Fail(path, parsed.refusal, OpenFailureReason(path));
-    }
-    return std::move(parsed.record);
-}
 
 namespace {
 
@@ -77,6 +67,7 @@ int main(int argc, char** argv) {
     cli::AddApplyCommand(app);
     cli::AddSplitCommand(app);
     cli::AddConvertCommand(app);
+    cli::AddFarCommand(app);
 
     try {
         app.parse(argc, argv);

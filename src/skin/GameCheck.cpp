@@ -10,7 +10,9 @@
 #include "rm/BitmapHeader.h"
 #include "rm/FileBytes.h"
 #include "rm/Texture.h"
+#include "archive/ArchiveMember.h"
 #include "skin/BmfReader.h"
+#include "skin/InputFile.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/SknReader.h"
 
@@ -49,8 +51,14 @@ private:
 // "1 face uses", "2 faces use".
 std::string Counted(std::uint64_t n, const char* one, const char* many) { return std::to_string(n) + ' ' + (n == 1 ? one : many); }
 
-std::string BaseName(std::string_view file) { return fs::path(std::string(file)).stem().string(); }
-std::string FileName(std::string_view file) { return fs::path(std::string(file)).filename().string(); }
+// An archive's entry is named by the entry, not by the archive.
+fs::path NamedPath(std::string_view file) {
+    std::string path(file);
+    if (const std::optional<archive::MemberPath> member = archive::MemberOf(path)) path = member->entry;
+    return path;
+}
+std::string BaseName(std::string_view file) { return NamedPath(file).stem().string(); }
+std::string FileName(std::string_view file) { return NamedPath(file).filename().string(); }
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -209,7 +217,7 @@ ReadSkin Read(std::span<const unsigned char> bytes, std::string_view file, std::
 
 ReadSkin ReadFile(const std::string& path) {
     std::vector<unsigned char> bytes;
-    if (rm::Failed(rm::ReadRegularFile(path, kMaxSkinFileBytes, &bytes))) {
+    if (rm::Failed(ReadInputFile(path, kMaxSkinFileBytes, &bytes))) {
         // The reader words the refusal as it does for the program; the system says why.
         Findings out(path);
         out.Add(Severity::Error, "unreadable", "%s",
@@ -311,7 +319,7 @@ std::vector<GameFinding> CheckSkinFile(const std::string& path) { return ReadFil
 
 std::vector<GameFinding> CheckTextureFile(const std::string& path) {
     std::vector<unsigned char> bytes;
-    if (rm::Failed(rm::ReadRegularFile(path, rm::Texture::kMaxFileBytes, &bytes))) {
+    if (rm::Failed(ReadInputFile(path, rm::Texture::kMaxFileBytes, &bytes))) {
         Findings out(path);
         const std::string reason = rm::OpenFailureReason(path);
         out.Add(Severity::Error, "texture-unreadable", "%s",

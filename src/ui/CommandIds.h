@@ -9,6 +9,7 @@ namespace ui {
 inline constexpr int kCmdAbout = 1;
 inline constexpr int kCmdExit = 5;
 inline constexpr int kCmdLoadSkin = 40004;
+inline constexpr int kCmdOpenFromArchive = 40040;
 inline constexpr int kCmdSaveSkin = 40005;
 inline constexpr int kCmdSaveCmxFiles = 40016;
 inline constexpr int kCmdLoadWarpFile = 40025;

@@ -14,6 +14,7 @@ constexpr std::array kFileItems{
     MenuItemLayout{kCmdAbout, "&About...", false},
     kSeparator,
     MenuItemLayout{kCmdLoadSkin, "&Load Skin (Mesh) File...", false},
+    MenuItemLayout{kCmdOpenFromArchive, "Open from Archive...", false},
     MenuItemLayout{kCmdSaveSkin, "&Save Skin (Mesh) File...", false},
     kSeparator,
     MenuItemLayout{kCmdSaveCmxFiles, "Save .CM&X Files", true},

@@ -51,9 +51,9 @@ struct ExpectedItem {
 // popup and the Renderer items that check marks are set by position.
 const ExpectedItem kLandmarks[] = {
     {ui::kPopupFile, 0, 1, "&About..."},
-    {ui::kPopupFile, 5, 40016, "Save .CM&X Files"},
-    {ui::kPopupFile, 10, 40021, "Save Screenshot...\tCtrl+D"},
-    {ui::kPopupFile, 15, 5, "E&xit"},
+    {ui::kPopupFile, 6, 40016, "Save .CM&X Files"},
+    {ui::kPopupFile, 11, 40021, "Save Screenshot...\tCtrl+D"},
+    {ui::kPopupFile, 16, 5, "E&xit"},
     {ui::kPopupEdit, 0, 40018, "Screenshot to &Clipboard\tCtrl+C"},
     {ui::kPopupEdit, 5, 40011, "Lock &X Axis\tQ"},
     {ui::kPopupEdit, 14, 40007, "Scale Down\tEnd"},
@@ -77,7 +77,7 @@ TEST_F(Controls, MenuBarShowsTheLayoutOnRealActions) {
     const QList<QAction*> titles = bar.actions();
     ASSERT_EQ(titles.size(), 5);
     const char* popupTitles[] = {"&File", "&Edit", "&View", "&Renderer", "&Lights"};
-    const int itemCounts[] = {16, 19, 10, 15, 4};
+    const int itemCounts[] = {17, 19, 10, 15, 4};
     std::set<int> disabled;
     std::map<int, bool> startChecks;
     for (int p = 0; p < 5; ++p) {
@@ -167,7 +167,7 @@ TEST_F(Controls, ChosenMenuItemsReachTheHandlerAndKeepTheirMarks) {
     };
     const Case cases[] = {
         {ui::kPopupFile, 0, ui::kCmdAbout, false},
-        {ui::kPopupFile, 5, ui::kCmdSaveCmxFiles, true},       // checked: stays so until the program says
+        {ui::kPopupFile, 6, ui::kCmdSaveCmxFiles, true},       // checked: stays so until the program says
         {ui::kPopupRenderer, 4, ui::kCmdSolid, true},
         {ui::kPopupRenderer, 3, ui::kCmdWireframe, false},
         {ui::kPopupLights, 2, ui::kCmdLightPoint, false},

@@ -1,0 +1,19 @@
+#pragma once
+// The commands' inputs: a file, or an archive's entry named "ARCHIVE.far:ENTRY" in its place. Every command
+// that reads a skin or a bitmap goes through here, so each takes both and words a failure the same way.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// The entry's bytes when path names an archive's entry; nullopt for any other path (a file, there or not).
+// An entry that cannot be read ends the command with status 1 after saying why.
+std::optional<std::vector<std::uint8_t>> ReadArchiveInput(const std::string& path);
+
+// Why the archive's entry that path names cannot be read, in the archive's words; empty when it can, and for
+// any path that names no entry.
+std::string ArchiveInputProblem(const std::string& path);
+
+}  // namespace cli
