@@ -17,6 +17,7 @@ struct FileType {
 inline constexpr FileType kSkinFiles{"Skn files (*.skn);;Bmf files (*.bmf);;All Files (*.*)", "skn"};
 inline constexpr FileType kBitmapFiles{"Bmp files (*.bmp);;All Files (*.*)", "bmp"};
 inline constexpr FileType kWarpFiles{"Wrp files (*.wrp);;All Files (*.*)", "wrp"};
+inline constexpr FileType kArchiveFiles{"Far files (*.far);;All Files (*.*)", "far"};
 
 // The chosen path, or nullopt when cancelled or when the path is longer than the program takes (255).
 [[nodiscard]] std::optional<std::string> AskOpenFile(QWidget* owner, const std::string& title, const FileType& type);

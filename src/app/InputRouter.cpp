@@ -56,9 +56,7 @@ InputRouter::InputRouter(QWidget& view, QWidget& client, std::function<void()> c
     };
     services_.askOpenSkinFile = [this](const std::string& title) { return AskOpenSkinFile(client_, title); };
     services_.askOpenBitmapFile = [this](const std::string& title) { return AskOpenBitmapFile(client_, title); };
-    services_.askOpenArchiveFile = [this](const std::string& title) {
-        return AskOpen(client_, title, "Far files (*.far);;All Files (*.*)");
-    };
+    services_.askOpenArchiveFile = [this](const std::string& title) { return AskOpenFile(client_, title, kArchiveFiles); };
     services_.chooseArchiveMesh = [this](const std::string& archive, const std::vector<std::string>& meshes) {
         return ChooseArchiveMesh(client_, archive, meshes);
     };
