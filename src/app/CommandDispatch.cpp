@@ -181,7 +181,12 @@ bool RunMeshCommand(int command, const ShellServices& shell) {
     case ui::kCmdReloadTexture: if (mesh) scene::ReplaceSkinTexture(mesh, {}); break;
     case ui::kCmdNewTexture: if (mesh) NewTexture(shell, mesh); break;
     case ui::kCmdLoadWarpFile: if (mesh) LoadWarps(shell, mesh); break;
-    case ui::kCmdSplitFaces: if (mesh && state::G().App) scene::SplitFaces(mesh, *state::G().App); break;
+    case ui::kCmdSplitFaces:
+        if (mesh && state::G().App) {
+            const auto progress = shell.startProgress ? shell.startProgress("Splitting faces...") : nullptr;
+            scene::SplitFaces(mesh, *state::G().App, progress.get());
+        }
+        break;
     default: return false;
     }
     if (mesh) RefreshSelectionUi();

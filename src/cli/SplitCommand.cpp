@@ -45,6 +45,7 @@ void Split(const SplitOptions& o) {
         Fail(o.path, "has " + std::to_string(vertices) + " vertices; only skins of fewer than " +
                          std::to_string(skin::kSplitVertexLimit) + " are split");
     case skin::SplitStatus::NothingChosen:  // not reachable: a bone or "All" is always chosen
+    case skin::SplitStatus::Cancelled:      // not reachable: nothing watches the work
     case skin::SplitStatus::Refused: Fail(o.path, split.refusal);
     }
     const skin::SkinSaveOutcome saved =

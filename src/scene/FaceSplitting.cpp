@@ -23,7 +23,8 @@ bool Faulted(SplitFault at) {
 }
 
 // The steps after the new frame is made; false once a step has said why it failed.
-bool BuildSplitSkin(const skin::SkinRecord& source, const SkinFrame& made, rm::Frame& selected) {
+bool BuildSplitSkin(const skin::SkinRecord& source, const SkinFrame& made, rm::Frame& selected,
+                    ui::WorkProgress* work) {
     std::unique_ptr<skin::SkinRecord> copy = Faulted(SplitFault::Clone) ? nullptr : CloneSkinRecord(source);
     if (!copy) {
         ui::ErrorBox("Failed to clone Skin structure (low memory)");
@@ -31,7 +32,9 @@ bool BuildSplitSkin(const skin::SkinRecord& source, const SkinFrame& made, rm::F
     }
     const skin::SplitOutcome split = Faulted(SplitFault::Split)
                                          ? skin::SplitOutcome{skin::SplitStatus::Refused, "Failed to Allocate Necessary Memory\n"}
-                                         : skin::SplitChosenFaces(*copy, StatusPaneProgress());
+                                         : skin::SplitChosenFaces(*copy, StatusPaneProgress(), work);
+    // Stopped by the user: the copy goes, and no message is due.
+    if (split.status == skin::SplitStatus::Cancelled) return false;
     // The source passed the same checks, so only memory can stop it here.
     if (split.status != skin::SplitStatus::Done) {
         ui::ErrorBox("%s", split.refusal.c_str());
@@ -64,7 +67,7 @@ skin::SplitProgress StatusPaneProgress() {
     };
 }
 
-void SplitFaces(rm::Mesh* mesh, state::AppState& app) {
+void SplitFaces(rm::Mesh* mesh, state::AppState& app, ui::WorkProgress* work) {
     rm::Frame* selected = state::G().SelectedFrame;
     const skin::SkinRecord* record = mesh && selected ? SkinRecordOf(mesh) : nullptr;
     if (!record) return;
@@ -74,11 +77,12 @@ void SplitFaces(rm::Mesh* mesh, state::AppState& app) {
     case skin::SplitStatus::TooManyVertices: return;
     case skin::SplitStatus::NothingChosen: ui::ErrorBox("%s", skin::kNothingChosenText); return;
     case skin::SplitStatus::Refused: ui::ErrorBox("%s", check.refusal.c_str()); return;
+    case skin::SplitStatus::Cancelled: return;  // not reachable: a check does no work
     }
 
     SkinFrame made;
     if (!CreateSkinFrame(app, &made)) return;
-    if (!BuildSplitSkin(*record, made, *selected)) {
+    if (!BuildSplitSkin(*record, made, *selected, work)) {
         // Taken out of the scene, not only let go: the scene would keep the half-made skin.
         static_cast<void>(app.scene->DeleteChild(made.frame.get()));
         return;

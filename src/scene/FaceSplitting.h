@@ -8,6 +8,7 @@
 #include "rm/Mesh.h"
 #include "skin/FaceSplit.h"
 #include "state/AppState.h"
+#include "ui/WorkProgress.h"
 
 namespace scene {
 
@@ -23,8 +24,9 @@ inline constexpr std::uint32_t kSplitProgressStride = 256;
 // messages of CreateSkinFrame, CloneSkinRecord ("Failed to clone Skin structure (low memory)") and
 // AddSkinGroup. After any failure the scene and the selection are as they were: a frame already made is
 // taken out of the scene again. On success the new skin, unmodified, is selected where the old one was
-// (position only), and the old one is gone. The selection refresh is the caller's.
-void SplitFaces(rm::Mesh* mesh, state::AppState& app);
+// (position only), and the old one is gone. The selection refresh is the caller's. work (may be null)
+// watches the split; when it asks to stop, the scene and the selection are as they were, without a message.
+void SplitFaces(rm::Mesh* mesh, state::AppState& app, ui::WorkProgress* work = nullptr);
 
 // Makes the next SplitFaces fail at that step as if memory ran out, so its failure paths can be tried.
 enum class SplitFault { None, Clone, Split };

@@ -75,6 +75,13 @@ private:
     int bits_ = 0;
 };
 
+// Where the work stands for its watcher: bones done of the bones to split.
+struct Watch {
+    ui::WorkProgress* work = nullptr;
+    std::uint64_t done = 0, total = 1;
+    [[nodiscard]] bool GoOn() const { return !work || work->Advance(done, total); }
+};
+
 void Report(const SplitProgress& progress, SplitStage stage, std::size_t count) {
     if (progress) progress(stage, static_cast<std::uint32_t>(count));
 }
@@ -122,7 +129,8 @@ void Pass(const std::vector<Face>& in, std::vector<Face>& out, const SplitTable&
     }
 }
 
-void SplitBone(SkinRecord& r, std::uint32_t k, const SplitProgress& progress) {
+// False when the watch asked to stop; the record is then as it was.
+bool SplitBone(SkinRecord& r, std::uint32_t k, const SplitProgress& progress, const Watch& watch) {
     const SkinBone& bone = r.bones[k];
     const std::uint32_t first = bone.firstVertex;
     const std::uint32_t end = first + bone.vertexCount;  // one past the bone's last vertex
@@ -137,9 +145,10 @@ void SplitBone(SkinRecord& r, std::uint32_t k, const SplitProgress& progress) {
     for (const Face& f : faces)
         if (inside(f)) Report(progress, SplitStage::CountingEdges, ++inner);
 
+    if (!watch.GoOn()) return false;
     Report(progress, SplitStage::SplittingFaces, 0);
     // Without faces of its own the passes would give every face back as it was.
-    if (inner == 0) return;
+    if (inner == 0) return true;
     SplitTable table(inner);
     std::vector<EdgeSplit> splits;
     splits.reserve(inner);
@@ -179,10 +188,14 @@ void SplitBone(SkinRecord& r, std::uint32_t k, const SplitProgress& progress) {
     }
     const auto N = static_cast<std::uint32_t>(splits.size());
 
+    if (!watch.GoOn()) return false;
     std::vector<Face> a(faces.begin(), faces.end()), b;
     Pass(a, b, table, splits, first, end, progress, SplitStage::Pass1);
+    if (!watch.GoOn()) return false;
     Pass(b, a, table, splits, first, end, progress, SplitStage::Pass2);
+    if (!watch.GoOn()) return false;
     Pass(a, b, table, splits, first, end, progress, SplitStage::Pass3);
+    if (!watch.GoOn()) return false;
     std::vector<Face>& newFaces = b;
     for (std::size_t i = 0; i < newFaces.size(); ++i) {
         for (std::int32_t& v : newFaces[i]) {
@@ -215,6 +228,7 @@ void SplitBone(SkinRecord& r, std::uint32_t k, const SplitProgress& progress) {
     std::vector<rm::Vector3> normals = Spliced(r.normals, r.vertexCount, end, addedNormals);
     std::vector<D3DRMVERTEX> vertices = Spliced(r.vertices, r.vertexCount, end, addedVertices);
     ReportEach(progress, SplitStage::VertexSet, vertices.size());
+    if (!watch.GoOn()) return false;
 
     // Nothing below allocates: the record changes whole or not at all.
     r.faces = std::move(newFaces);
@@ -229,6 +243,22 @@ void SplitBone(SkinRecord& r, std::uint32_t k, const SplitProgress& progress) {
     r.vertexCount += N;
     r.bones[k].vertexCount += N;
     for (std::uint32_t later = k + 1; later < r.boneCount; ++later) r.bones[later].firstVertex += N;
+    return true;
+}
+
+// SplitBoneFaces with a watch: Cancelled when it asked to stop.
+SplitOutcome SplitWatched(SkinRecord& record, std::uint32_t bone, const SplitProgress& progress, const Watch& watch) {
+    if (std::string why = SplitRefusal(record); !why.empty()) return {SplitStatus::Refused, std::move(why)};
+    if (bone >= record.boneCount)
+        return {SplitStatus::Refused, Refusal("Can't Split Faces: the skin has no bone %lu", Ul(bone))};
+    try {
+        if (!SplitBone(record, bone, progress, watch)) return {SplitStatus::Cancelled, {}};
+    } catch (const std::bad_alloc&) {
+        return {SplitStatus::Refused, kMemoryText};
+    } catch (const std::length_error&) {
+        return {SplitStatus::Refused, kMemoryText};
+    }
+    return {};
 }
 
 }  // namespace
@@ -288,16 +318,8 @@ std::string SplitRefusal(const SkinRecord& r) {
 }
 
 std::string SplitBoneFaces(SkinRecord& record, std::uint32_t bone, const SplitProgress& progress) {
-    if (std::string why = SplitRefusal(record); !why.empty()) return why;
-    if (bone >= record.boneCount) return Refusal("Can't Split Faces: the skin has no bone %lu", Ul(bone));
-    try {
-        SplitBone(record, bone, progress);
-    } catch (const std::bad_alloc&) {
-        return kMemoryText;
-    } catch (const std::length_error&) {
-        return kMemoryText;
-    }
-    return {};
+    // Without a watch nothing stops the work, so the outcome is done or refused.
+    return SplitWatched(record, bone, progress, {}).refusal;
 }
 
 SplitOutcome CheckSplit(const SkinRecord& record) {
@@ -307,19 +329,26 @@ SplitOutcome CheckSplit(const SkinRecord& record) {
     return {};
 }
 
-SplitOutcome SplitChosenFaces(SkinRecord& record, const SplitProgress& progress) {
+SplitOutcome SplitChosenFaces(SkinRecord& record, const SplitProgress& progress, ui::WorkProgress* work) {
     if (SplitOutcome o = CheckSplit(record); o.status != SplitStatus::Done) return o;
+    const bool all = record.selection == record.boneCount;
+    Watch watch{work, 0, all ? record.boneCount : 2};
     auto split = [&](std::uint32_t bone) -> SplitOutcome {
-        if (std::string why = SplitBoneFaces(record, bone, progress); !why.empty())
-            return {SplitStatus::Refused, std::move(why)};
-        return {};
+        SplitOutcome o = SplitWatched(record, bone, progress, watch);
+        ++watch.done;
+        return o;
     };
-    if (record.selection == record.boneCount) {
+    // The last word before the caller takes the result.
+    auto finished = [&]() -> SplitOutcome {
+        watch.done = watch.total;
+        return watch.GoOn() ? SplitOutcome{} : SplitOutcome{SplitStatus::Cancelled, {}};
+    };
+    if (all) {
         for (std::uint32_t k = 0; k < record.boneCount; ++k) {
             if (SplitOutcome o = split(k); o.status != SplitStatus::Done) return o;
             if (record.vertexCount >= kSplitVertexLimit) break;
         }
-        return {};
+        return finished();
     }
     const std::uint32_t chosen = record.selection;
     if (SplitOutcome o = split(chosen); o.status != SplitStatus::Done) return o;
@@ -327,8 +356,11 @@ SplitOutcome SplitChosenFaces(SkinRecord& record, const SplitProgress& progress)
     // The counterpart by its place among the bindings: its nameIndex counts the names, whose order the
     // bindings need not follow.
     for (std::uint32_t k = 0; other && k < record.boneCount; ++k)
-        if (&record.bones[k] == other) return split(k);
-    return {};
+        if (&record.bones[k] == other) {
+            if (SplitOutcome o = split(k); o.status != SplitStatus::Done) return o;
+            break;
+        }
+    return finished();
 }
 
 }  // namespace skin

@@ -10,6 +10,7 @@
 
 #include "rm/Vector.h"
 #include "skin/SkinRecord.h"
+#include "ui/WorkProgress.h"
 
 namespace skin {
 
@@ -58,6 +59,7 @@ enum class SplitStatus {
     TooManyVertices,  // kSplitVertexLimit vertices or more: the program stays silent
     NothingChosen,    // "None" is the bone selector's choice
     Refused,          // refusal says why
+    Cancelled,        // the work progress asked to stop
 };
 
 struct [[nodiscard]] SplitOutcome {
@@ -72,6 +74,8 @@ SplitOutcome CheckSplit(const SkinRecord& record);
 // Splits what the bone selector's choice names: "All" splits bone after bone in binding order and stops
 // once the record has kSplitVertexLimit vertices or more; one bone is split, then, while linkPairs is set,
 // its counterpart. After a refusal part way (memory) the record may hold the bones split so far.
-SplitOutcome SplitChosenFaces(SkinRecord& record, const SplitProgress& progress = {});
+// work (may be null) is told of the bones to split and done, and asked between the stages of each bone;
+// when it asks to stop, the bone under way is left whole and the record may hold the bones split before.
+SplitOutcome SplitChosenFaces(SkinRecord& record, const SplitProgress& progress = {}, ui::WorkProgress* work = nullptr);
 
 }  // namespace skin

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <QPushButton>
+
 #include "../skin/SkinBuilder.h"
+#include "app/ProgressDialog.h"
 #include "DispatchFixture.h"
 #include "rm/Frame.h"
 #include "rm/RenderQuality.h"
@@ -348,6 +351,34 @@ TEST_F(CommandDispatch, SplitFacesReplacesTheSkinAndRefreshes) {
     EXPECT_EQ(r->vertexCount, 10u);
     EXPECT_EQ(statusBar.PaneText(0), "Vertices: N/A");  // as the read-outs show "None"
     EXPECT_FALSE(selector.Calls().empty()) << "refreshed";
+}
+
+// Cancel pressed in the split's progress dialog (by script, before the first step) keeps the old skin
+// selected and whole, with no message.
+TEST_F(CommandDispatch, SplitFacesCancelledInItsDialogKeepsTheOldSkin) {
+    skin::test::SkinBuilder b;
+    std::vector<skin::Face> faces;
+    b.bones.push_back(skin::test::Strip("PELVIS", 4, 0, 0, faces));
+    b.bones.push_back(skin::test::Strip("HEAD", 3, 1, 4, faces));
+    b.faces = faces;
+    skin::SkinRecord* old = LoadText("split", b.Text());
+    ASSERT_NE(old, nullptr);
+    rm::Visual* oldVisual = Visual();
+    std::vector<std::string> labels;
+    shell.startProgress = [&labels](const std::string& label) {
+        labels.push_back(label);
+        auto progress = std::make_unique<app::DialogProgress>(nullptr, label);
+        for (QPushButton* button : progress->Dialog().findChildren<QPushButton*>()) button->click();
+        return progress;
+    };
+    ClearLogs();
+    Run(ui::kCmdSplitFaces);
+    EXPECT_EQ(labels, std::vector<std::string>{"Splitting faces..."});
+    EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
+    EXPECT_EQ(Visual(), oldVisual);
+    EXPECT_EQ(scene::SkinRecordOf(Visual()), old);
+    EXPECT_EQ(old->vertexCount, 7u);
+    EXPECT_EQ(old->faceCount, 3u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../skin/SkinBuilder.h"
+#include "../support/ScriptedProgress.h"
 #include "SkinFixture.h"
 #include "rm/Mesh.h"
 #include "rm/RenderQuality.h"
@@ -224,6 +225,31 @@ TEST_F(FaceSplitting, FailuresLeaveTheSceneAsItWas) {
         EXPECT_EQ(r->vertexCount, 10u);
         EXPECT_EQ(r->faceCount, 4u);
         errors.Clear();
+    }
+}
+
+// A split stopped by its watch, at its first question, part way or at its last word, leaves the scene, the
+// selection and the old skin as they were, and says nothing.
+TEST_F(FaceSplitting, AStoppedSplitLeavesTheSceneAsItWas) {
+    for (const std::size_t stop : {1u, 7u, 19u}) {
+        SCOPED_TRACE(stop);
+        skin::SkinRecord* r = Open(ThreeBones());
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->selection, r->boneCount);  // "All"
+        rm::Visual* visual = state::G().SelectedVisual;
+        rm::Frame* frame = state::G().SelectedFrame;
+        const std::size_t children = app.scene->GetChildren().size();
+        errors.Clear();
+        ::test::ScriptedProgress watch(stop);
+        scene::SplitFaces(SelectedMesh(), app, &watch);
+        EXPECT_EQ(watch.calls.size(), stop);
+        EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
+        EXPECT_EQ(state::G().SelectedVisual, visual);
+        EXPECT_EQ(state::G().SelectedFrame, frame);
+        EXPECT_EQ(app.scene->GetChildren().size(), children);
+        EXPECT_EQ(app.scene->GetChildren().back().get(), frame);
+        EXPECT_EQ(r->vertexCount, 10u);
+        EXPECT_EQ(r->faceCount, 4u);
     }
 }
 

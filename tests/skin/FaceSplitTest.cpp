@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScriptedProgress.h"
 #include "SkinBuilder.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/SknWriter.h"
@@ -434,6 +435,106 @@ TEST(FaceSplit, ASplitSkinSavesAndReadsBack) {
         EXPECT_NEAR(b.texV[i], r.texV[i], 1e-6f);
     }
     EXPECT_EQ(SplitRefusal(b), "");
+}
+
+}  // namespace
+}  // namespace skin
+
+namespace skin {
+namespace {
+
+// The parts of a record a split rewrites.
+struct SplitShape {
+    Faces faces;
+    std::vector<float> texU;
+    std::vector<std::uint32_t> vertexCounts, firstVertices;
+    bool operator==(const SplitShape&) const = default;
+};
+
+SplitShape ShapeOf(const SkinRecord& r) {
+    SplitShape s{FacesOf(r), r.texU, {}, {}};
+    for (std::uint32_t k = 0; k < r.boneCount; ++k) {
+        s.vertexCounts.push_back(r.bones[k].vertexCount);
+        s.firstVertices.push_back(r.bones[k].firstVertex);
+    }
+    return s;
+}
+
+// A stop asked for at any call leaves a whole record: the one of the bones before the stopped one split,
+// the stopped bone and those after it as they were; the watch learns of the bones done of the bones to
+// split. Without a stop the outcome is that of an unwatched split, and the last call is the whole count.
+TEST(FaceSplit, AStopLeavesTheBonesSplitBeforeItAndTheRestWhole) {
+    skel::buildSkeletons();
+    SkinBuilder b;
+    Faces faces;
+    b.bones.push_back(test::Strip("PELVIS", 4, 0, 0, faces));
+    b.bones.push_back(test::Strip("SPINE", 5, 1, 4, faces));
+    b.bones.push_back(test::Strip("HEAD", 3, 2, 9, faces));
+    b.faces = faces;
+    std::vector<SplitShape> prefix;  // prefix[j]: the first j bones split
+    {
+        auto rec = b.Record();
+        ASSERT_TRUE(rec);
+        prefix.push_back(ShapeOf(*rec));
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            ASSERT_EQ(SplitBoneFaces(*rec, k), "");
+            prefix.push_back(ShapeOf(*rec));
+        }
+    }
+    auto full = b.Record();
+    ASSERT_TRUE(full);
+    ::test::ScriptedProgress watch;
+    ASSERT_EQ(SplitChosenFaces(*full, {}, &watch).status, SplitStatus::Done);
+    EXPECT_EQ(ShapeOf(*full), prefix[3]);
+    // Six questions a bone with faces, then the last word.
+    ASSERT_EQ(watch.calls.size(), 19u);
+    for (std::size_t i = 0; i < 18; ++i) EXPECT_EQ(watch.calls[i], std::make_pair(std::uint64_t{i / 6}, std::uint64_t{3})) << i;
+    EXPECT_EQ(watch.calls.back(), std::make_pair(std::uint64_t{3}, std::uint64_t{3}));
+
+    for (std::size_t stop = 1; stop <= watch.calls.size(); ++stop) {
+        SCOPED_TRACE(stop);
+        auto rec = b.Record();
+        ASSERT_TRUE(rec);
+        ::test::ScriptedProgress stopping(stop);
+        EXPECT_EQ(SplitChosenFaces(*rec, {}, &stopping).status, SplitStatus::Cancelled);
+        EXPECT_EQ(stopping.calls.size(), stop);
+        EXPECT_EQ(ShapeOf(*rec), prefix[std::min<std::size_t>((stop - 1) / 6, 3)]);
+        EXPECT_EQ(SplitRefusal(*rec), "");
+    }
+}
+
+// One chosen bone with its counterpart: two bones to split, each asked about; a stop in the counterpart
+// keeps the chosen bone split.
+TEST(FaceSplit, AStopInTheCounterpartKeepsTheChosenBoneSplit) {
+    skel::buildSkeletons();
+    SkinBuilder b;
+    Faces faces;
+    b.bones.push_back(test::Strip("L_ARM", 3, 0, 0, faces));
+    b.bones.push_back(test::Strip("R_ARM", 4, 1, 3, faces));
+    b.faces = faces;
+    struct Case {
+        std::size_t stop;
+        SplitStatus status;
+        std::vector<std::uint32_t> after;
+    };
+    const Case cases[] = {
+        {1, SplitStatus::Cancelled, {3, 4}},
+        {6, SplitStatus::Cancelled, {3, 4}},
+        {7, SplitStatus::Cancelled, {4, 4}},
+        {13, SplitStatus::Cancelled, {4, 6}},  // the last word: both split, still cancelled
+        {0, SplitStatus::Done, {4, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stop);
+        auto rec = b.Record();
+        ASSERT_TRUE(rec);
+        rec->selection = 0;
+        rec->linkPairs = 1;
+        ::test::ScriptedProgress watch(c.stop);
+        EXPECT_EQ(SplitChosenFaces(*rec, {}, &watch).status, c.status);
+        for (std::uint32_t k = 0; k < 2; ++k) EXPECT_EQ(rec->bones[k].vertexCount, c.after[k]) << k;
+        EXPECT_EQ(watch.calls.back().second, 2u);
+    }
 }
 
 }  // namespace
