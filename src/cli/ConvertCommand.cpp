@@ -20,7 +20,7 @@ void AddConvertCommand(CLI::App& app) {
     auto options = std::make_shared<ConvertOptions>();
     CLI::App* sub = app.add_subcommand(
         "convert", "Write a skin as a text skin (.skn) or a binary mesh (.bmf), by the output's extension");
-    sub->add_option("IN", options->input, "The skin: a text skin or a binary mesh, told apart by content")->required();
+    sub->add_option("IN", options->input, "The skin: a text skin or a binary mesh, told apart by content, or ARCHIVE.far:ENTRY")->required();
     sub->add_option("-o,--output", options->output,
                     "OUT.skn or OUT.bmf; the skin takes its base name as its own, as a save in the program does")
         ->required()

@@ -67,6 +67,23 @@ TEST_F(ConvertCommand, ReadsByContentWritesByExtension) {
     EXPECT_EQ(Slurp(Path("body.Bmf")), skin::test::MeshBytes().Str());
 }
 
+// An archive's entry goes to a binary mesh and back to the entry's own bytes.
+TEST_F(ConvertCommand, TakesAnArchivesEntryInPlaceOfAFile) {
+    const std::string archive = std::string(PLINDRA_TEST_DATA_DIR) + "/archive/skins.far";
+    Outcome r = Cli("convert " + Q(archive + ":tiny-head.skn") + " -o " + Q(Path("tiny-head.bmf")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Cli("convert " + Q(Path("tiny-head.bmf")) + " -o " + Q(Path("tiny-head.skn")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Cli("far extract " + Q(archive) + " tiny-head.skn -C " + Q(Path("entry")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(Path("tiny-head.skn")), Slurp(Path("entry/tiny-head.skn")));
+
+    r = Cli("convert " + Q(archive + ":none.skn") + " -o " + Q(Path("none.bmf")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("The archive holds no entry named none.skn"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path("none.bmf")));
+}
+
 TEST_F(ConvertCommand, RefusesWithOneLineAndLeavesTheOutputAsItWas) {
     skin::test::MeshBytes blank;
     blank.textureName = "xskin body";
