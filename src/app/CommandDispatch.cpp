@@ -1,6 +1,7 @@
 #include "app/CommandDispatch.h"
 
 #include "app/FrameLoop.h"
+#include "app/UnsavedWork.h"
 #include "archive/ArchiveMember.h"
 #include "archive/FarArchive.h"
 #include "rm/Frame.h"
@@ -126,26 +127,36 @@ void SaveSelectedSkin(const ShellServices& shell) {
         ShowViewMessage(shell, "Can't Save Non-SIMs Mesh (you may have a light selected).\nClick on a Mesh, then Save again.");
         return;
     }
-    if (!shell.askSaveSkinFile) return;
-    const std::optional<std::string> path = shell.askSaveSkinFile("Save Skin File", skin::BaseName(record->skinPath));
-    if (!path) return;
+    (void)SaveSkinRecord(shell, *record);
+}
+
+}  // namespace
+
+bool SaveSkinRecord(const ShellServices& shell, skin::SkinRecord& record) {
+    if (!shell.askSaveSkinFile) return false;
+    const std::optional<std::string> path = shell.askSaveSkinFile("Save Skin File", skin::BaseName(record.skinPath));
+    if (!path) return false;
     // A path ending in ".bmf" is saved as a binary mesh; any other as a text skin.
     const std::unique_ptr<ui::WorkProgress> progress = shell.startProgress ? shell.startProgress("Saving the skin...") : nullptr;
     const skin::SkinSaveOutcome saved =
-        skin::SaveSkin(*record, *path, state::G().SaveCmxFiles != 0,
+        skin::SaveSkin(record, *path, state::G().SaveCmxFiles != 0,
                        skin::SkinFileFormatOf(*path).value_or(skin::SkinFileFormat::Text), progress.get());
     // A save the user stopped changed nothing and needs no message.
-    if (saved.cancelled) return;
+    if (saved.cancelled) return false;
     if (!saved) {
         ShowViewMessage(shell, saved.error);
-        return;
+        return false;
     }
     // The title shows the new name and the cleared mark at once, not at some later refresh.
-    warp::SetSkinTitle(*record);
+    if (scene::SkinRecordOf(state::G().SelectedVisual) == &record) warp::SetSkinTitle(record);
+    if (shell.skinSaved) shell.skinSaved(saved.path, record.texturePath);
     if (!saved.cmxError.empty())
         ShowViewMessage(shell, "The skin was saved as " + saved.path + ", but its character file was not.\n" +
                                    saved.cmxError);
+    return true;
 }
+
+namespace {
 
 void LoadBackdrop(const ShellServices& shell) {
     state::AppState* app = state::G().App;
@@ -286,7 +297,11 @@ void RunCommand(int command, const ShellServices& shell, int notification) {
         break;
     case ui::kCmdLoadBackdrop: LoadBackdrop(shell); break;
     case ui::kCmdSaveWarpFile: SaveWarps(shell, FrameAndMesh()); break;
-    case ui::kCmdDeleteSelected: scene::DeleteSelected(); break;
+    case ui::kCmdDeleteSelected:
+        // A modified skin goes only once its work is saved or let go.
+        if (g.SelectedFrame && shell.settleUnsaved && !shell.settleUnsaved(ModifiedSkinsUnder(*g.SelectedFrame))) break;
+        scene::DeleteSelected();
+        break;
     case ui::kCmdLockX: ToggleLockX(); break;
     case ui::kCmdLockY: ToggleLockY(); break;
     case ui::kCmdLockZ: ToggleLockZ(); break;

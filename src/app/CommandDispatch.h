@@ -11,6 +11,10 @@
 
 #include "ui/WorkProgress.h"
 
+namespace skin {
+struct SkinRecord;
+}
+
 namespace app {
 
 // The bone selector's notification that a choice was made final.
@@ -42,11 +46,19 @@ struct ShellServices {
     std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveWarpFile;
     // The progress of long work named by label, with a way to cancel it; missing: the work runs unwatched.
     std::function<std::unique_ptr<ui::WorkProgress>(const std::string& label)> startProgress;
+    // Before modified skins would be lost: true to go on. Without it they are let go.
+    std::function<bool(const std::vector<skin::SkinRecord*>& skins)> settleUnsaved;
+    // After a skin was saved under path, with its texture (empty: none).
+    std::function<void(const std::string& path, const std::string& texture)> skinSaved;
 };
 
 // Runs one command. notification is the bone selector's code (kCmdBoneSelector acts only on
 // kSelectionMadeFinal); other commands ignore it. A missing service makes its command do nothing.
 void RunCommand(int command, const ShellServices& shell, int notification = kSelectionMadeFinal);
+
+// "&Save Skin (Mesh) File..." for record: its dialog, its messages, the title when it is the selected
+// one; true once the skin is written.
+bool SaveSkinRecord(const ShellServices& shell, skin::SkinRecord& record);
 
 // Empties the bone selector, then brings the read-outs, the selector, the menu's check marks and the
 // toolbar's buttons in line with the selected skin (LightingOn follows its lighting). Once a skin's

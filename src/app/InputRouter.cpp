@@ -1,4 +1,5 @@
 #include "app/InputRouter.h"
+#include "ui/CommandIds.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -83,8 +84,12 @@ bool InputRouter::Key(const QKeyEvent& event, bool down) {
     if (!key) return false;
     if (down) {
         // An accelerator's press arrives as its command; its release still reaches the key-up table.
-        if (const int command = AcceleratorCommand(key, event.modifiers().testFlag(Qt::ControlModifier))) {
+        const bool ctrl = event.modifiers().testFlag(Qt::ControlModifier);
+        if (const int command = AcceleratorCommand(key, ctrl)) {
             Command(command);
+        } else if (ctrl && key == kQuitKey) {
+            // Not Q's axis lock: Ctrl+Q is Exit's shortcut.
+            Command(ui::kCmdExit);
         } else {
             KeyDown(key);
         }

@@ -16,6 +16,9 @@ class QKeyEvent;
 
 namespace app {
 
+// With Ctrl, the key that ends the program (no accelerator of the tables takes it).
+inline constexpr int kQuitKey = 'Q';
+
 // The key code of the input tables (a virtual-key value) for a Qt key; 0 for keys of no table.
 [[nodiscard]] int KeyCodeOf(int qtKey);
 

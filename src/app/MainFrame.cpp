@@ -85,6 +85,10 @@ void MainFrame::changeEvent(QEvent* event) {
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
+    if (closeGuard_ && !closeGuard_()) {
+        event->ignore();
+        return;
+    }
     emit Closing();
     event->accept();
 }

@@ -2,6 +2,7 @@
 // The main window "Plindra": a menu bar above a client area that holds the toolbar along the top, the
 // status bar along the bottom and the view between them, with a sunken frame drawn around the view.
 #include <array>
+#include <functional>
 #include <string>
 
 #include <QMainWindow>
@@ -61,6 +62,8 @@ public:
     // resize, the toolbar along the top at its own height, the status bar along the bottom at its own.
     void SetShellControls(QWidget* toolbar, QWidget* statusBar);
     void LayoutShellControls();
+    // Asked before the window closes; false keeps it open.
+    void SetCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
 
 signals:
     void Minimized(bool minimized);
@@ -75,6 +78,7 @@ private:
     std::array<ui::Menu*, ui::kPopupCount> popups_{};
     QWidget* toolbar_ = nullptr;
     QWidget* statusBar_ = nullptr;
+    std::function<bool()> closeGuard_;
 };
 
 }  // namespace app

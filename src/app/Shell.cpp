@@ -4,7 +4,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QEvent>
 #include <QIcon>
 #include <QLayout>
@@ -24,8 +26,12 @@
 #include "app/QtMenus.h"
 #include "app/QtStatusBar.h"
 #include "app/QtToolbar.h"
+#include "app/OpenFiles.h"
+#include "app/RecentFiles.h"
 #include "app/SkinDrop.h"
+#include "app/UnsavedWork.h"
 #include "app/ViewWidget.h"
+#include "archive/ArchiveMember.h"
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
 #include "rm/SearchPath.h"
@@ -34,6 +40,8 @@
 #include "scene/RenderSettings.h"
 #include "scene/Selection.h"
 #include "scene/SkinLoading.h"
+#include "scene/SkinMesh.h"
+#include "skin/SkinRecord.h"
 #include "skeleton/StandardSkeletons.h"
 #include "ui/CommandIds.h"
 #include "ui/ErrorBox.h"
@@ -141,21 +149,95 @@ bool Shell::Start(const ShellOptions& options) {
     qApp->installEventFilter(this);
     ConnectInput();
 
-    if (!options.skinPath.empty()) {
-        const std::string texture = options.texturePath.empty() ? TextureBeside(options.skinPath) : options.texturePath;
-        // A refused skin has been shown to the user; the program goes on without it. An opened one shows
-        // its read-outs as one opened by the menu does.
-        if (OpenSkin(options.skinPath, texture)) {
-            RefreshSelectionUi();
-            loop_->NoteChange();
+    std::vector<FileOpening> openings;
+    if (!options.skinPath.empty()) openings.push_back({FileRole::Skin, options.skinPath, options.texturePath});
+    for (FileOpening& opening : CommandLineOpenings(options.files)) openings.push_back(std::move(opening));
+    OpenFiles(openings);
+    return true;
+}
+
+void Shell::OpenFiles(const std::vector<FileOpening>& openings) {
+    // A refused file has been shown to the user; the program goes on without it. An opened skin shows its
+    // read-outs as one opened by the menu does.
+    bool changed = false;
+    for (const FileOpening& opening : openings) {
+        switch (opening.role) {
+        case FileRole::Skin:
+            changed |= OpenSkin(opening.path, opening.texture.empty() ? TextureBeside(opening.path) : opening.texture);
+            break;
+        case FileRole::Warp:
+            ApplyToSelectedSkin(ui::kCmdLoadWarpFile, opening.path);
+            changed = true;
+            break;
+        case FileRole::Texture:
+            ApplyToSelectedSkin(ui::kCmdNewTexture, opening.path);
+            changed = true;
+            break;
+        case FileRole::Unknown: {
+            std::string text = "Can't open ";
+            text.append(opening.path).append(": not a skin (.skn, .bmf), warp file (.wrp) or bitmap (.bmp).");
+            ShowMessage(text);
+            break;
+        }
         }
     }
-    return true;
+    if (!changed) return;
+    RefreshSelectionUi();
+    if (loop_) loop_->NoteChange();
+}
+
+void Shell::ApplyToSelectedSkin(int command, const std::string& path) {
+    const state::Globals& g = state::G();
+    if (!g.SelectedFrame || !scene::SkinRecordOf(g.SelectedVisual)) {
+        std::string text = "No skin is selected to take ";
+        text.append(path).append(".\nOpen or click on a skin first.");
+        ShowMessage(text);
+        return;
+    }
+    // The command itself, its checks and messages, with the file as its dialog's answer.
+    ShellServices services = input_ ? input_->Services() : ShellServices{};
+    const auto answer = [path](const std::string&) { return std::optional<std::string>(path); };
+    services.askOpenWarpFile = answer;
+    services.askOpenBitmapFile = answer;
+    RunCommand(command, services);
+}
+
+void Shell::ShowMessage(const std::string& text) { CurrentPrompter().Message(main_.get(), kMainTitle, text); }
+
+void Shell::NoteRecent(const std::string& skin, const std::string& texture) {
+    NoteRecentFile({skin, texture});
+    if (recent_) recent_->Rebuild();
+}
+
+namespace {
+
+// A file, or the archive an entry "ARCHIVE.far:ENTRY" is read from, is still on disk.
+bool StillThere(const std::string& path) {
+    std::error_code ec;
+    const std::optional<archive::MemberPath> member = archive::MemberOf(path);
+    return fs::is_regular_file(member ? member->archive : path, ec);
+}
+
+}  // namespace
+
+void Shell::OpenRecent(const RecentFile& file) {
+    if (!StillThere(file.skin)) {
+        ForgetRecentFile(file.skin);
+        if (recent_) recent_->Rebuild();
+        std::string text = "The file ";
+        text.append(file.skin).append(" no longer exists; it has been taken off the Recent Files list.");
+        ShowMessage(text);
+        return;
+    }
+    // A texture gone since is replaced by the one named like the skin, as for a skin opened without one.
+    const bool textureThere = !file.texture.empty() && StillThere(file.texture);
+    OpenFiles({{FileRole::Skin, file.skin, textureThere ? file.texture : std::string()}});
 }
 
 bool Shell::OpenSkin(const std::string& skinPath, const std::string& bitmapPath) {
     if (scene::ReadSkin(skinPath, bitmapPath, app_) != scene::kSkinLoaded) return false;
     if (warnings_) warnings_->CheckOpened(skinPath, bitmapPath);
+    NoteRecent(skinPath, bitmapPath);
     return true;
 }
 
@@ -165,18 +247,38 @@ void Shell::ConnectInput() {
     });
     input_->Services().skinOpened = [this](const std::string& skin, const std::string& bitmap) {
         if (warnings_) warnings_->CheckOpened(skin, bitmap);
+        NoteRecent(skin, bitmap);
     };
+    ShellServices& services = input_->Services();
+    services.skinSaved = [this](const std::string& skin, const std::string& texture) { NoteRecent(skin, texture); };
+    services.settleUnsaved = [this](const std::vector<skin::SkinRecord*>& skins) {
+        return SettleUnsavedWork(main_.get(), skins,
+                                 [this](skin::SkinRecord& record) { return SaveSkinRecord(input_->Services(), record); });
+    };
+    // Exit, Ctrl+Q and the window's close all ask first while a skin is modified.
+    services.quit = [this] {
+        if (SettleAllUnsaved()) QCoreApplication::exit(0);
+    };
+    main_->SetCloseGuard([this] { return SettleAllUnsaved(); });
+    if (QAction* exit = menus_->ActionFor(ui::kCmdExit)) exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     const auto command = [this](int id) { input_->Command(id); };
     menus_->SetCommandHandler(command);
     toolbar_->SetCommandHandler(command);
     // The choice is the selector's current entry by now.
     bones_->SetChoiceHandler([this](int) { input_->Command(ui::kCmdBoneSelector); });
     // Owned by the main window. A refused skin has shown its reason and left the scene as it was.
-    new SkinDropTarget(*main_, [this](const std::string& skin) {
-        (void)OpenSkin(skin, TextureBeside(skin));
-        RefreshSelectionUi();
-        if (loop_) loop_->NoteChange();
-    });
+    // Warp files and bitmaps alone are taken only when a skin is there to take them.
+    const auto takes = [](const SkinDropTarget::Files& files) {
+        const state::Globals& g = state::G();
+        return (g.SelectedFrame && scene::SkinRecordOf(g.SelectedVisual)) ||
+               std::any_of(files.begin(), files.end(), [](const std::string& f) { return RoleOf(f) == FileRole::Skin; });
+    };
+    new SkinDropTarget(*main_, takes, [this](const SkinDropTarget::Files& files) { OpenFiles(DropOpenings(files)); });
+}
+
+bool Shell::SettleAllUnsaved() {
+    if (!app_.scene || !input_ || !input_->Services().settleUnsaved) return true;
+    return input_->Services().settleUnsaved(ModifiedSkinsUnder(*app_.scene));
 }
 
 bool Shell::CreateMainWindows() {
@@ -225,6 +327,13 @@ void Shell::CreateShellControls() {
     for (int position = 0; position < ui::kPopupCount; ++position)
         popups[static_cast<std::size_t>(position)] = menus_->Popup(position);
     main_->SetPopups(popups);
+    if (QtMenu* file = menus_->Popup(ui::kPopupFile)) {
+        // Below the skin's load and save items.
+        QAction* before = nullptr;
+        for (int i = 0; i < file->ItemCount(); ++i)
+            if (file->CommandAt(i) == ui::kCmdSaveSkin) before = file->ActionAt(i + 1);
+        recent_ = new RecentFilesMenu(*file->Widget(), before, [this](const RecentFile& f) { OpenRecent(f); });
+    }
 
     auto* bar = new QToolBar(&main_->Client());
     const auto strip = rm::SearchPath::Find(kToolbarStrip);
@@ -317,6 +426,7 @@ void Shell::Shutdown() {
     status_.reset();
     bones_.reset();
     toolbar_.reset();
+    recent_ = nullptr;
     menus_.reset();
     view_ = nullptr;
     main_.reset();

@@ -18,6 +18,9 @@ class GameWarnings;
 class InputRouter;
 class MainFrame;
 class QtBoneSelector;
+class RecentFilesMenu;
+struct FileOpening;
+struct RecentFile;
 class QtMenuBar;
 class QtStatusBar;
 class QtToolbar;
@@ -33,6 +36,8 @@ public:
 struct ShellOptions {
     std::string skinPath;     // opened at start when not empty
     std::string texturePath;  // its texture; empty: the bitmap named like the skin beside it, when there
+    // Opened after the skin above, as CommandLineOpenings orders them.
+    std::vector<std::string> files;
     int resizeDelayMs = 30;   // how long a burst of resizes may last before the device is rebuilt once
 };
 
@@ -63,6 +68,10 @@ public:
     // Where the windows' input and commands go; its services are what tests replace.
     InputRouter* Input() { return input_.get(); }
     FrameLoop* Loop() { return loop_.get(); }
+    // The File popup's "Recent Files" submenu; null before the windows are made.
+    RecentFilesMenu* Recent() { return recent_; }
+    // Opens skins and puts warp files and bitmaps on the selected skin, in order, then refreshes.
+    void OpenFiles(const std::vector<FileOpening>& openings);
     // How many settled resizes went to the device (each rebuilds it unless the size is the viewport's).
     [[nodiscard]] int Rebuilds() const { return rebuilds_; }
 
@@ -75,7 +84,14 @@ private:
     void OnMinimized(bool minimized);
     // Opens a skin as the menu does; an opened one is checked for what the game would refuse.
     bool OpenSkin(const std::string& skinPath, const std::string& bitmapPath);
+    // Runs Load Warp File or New Texture on the selected skin with path for its dialog's answer.
+    void ApplyToSelectedSkin(int command, const std::string& path);
+    void OpenRecent(const RecentFile& file);
+    void NoteRecent(const std::string& skin, const std::string& texture);
+    void ShowMessage(const std::string& text);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asks about every modified skin of the scene; true when the program may end.
+    bool SettleAllUnsaved();
 
     state::AppState app_;
     QtDisplay display_;
@@ -89,6 +105,7 @@ private:
     std::unique_ptr<GameWarnings> warnings_;
     std::unique_ptr<InputRouter> input_;
     std::unique_ptr<FrameLoop> loop_;
+    RecentFilesMenu* recent_ = nullptr;  // owned by the File popup
     QTimer resizeTimer_;
     int rebuilds_ = 0;
     bool shutDown_ = false;

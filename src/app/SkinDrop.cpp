@@ -7,23 +7,40 @@
 #include <QUrl>
 #include <QWidget>
 
-namespace app {
+#include "app/OpenFiles.h"
 
-std::vector<std::string> DroppedSkins(const QMimeData& data) {
-    std::vector<std::string> skins;
-    if (!data.hasUrls()) return skins;
+namespace app {
+namespace {
+
+std::vector<std::string> LocalFiles(const QMimeData& data, bool skinsOnly) {
+    std::vector<std::string> files;
+    if (!data.hasUrls()) return files;
     for (const QUrl& url : data.urls()) {
         if (!url.isLocalFile()) continue;
-        const QString path = url.toLocalFile();
-        if (path.endsWith(QStringLiteral(".skn"), Qt::CaseInsensitive)) skins.push_back(path.toLocal8Bit().toStdString());
+        const std::string path = url.toLocalFile().toLocal8Bit().toStdString();
+        const FileRole role = RoleOf(path);
+        if (role == FileRole::Skin || (!skinsOnly && role != FileRole::Unknown)) files.push_back(path);
     }
-    return skins;
+    return files;
 }
 
-SkinDropTarget::SkinDropTarget(QWidget& window, std::function<void(const std::string&)> open)
-    : QObject(&window), open_(std::move(open)) {
+}  // namespace
+
+std::vector<std::string> DroppedSkins(const QMimeData& data) { return LocalFiles(data, true); }
+
+std::vector<std::string> DroppedFiles(const QMimeData& data) { return LocalFiles(data, false); }
+
+SkinDropTarget::SkinDropTarget(QWidget& window, std::function<bool(const Files&)> takes,
+                               std::function<void(const Files&)> open)
+    : QObject(&window), takes_(std::move(takes)), open_(std::move(open)) {
     window.setAcceptDrops(true);
     window.installEventFilter(this);
+}
+
+SkinDropTarget::Files SkinDropTarget::Wanted(const QMimeData* data) const {
+    Files files = data ? DroppedFiles(*data) : Files{};
+    if (files.empty() || (takes_ && !takes_(files))) return {};
+    return files;
 }
 
 bool SkinDropTarget::eventFilter(QObject* watched, QEvent* event) {
@@ -31,7 +48,7 @@ bool SkinDropTarget::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (drag->mimeData() && !DroppedSkins(*drag->mimeData()).empty()) {
+        if (!Wanted(drag->mimeData()).empty()) {
             drag->acceptProposedAction();
         } else {
             drag->ignore();
@@ -40,14 +57,13 @@ bool SkinDropTarget::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const std::vector<std::string> skins = drop->mimeData() ? DroppedSkins(*drop->mimeData()) : std::vector<std::string>{};
-        if (skins.empty()) {
+        const Files files = Wanted(drop->mimeData());
+        if (files.empty()) {
             drop->ignore();
             return true;
         }
         drop->acceptProposedAction();
-        for (const std::string& skin : skins)
-            if (open_) open_(skin);
+        if (open_) open_(files);
         return true;
     }
     default: return QObject::eventFilter(watched, event);

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
 #include <QStatusBar>
 #include <QToolBar>
@@ -42,17 +43,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One application for the suite, gone before the program's exit handlers take Qt's own statics away.
+// One application for the suite, gone before the program's exit handlers take Qt's own statics away. Its
+// settings (the recent files) live in a scratch folder, never in the user's.
 class QtEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
-    void TearDown() override { application_.reset(); }
+    void SetUp() override {
+        settings_ = fs::temp_directory_path() / ("plindra-test-settings-" + std::to_string(QCoreApplication::applicationPid()));
+        fs::create_directories(settings_);
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(settings_.string()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settings_.string()));
+        QCoreApplication::setOrganizationName(QStringLiteral("plindra-test"));
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override {
+        application_.reset();
+        std::error_code ec;
+        fs::remove_all(settings_, ec);
+    }
 
 private:
     int argc_ = 1;
     char name_[9] = "test_app";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QApplication> application_;
+    fs::path settings_;
 };
 [[maybe_unused]] ::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 

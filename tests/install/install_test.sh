@@ -59,6 +59,8 @@ cat >"$share/mime/packages/other-program.xml" <<'XML'
 XML
 update-mime-database "$share/mime" >/dev/null 2>&1 || fail "update-mime-database"
 export XDG_DATA_DIRS="$share:/usr/local/share:/usr/share" XDG_DATA_HOME="$scratch/none"
+# The program keeps its recent files there, not in the settings of whoever runs the test.
+export XDG_CONFIG_HOME="$scratch/config"
 # As on a GNOME desktop: xdg-mime asks GLib, whose lookup settles a shared extension by content.
 export XDG_CURRENT_DESKTOP=GNOME
 files=$scratch/files

@@ -1,0 +1,199 @@
+// Modified skins are not lost without a question: closing the window, Exit, Ctrl+Q and deleting the skin
+// ask once with Save, Discard and Cancel, answered here by script.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include "ScriptedPrompter.h"
+#include "app/InputRouter.h"
+#include "app/InputTables.h"
+#include "app/MainFrame.h"
+#include "app/QtMenus.h"
+#include "app/Shell.h"
+#include "app/UnsavedWork.h"
+#include "app/ViewWidget.h"
+#include "rm/Frame.h"
+#include "scene/SkinLoading.h"
+#include "scene/SkinMesh.h"
+#include "skin/SaveFile.h"
+#include "skin/SkinRecord.h"
+#include "state/AppState.h"
+#include "ui/CommandIds.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the script does with each dialog: the question's button, and for the save dialog a file name
+// (empty: cancel).
+struct Answers {
+    QMessageBox::StandardButton button = QMessageBox::Cancel;
+    std::string saveAs;
+    std::vector<std::string> questions;  // the question's text, each time it is asked
+};
+
+class UnsavedWork : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(QApplication::instance(), nullptr);
+        dir = fs::temp_directory_path() / ("plindra-unsaved-" + std::to_string(QCoreApplication::applicationPid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        scripted = std::make_unique<apptest::Scripted>([this](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                answers.questions.push_back(box->text().toStdString());
+                return int(answers.button);
+            }
+            auto& files = dynamic_cast<QFileDialog&>(dialog);
+            if (answers.saveAs.empty()) return int(QDialog::Rejected);
+            files.setDirectory(QString::fromStdString(dir.string()));
+            files.selectFile(QString::fromStdString(answers.saveAs));
+            dialog.accept();
+            return files.result();
+        });
+        app::ShellOptions options;
+        options.resizeDelayMs = 0;
+        options.skinPath = PLINDRA_SAMPLES_DIR "/hands.skn";
+        ASSERT_TRUE(shell.Start(options));
+        record = scene::SkinRecordOf(state::G().SelectedVisual);
+        ASSERT_NE(record, nullptr);
+    }
+    void TearDown() override {
+        skin::SetSaveByteLimitForTesting(std::nullopt);
+        if (record) record->modified = 0;  // the shutdown itself asks nothing
+        shell.Shutdown();
+        scripted.reset();
+        fs::remove_all(dir);
+    }
+    std::size_t Skins() {
+        std::size_t n = 0;
+        for (const auto& frame : shell.App().scene->GetChildren())
+            for (const auto& visual : frame->GetVisuals())
+                if (scene::SkinRecordOf(visual.get())) ++n;
+        return n;
+    }
+    std::vector<std::string>& Titles() { return *scripted->titles; }
+
+    app::Shell shell;
+    Answers answers;
+    std::unique_ptr<apptest::Scripted> scripted;
+    skin::SkinRecord* record = nullptr;
+    fs::path dir;
+};
+
+TEST_F(UnsavedWork, ClosingTheWindowAsksOnceAndEachAnswerDoesItsPart) {
+    struct Case {
+        const char* name;
+        QMessageBox::StandardButton button;
+        std::string saveAs;
+        std::optional<std::size_t> byteLimit;  // none: the disk takes everything
+        bool closes;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Case> cases{
+        {"discard", QMessageBox::Discard, "", std::nullopt, true, {"Plindra"}},
+        {"cancel", QMessageBox::Cancel, "", std::nullopt, false, {"Plindra"}},
+        {"save", QMessageBox::Save, "kept.skn", std::nullopt, true, {"Plindra", "Save Skin File"}},
+        {"save, its dialog cancelled", QMessageBox::Save, "", std::nullopt, false, {"Plindra", "Save Skin File"}},
+        {"save to a full disk", QMessageBox::Save, "full.skn", 100, false,
+         {"Plindra", "Save Skin File", "Plindra View Message"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record->modified = 1;
+        answers = {c.button, c.saveAs, {}};
+        Titles().clear();
+        const std::string name = fs::path(record->skinPath).stem().string();  // "kept" once saved as kept.skn
+        skin::SetSaveByteLimitForTesting(c.byteLimit);
+        const bool closed = shell.Main()->close();
+        skin::SetSaveByteLimitForTesting(std::nullopt);
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(Titles(), c.titles);
+        ASSERT_EQ(answers.questions.size(), 1u);
+        EXPECT_NE(answers.questions[0].find("    " + name + "\n"), std::string::npos) << answers.questions[0];
+        if (!c.saveAs.empty()) {
+            EXPECT_EQ(fs::exists(dir / c.saveAs), !c.byteLimit);
+        }
+        if (c.button == QMessageBox::Save) {
+            EXPECT_EQ(record->modified, c.closes ? 0u : 1u);
+        }
+        state::G().QuitRequested = 0;
+        shell.Main()->show();
+    }
+}
+
+TEST_F(UnsavedWork, NothingModifiedClosesWithoutAQuestion) {
+    record->modified = 0;
+    EXPECT_TRUE(shell.Main()->close());
+    EXPECT_TRUE(Titles().empty());
+}
+
+TEST_F(UnsavedWork, TheQuestionNamesEveryModifiedSkinOnce) {
+    skin::SkinRecord first, second;
+    first.skinName = "hands";
+    second.skinPath = "/x/xskin-b005fafit_01-PELVIS-BODY.skn";
+    const std::string text = app::UnsavedWorkText({&first, &second});
+    EXPECT_NE(text.find("    hands\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    xskin-b005fafit_01-PELVIS-BODY\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("These skins"), std::string::npos) << text;
+    EXPECT_NE(app::UnsavedWorkText({&first}).find("This skin"), std::string::npos);
+}
+
+TEST_F(UnsavedWork, DeletingAModifiedSkinAsksForThatSkin) {
+    struct Case {
+        QMessageBox::StandardButton button;
+        bool modified;
+        std::size_t questions;
+        bool deleted;
+    };
+    for (const Case& c : {Case{QMessageBox::Cancel, true, 1, false}, Case{QMessageBox::Discard, true, 1, true},
+                          Case{QMessageBox::Cancel, false, 0, true}}) {
+        SCOPED_TRACE(std::to_string(int(c.button)) + (c.modified ? " modified" : " unchanged"));
+        if (!record) {
+            ASSERT_EQ(scene::ReadSkin(PLINDRA_SAMPLES_DIR "/hands.skn", "", shell.App()), scene::kSkinLoaded);
+            record = scene::SkinRecordOf(state::G().SelectedVisual);
+            ASSERT_NE(record, nullptr);
+        }
+        answers.questions.clear();
+        record->modified = c.modified ? 1 : 0;
+        answers.button = c.button;
+        const std::size_t before = Skins();
+        shell.Input()->Command(ui::kCmdDeleteSelected);
+        EXPECT_EQ(answers.questions.size(), c.questions);
+        EXPECT_EQ(Skins(), c.deleted ? before - 1 : before);
+        if (c.deleted) record = nullptr;
+    }
+}
+
+TEST_F(UnsavedWork, CtrlQIsExitAndNotTheXAxisLock) {
+    EXPECT_EQ(app::AcceleratorCommand(app::kQuitKey, true), 0) << "no accelerator of the tables takes Ctrl+Q";
+    QAction* exit = shell.Menus()->ActionFor(ui::kCmdExit);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(exit->text(), "E&xit");
+
+    record->modified = 1;
+    answers = {QMessageBox::Cancel, "", {}};
+    const int lockX = state::G().LockX;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::ControlModifier);
+    QCoreApplication::sendEvent(shell.View(), &press);
+    QCoreApplication::sendEvent(shell.View(), &release);
+    EXPECT_EQ(answers.questions.size(), 1u) << "Exit asks about the modified skin";
+    EXPECT_EQ(state::G().LockX, lockX);
+
+    exit->trigger();
+    EXPECT_EQ(answers.questions.size(), 2u) << "the menu item asks as well";
+}
+
+}  // namespace
