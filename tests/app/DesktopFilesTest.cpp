@@ -270,3 +270,26 @@ TEST_F(DesktopFiles, ARecentEntryReopensWithItsTextureAndAVanishedOneIsDropped) 
 }
 
 }  // namespace
+
+namespace {
+
+// An archive's entry stays on the list while its archive is there, and goes once the archive is gone.
+TEST_F(DesktopFiles, ARecentArchiveEntryGoesWithItsArchive) {
+    const std::string archive = Copy(kData + "/archive/skins.far", "skins.far");
+    const std::string entry = archive + ":tiny-head.skn";
+    app::NoteRecentFile({entry, ""});
+    Start();
+    RecentEntries()[0]->trigger();
+    ASSERT_EQ(Skins().size(), 1u);
+    EXPECT_EQ(Skins()[0]->skinPath, entry);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+
+    fs::remove(archive);
+    RecentEntries()[0]->trigger();
+    EXPECT_EQ(Skins().size(), 1u);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("no longer exists"), std::string::npos) << shown[0];
+    EXPECT_TRUE(app::LoadRecentFiles().empty());
+}
+
+}  // namespace
