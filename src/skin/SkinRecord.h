@@ -114,7 +114,7 @@ struct SkinRecord {
     BoneTable bones;
     const skel::Skeleton* skeleton = &skel::AdultSkeleton;  // never owned
     std::array<skel::PoseTriple, kMaxBones> poseRotations{};  // degrees, by standard bone index
-    void* templateBitmap = nullptr;
+    std::shared_ptr<const void> templateBitmap;  // the last UV template made for this skin, or none
     std::uint32_t groupId = 0;
     std::shared_ptr<rm::Texture> texture;
     std::shared_ptr<rm::Texture> blankTexture;

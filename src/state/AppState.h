@@ -24,6 +24,7 @@ class Display;
 class Toolbar;
 class BoneSelector;
 class StatusBar;
+class Clipboard;
 }  // namespace ui
 
 namespace state {
@@ -56,6 +57,7 @@ struct Globals {
     ui::Toolbar* Toolbar = nullptr;
     ui::BoneSelector* BoneSelector = nullptr;
     ui::StatusBar* StatusBar = nullptr;
+    ui::Clipboard* Clipboard = nullptr;  // none: the clipboard commands do nothing
     std::int32_t WindowsReady = 0;
     std::int32_t QuitRequested = 0;
     std::string StartDirectory;  // ends in a path separator once set
