@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     cli::AddSplitCommand(app);
     cli::AddConvertCommand(app);
     cli::AddFarCommand(app);
+    cli::AddUvMapCommand(app);
 
     try {
         app.parse(argc, argv);
