@@ -22,7 +22,12 @@ namespace {
 
 int alphaInForce = 255;
 
-int Byte(rm::Color colour, int shift) { return int((colour >> shift) & 0xFFu); }
+int Byte(std::uint32_t colour, int shift) { return int((colour >> shift) & 0xFFu); }
+
+// Nothing the user defines there outlives one chooser.
+void WhiteCustomColors() {
+    for (int i = 0; i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, QColor(255, 255, 255));
+}
 
 }  // namespace
 
@@ -47,7 +52,7 @@ ObjectColorDialog::ObjectColorDialog(QWidget* owner, rm::Color colour) : QDialog
     colors_ = new QColorDialog(QColor(Byte(colour, 16), Byte(colour, 8), Byte(colour, 0)), this);
     colors_->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
     colors_->setWindowFlags(Qt::Widget);
-    for (int i = 0; i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, QColor(255, 255, 255));
+    WhiteCustomColors();
 
     auto* label = new QLabel(QString::fromLatin1(kAlphaLabel), this);
     alpha_ = new QLineEdit(QString::number(alphaInForce), this);
@@ -96,6 +101,16 @@ bool ChooseD3dColor(QWidget* owner, rm::Color& colour) {
     ObjectColorDialog dialog(owner, colour);
     if (CurrentPrompter().Run(dialog) != QDialog::Accepted) return false;
     colour = dialog.Chosen();
+    return true;
+}
+
+bool ChooseRgbColor(QWidget* owner, std::uint32_t& colour) {
+    QColorDialog dialog(QColor(Byte(colour, 0), Byte(colour, 8), Byte(colour, 16)), owner);
+    dialog.setOptions(QColorDialog::DontUseNativeDialog);
+    WhiteCustomColors();
+    if (CurrentPrompter().Run(dialog) != QDialog::Accepted) return false;
+    const QColor c = dialog.currentColor();
+    colour = std::uint32_t(c.blue()) << 16 | std::uint32_t(c.green()) << 8 | std::uint32_t(c.red());
     return true;
 }
 

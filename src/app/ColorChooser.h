@@ -1,6 +1,7 @@
 #pragma once
 // The object colour chooser: a colour dialog with an alpha field, and the colour command that recolours
 // the selected light marker (and its light) or the selected mesh builder with it.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,10 @@ private:
 
 // Runs the dialog through the prompter on colour; true and colour replaced on OK, false on Cancel.
 bool ChooseD3dColor(QWidget* owner, rm::Color& colour);
+
+// A plain colour dialog on a 0x00BBGGRR colour (preselected), through the prompter, its custom colours all
+// white; true and colour replaced on OK, false on Cancel.
+bool ChooseRgbColor(QWidget* owner, std::uint32_t& colour);
 
 // The colour command on the selection: a light marker's builder and light take the chosen colour; any
 // other mesh builder starts from its first face's colour (opaque black without faces). A failed

@@ -4,6 +4,8 @@
 #include "app/UnsavedWork.h"
 #include "archive/ArchiveMember.h"
 #include "archive/FarArchive.h"
+#include "image/ImageCommands.h"
+#include "rm/Device.h"
 #include "rm/Frame.h"
 #include "rm/Mesh.h"
 #include "rm/RenderQuality.h"
@@ -182,6 +184,24 @@ void NewTexture(const ShellServices& shell, rm::Mesh* mesh) {
     if (path) scene::ReplaceSkinTexture(mesh, *path);
 }
 
+rm::Device* ViewDevice() {
+    state::AppState* app = state::G().App;
+    return app ? app->device.get() : nullptr;
+}
+
+// Save or copy the selected skin's UV template; the message boxes are the image layer's.
+void UvTemplateCommand(int command, const ShellServices& shell) {
+    rm::Mesh* mesh = SelectedMesh();
+    if (!mesh) {
+        ui::ErrorBox("No Mesh Selected - Nothing to Save");
+        return;
+    }
+    if (command == ui::kCmdCopyUvMap)
+        image::CopyUvTemplate(mesh, shell.uvTemplateSettings, state::G().Clipboard);
+    else
+        image::SaveUvTemplate(mesh, shell.uvTemplateSettings, shell.askSaveBitmapFile);
+}
+
 // Commands that run only with a selected frame and mesh, then refresh.
 bool RunMeshCommand(int command, const ShellServices& shell) {
     rm::Mesh* mesh = FrameAndMesh();
@@ -297,6 +317,10 @@ void RunCommand(int command, const ShellServices& shell, int notification) {
         break;
     case ui::kCmdLoadBackdrop: LoadBackdrop(shell); break;
     case ui::kCmdSaveWarpFile: SaveWarps(shell, FrameAndMesh()); break;
+    case ui::kCmdSaveScreenshot: image::SaveScreenshot(ViewDevice(), shell.askSaveBitmapFile); break;
+    case ui::kCmdCopyScreenshot: image::CopyScreenshot(ViewDevice(), g.Clipboard); break;
+    case ui::kCmdSaveUvMapTemplate:
+    case ui::kCmdCopyUvMap: UvTemplateCommand(command, shell); break;
     case ui::kCmdDeleteSelected:
         // A modified skin goes only once its work is saved or let go.
         if (g.SelectedFrame && shell.settleUnsaved && !shell.settleUnsaved(ModifiedSkinsUnder(*g.SelectedFrame))) break;

@@ -37,6 +37,10 @@ struct ShellServices {
     // The save-file dialog for skins with its title and the name field preset (empty: none); choosing an
     // existing file replaces it without a question; nullopt when cancelled.
     std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveSkinFile;
+    // The bitmap save dialog, as the skin one, for screenshots and UV templates.
+    std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveBitmapFile;
+    // "UV Map Template Settings", modal, on the skin in image::UvDialog().previewSkin; returns once closed.
+    std::function<void()> uvTemplateSettings;
     // A plain message box: the caption, the text, one OK button, no icon.
     std::function<void(const std::string& caption, const std::string& text)> showMessage;
     // After "&Load Skin (Mesh) File..." or "Open from Archive..." opened a skin with its bitmap (empty: none).

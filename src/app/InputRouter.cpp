@@ -13,6 +13,7 @@
 #include "app/InputTables.h"
 #include "app/ProgressDialog.h"
 #include "app/Prompter.h"
+#include "app/UvTemplateDialog.h"
 
 namespace app {
 namespace {
@@ -72,6 +73,10 @@ InputRouter::InputRouter(QWidget& view, QWidget& client, std::function<void()> c
         return AskSaveWarpFile(client_, title, preset);
     };
     services_.startProgress = [this](const std::string& label) { return StartDialogProgress(client_, label); };
+    services_.askSaveBitmapFile = [this](const std::string& title, const std::string& preset) {
+        return AskSaveBitmapFile(client_, title, preset);
+    };
+    services_.uvTemplateSettings = [this] { RunUvTemplateSettings(client_); };
 }
 
 void InputRouter::Command(int command, int notification) {

@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "app/PendingCommands.h"
 
 namespace app {
 
@@ -13,7 +12,6 @@ QtMenu::QtMenu(QMenu* menu, const ui::MenuPopupLayout& layout) : menu_(menu) {
         QAction* action = item.command == 0 ? menu->addSeparator() : menu->addAction(QString::fromLatin1(item.text));
         if (item.command != 0) {
             action->setData(item.command);
-            action->setEnabled(!IsPendingCommand(item.command));
             Check(action, item.checked);
         }
         commands_.push_back(item.command);

@@ -43,8 +43,8 @@ class QtMenuBar {
 public:
     using CommandHandler = std::function<void(int command)>;
 
-    // Fills bar (owned by the caller, usually QMainWindow::menuBar()) with the program's popups; the
-    // pending commands start disabled.
+    // Fills bar (owned by the caller, usually QMainWindow::menuBar()) with the program's popups, every
+    // item enabled.
     explicit QtMenuBar(QMenuBar* bar);
     ~QtMenuBar();
     QtMenuBar(const QtMenuBar&) = delete;

@@ -9,7 +9,6 @@
 #include <QToolButton>
 #include <utility>
 
-#include "app/PendingCommands.h"
 #include "app/QtToolbarCustomize.h"
 #include "ui/CommandIds.h"
 
@@ -111,7 +110,6 @@ QtToolbar::QtToolbar(QToolBar* bar, QImage strip, QImage fine)
         action->setData(entry.command);
         action->setCheckable(entry.kind == ui::ToolbarButtonKind::Check);
         action->setChecked(entry.checked);
-        action->setEnabled(!IsPendingCommand(entry.command));
         const int command = entry.command;
         QObject::connect(action, &QAction::triggered, connections_.get(), [this, command] {
             if (handler_) handler_(command);

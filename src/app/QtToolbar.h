@@ -38,7 +38,7 @@ public:
     using CommandHandler = std::function<void(int command)>;
 
     // Fills bar (owned by the caller) with the buttons; strip may be null (buttons without pictures), fine
-    // is the strip at twice the pixels or null. The pending commands' buttons start disabled.
+    // is the strip at twice the pixels or null. Every button starts enabled.
     QtToolbar(QToolBar* bar, QImage strip, QImage fine = QImage());
     ~QtToolbar() override;
     QtToolbar(const QtToolbar&) = delete;

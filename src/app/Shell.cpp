@@ -23,6 +23,7 @@
 #include "app/MainFrame.h"
 #include "app/Prompter.h"
 #include "app/QtBoneSelector.h"
+#include "app/QtClipboard.h"
 #include "app/QtMenus.h"
 #include "app/QtStatusBar.h"
 #include "app/QtToolbar.h"
@@ -32,6 +33,7 @@
 #include "app/UnsavedWork.h"
 #include "app/ViewWidget.h"
 #include "archive/ArchiveMember.h"
+#include "image/UvTemplate.h"
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
 #include "rm/SearchPath.h"
@@ -121,7 +123,9 @@ Shell::~Shell() { Shutdown(); }
 
 bool Shell::Start(const ShellOptions& options) {
     state::ResetGlobals();
+    image::ResetUvTemplateState();
     state::Globals& g = state::G();
+    g.Clipboard = &clipboard_;
     PresentErrorBoxesOn(nullptr);
     std::error_code ec;
     g.StartDirectory = StartDirectoryOf(fs::current_path(ec).string());
@@ -416,6 +420,7 @@ void Shell::Shutdown() {
     app_.viewport.reset();
     app_.device.reset();
     g.App = g.CurrentApp = nullptr;
+    g.Clipboard = nullptr;
     g.D3DRM.reset();
     g.ViewWindow = nullptr;
     g.MainWindow = nullptr;

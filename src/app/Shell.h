@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "app/QtClipboard.h"
 #include "state/AppState.h"
 #include "ui/Display.h"
 
@@ -95,6 +96,7 @@ private:
 
     state::AppState app_;
     QtDisplay display_;
+    QtClipboard clipboard_;
     std::unique_ptr<MainFrame> main_;
     ViewWidget* view_ = nullptr;  // owned by the main window's client area
     // The window layer's controls over the main window's widgets; they go before the widgets do.

@@ -219,12 +219,13 @@ TEST_F(CommandDispatch, TheRefreshGivesTheFocusBackOnceTheBonesAreListed) {
     }
 }
 
-// Commands that need a selected mesh do nothing without one; the two with a message show it.
+// Commands that need a selected mesh do nothing without one; Link Bone Pairs says so (the save and image
+// commands' message is tested with them).
 TEST_F(CommandDispatch, WithoutASelectionCommandsDoNothingOrSaySo) {
     for (int command : {ui::kCmdAdultBones, ui::kCmdPoseMode, ui::kCmdShowTexture, ui::kCmdReloadTexture,
                         ui::kCmdNewTexture, ui::kCmdLoadWarpFile, ui::kCmdSaveWarpFile, ui::kCmdRotateOut,
                         ui::kCmdScaleUp, ui::kCmdMoveIn, ui::kCmdLightColor, ui::kCmdSaveScreenshot, ui::kCmdSplitFaces,
-                        ui::kCmdCopyUvMap, 12345}) {
+                        12345}) {
         SCOPED_TRACE(command);
         Run(command);
         EXPECT_TRUE(errors.Messages().empty()) << errors.Last();

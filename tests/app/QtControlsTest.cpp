@@ -31,8 +31,8 @@ namespace {
 
 std::string Strip() { return std::string(PLINDRA_RESOURCES_DIR) + "/toolbar.bmp"; }
 
-// The commands whose work later parts of the program bring; their controls must be disabled.
-const std::set<int> kDisabled{40021, 40022, 40018, 40023};
+// Every command is built: no menu item or button starts disabled.
+const std::set<int> kDisabled{};
 
 class Controls : public ::testing::Test {
 protected:
