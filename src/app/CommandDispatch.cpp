@@ -1,6 +1,7 @@
 #include "app/CommandDispatch.h"
 
 #include "app/FrameLoop.h"
+#include "app/SkinUndo.h"
 #include "app/UnsavedWork.h"
 #include "archive/ArchiveMember.h"
 #include "archive/FarArchive.h"
@@ -31,6 +32,10 @@
 #include "warp/PoseModeAndSkeleton.h"
 #include "warp/StatusReadouts.h"
 #include "warp/WarpFile.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace app {
 namespace {
@@ -118,18 +123,19 @@ void ShowViewMessage(const ShellServices& shell, const std::string& text) {
 
 // The selected skin, warps baked in, under a name the user chooses, with the character file beside it
 // while SaveCmxFiles is on. A skin that could not be written keeps its name and modified mark.
-void SaveSelectedSkin(const ShellServices& shell) {
+// True once the skin file was written.
+bool SaveSelectedSkin(const ShellServices& shell) {
     rm::Mesh* mesh = SelectedMesh();
     if (!mesh) {
         ui::ErrorBox("No Mesh Selected - Nothing to Save");
-        return;
+        return false;
     }
     skin::SkinRecord* record = scene::SkinRecordOf(state::G().SelectedVisual);
     if (!record) {
         ShowViewMessage(shell, "Can't Save Non-SIMs Mesh (you may have a light selected).\nClick on a Mesh, then Save again.");
-        return;
+        return false;
     }
-    (void)SaveSkinRecord(shell, *record);
+    return SaveSkinRecord(shell, *record);
 }
 
 }  // namespace
@@ -149,6 +155,7 @@ bool SaveSkinRecord(const ShellServices& shell, skin::SkinRecord& record) {
         ShowViewMessage(shell, saved.error);
         return false;
     }
+    MarkSkinSaved(record);
     // The title shows the new name and the cleared mark at once, not at some later refresh.
     if (scene::SkinRecordOf(state::G().SelectedVisual) == &record) warp::SetSkinTitle(record);
     if (shell.skinSaved) shell.skinSaved(saved.path, record.texturePath);
@@ -202,25 +209,35 @@ void UvTemplateCommand(int command, const ShellServices& shell) {
         image::SaveUvTemplate(mesh, shell.uvTemplateSettings, shell.askSaveBitmapFile);
 }
 
-// Commands that run only with a selected frame and mesh, then refresh.
+// Commands that run only with a selected frame and mesh, each an undo entry of its name, then refresh.
 bool RunMeshCommand(int command, const ShellServices& shell) {
+    static constexpr std::pair<int, const char*> kNames[] = {
+        {ui::kCmdAdultBones, "Switch Skeleton"},   {ui::kCmdPoseMode, "Pose Mode"},
+        {ui::kCmdShowTexture, "Show Texture"},     {ui::kCmdReloadTexture, "Reload Texture"},
+        {ui::kCmdNewTexture, "New Texture"},       {ui::kCmdLoadWarpFile, "Load Warp File"},
+        {ui::kCmdSplitFaces, "Split Faces"},
+    };
+    const auto* named = std::find_if(std::begin(kNames), std::end(kNames), [command](const auto& n) { return n.first == command; });
+    if (named == std::end(kNames)) return false;
     rm::Mesh* mesh = FrameAndMesh();
-    switch (command) {
-    case ui::kCmdAdultBones: if (mesh) warp::ToggleSkeleton(mesh); break;
-    case ui::kCmdPoseMode: if (mesh) warp::TogglePoseMode(mesh); break;
-    case ui::kCmdShowTexture: if (mesh) scene::ToggleSkinTexture(mesh); break;
-    case ui::kCmdReloadTexture: if (mesh) scene::ReplaceSkinTexture(mesh, {}); break;
-    case ui::kCmdNewTexture: if (mesh) NewTexture(shell, mesh); break;
-    case ui::kCmdLoadWarpFile: if (mesh) LoadWarps(shell, mesh); break;
-    case ui::kCmdSplitFaces:
-        if (mesh && state::G().App) {
-            const auto progress = shell.startProgress ? shell.startProgress("Splitting faces...") : nullptr;
-            scene::SplitFaces(mesh, *state::G().App, progress.get());
+    if (!mesh) return true;
+    RecordSkinChange({named->second}, [&] {
+        switch (command) {
+        case ui::kCmdAdultBones: warp::ToggleSkeleton(mesh); break;
+        case ui::kCmdPoseMode: warp::TogglePoseMode(mesh); break;
+        case ui::kCmdShowTexture: scene::ToggleSkinTexture(mesh); break;
+        case ui::kCmdReloadTexture: scene::ReplaceSkinTexture(mesh, {}); break;
+        case ui::kCmdNewTexture: NewTexture(shell, mesh); break;
+        case ui::kCmdSplitFaces:
+            if (state::G().App) {
+                const auto progress = shell.startProgress ? shell.startProgress("Splitting faces...") : nullptr;
+                scene::SplitFaces(mesh, *state::G().App, progress.get());
+            }
+            break;
+        default: LoadWarps(shell, mesh); break;
         }
-        break;
-    default: return false;
-    }
-    if (mesh) RefreshSelectionUi();
+    });
+    RefreshSelectionUi();
     return true;
 }
 
@@ -256,8 +273,15 @@ void ToggleLockX() { ToggleLock(state::G().LockX, ui::kCmdLockX, ui::kImageLockX
 void ToggleLockY() { ToggleLock(state::G().LockY, ui::kCmdLockY, ui::kImageLockYOpen, ui::kImageLockYClosed); }
 void ToggleLockZ() { ToggleLock(state::G().LockZ, ui::kCmdLockZ, ui::kImageLockZOpen, ui::kImageLockZClosed); }
 
+void RunStepCommand(int command) {
+    auto& g = state::G();
+    if (!g.SelectedFrame || !warp::FindStepCommand(command)) return;
+    RecordSkinChange(StepChangeKind(command), [&] { warp::StepCommand(command, g.SelectedFrame, g.SelectedVisual); });
+}
+
 void RefreshSelectionUi() {
     auto& g = state::G();
+    SelectUndoStack();
     if (g.BoneSelector) g.BoneSelector->Clear();
     if (!g.StatusBar) return;
     rm::Mesh* mesh = SelectedMesh();
@@ -295,7 +319,7 @@ void RefreshSelectionUi() {
 void RunCommand(int command, const ShellServices& shell, int notification) {
     auto& g = state::G();
     if (warp::FindStepCommand(command)) {
-        if (g.SelectedFrame) warp::StepCommand(command, g.SelectedFrame, g.SelectedVisual);
+        RunStepCommand(command);
         return;
     }
     if (RunMeshCommand(command, shell) || RunRendererCommand(command)) return;
@@ -310,7 +334,9 @@ void RunCommand(int command, const ShellServices& shell, int notification) {
         OpenFromArchive(shell);
         RefreshSelectionUi();
         break;
-    case ui::kCmdSaveSkin: SaveSelectedSkin(shell); break;
+    case ui::kCmdSaveSkin: (void)SaveSelectedSkin(shell); break;
+    case ui::kCmdUndo: UndoSelectedSkin(); break;
+    case ui::kCmdRedo: RedoSelectedSkin(); break;
     case ui::kCmdSaveCmxFiles:
         g.SaveCmxFiles ^= 1;
         CheckItem(ui::kPopupFile, ui::kCmdSaveCmxFiles, g.SaveCmxFiles != 0);
@@ -330,7 +356,7 @@ void RunCommand(int command, const ShellServices& shell, int notification) {
     case ui::kCmdLockY: ToggleLockY(); break;
     case ui::kCmdLockZ: ToggleLockZ(); break;
     case ui::kCmdLinkBonePairs:
-        warp::LinkBonePairsCommand(g.SelectedVisual);
+        RecordSkinChange({"Link Bone Pairs"}, [&] { warp::LinkBonePairsCommand(g.SelectedVisual); });
         if (SelectedMesh()) RefreshSelectionUi();
         break;
     case ui::kCmdBoundingBoxes: CheckItem(ui::kPopupView, ui::kCmdBoundingBoxes, scene::ToggleBoundingBoxes()); break;

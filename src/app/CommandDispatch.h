@@ -64,7 +64,11 @@ void RunCommand(int command, const ShellServices& shell, int notification = kSel
 // one; true once the skin is written.
 bool SaveSkinRecord(const ShellServices& shell, skin::SkinRecord& record);
 
-// Empties the bone selector, then brings the read-outs, the selector, the menu's check marks and the
+// One of the warp steps on the selected frame's visual, recorded for undo on a skin.
+void RunStepCommand(int command);
+
+// Makes the selected skin's undo stack the active one, empties the bone selector, then brings the
+// read-outs, the selector, the menu's check marks and the
 // toolbar's buttons in line with the selected skin (LightingOn follows its lighting). Once a skin's
 // bones are listed, the main window gets the keyboard focus.
 void RefreshSelectionUi();

@@ -90,7 +90,7 @@ bool InputRouter::Key(const QKeyEvent& event, bool down) {
     if (down) {
         // An accelerator's press arrives as its command; its release still reaches the key-up table.
         const bool ctrl = event.modifiers().testFlag(Qt::ControlModifier);
-        if (const int command = AcceleratorCommand(key, ctrl)) {
+        if (const int command = AcceleratorCommand(key, ctrl, event.modifiers().testFlag(Qt::ShiftModifier))) {
             Command(command);
         } else if (ctrl && key == kQuitKey) {
             // Not Q's axis lock: Ctrl+Q is Exit's shortcut.

@@ -32,6 +32,7 @@ constexpr std::array kViewerAccel{
     KeyCommand{'R', ui::kCmdReloadTexture},  KeyCommand{'S', ui::kCmdSolid},
     KeyCommand{'T', ui::kCmdShowTexture},    KeyCommand{'U', ui::kCmdCopyUvMap},
     KeyCommand{'W', ui::kCmdWireframe},      KeyCommand{'X', ui::kCmdDeleteSelected},
+    KeyCommand{'Y', ui::kCmdRedo},           KeyCommand{'Z', ui::kCmdUndo},
 };
 
 constexpr float kKeySpeed = 0.01f;
@@ -118,7 +119,10 @@ void RightDrag(int x, int y, bool ctrl) {
 std::span<const KeyCommand> StepKeys() { return kStepKeys; }
 std::span<const KeyCommand> ViewerAccel() { return kViewerAccel; }
 
-int AcceleratorCommand(int key, bool ctrl) { return ctrl ? CommandOf(kViewerAccel, key) : 0; }
+int AcceleratorCommand(int key, bool ctrl, bool shift) {
+    if (ctrl && shift && key == 'Z') return ui::kCmdRedo;
+    return ctrl ? CommandOf(kViewerAccel, key) : 0;
+}
 
 void KeyDown(int key) {
     auto& g = state::G();
@@ -127,7 +131,7 @@ void KeyDown(int key) {
     const rm::Vector3 right = rm::Cross(u, d) * kCameraAxisScale;
     u = u * kCameraAxisScale;
     if (const int step = CommandOf(kStepKeys, key)) {
-        if (g.SelectedFrame) warp::StepCommand(step, g.SelectedFrame, g.SelectedVisual);
+        RunStepCommand(step);
         return;
     }
     switch (key) {
@@ -190,7 +194,7 @@ void Wheel(int delta, bool shift, bool ctrl) {
     if (action.zoom) {
         action.in ? ZoomCameraIn(kWheelZoom) : ZoomCameraOut(kWheelZoom);
     } else {
-        warp::StepCommand(action.command, g.SelectedFrame, g.SelectedVisual);
+        RunStepCommand(action.command);
     }
 }
 

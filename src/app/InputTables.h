@@ -28,8 +28,8 @@ struct KeyCommand {
 [[nodiscard]] std::span<const KeyCommand> StepKeys();
 // "ViewerAccel": Ctrl + letter to command.
 [[nodiscard]] std::span<const KeyCommand> ViewerAccel();
-// The accelerator's command for a key pressed with Ctrl held, else 0.
-[[nodiscard]] int AcceleratorCommand(int key, bool ctrl);
+// The accelerator's command for a key pressed with Ctrl held, else 0. Ctrl+Shift+Z redoes as Ctrl+Y does.
+[[nodiscard]] int AcceleratorCommand(int key, bool ctrl, bool shift = false);
 
 // Key-down and key-up of the key tables (camera motion from the arrows, zoom from T and R with their
 // toolbar buttons, the selection's motion from X and Z, the locks from Q, W, E, the step keys).

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "ui/CommandIds.h"
 
 namespace app {
 
@@ -90,6 +91,19 @@ void QtMenuBar::SetCommandEnabled(int command, bool enabled) {
 bool QtMenuBar::IsCommandEnabled(int command) const {
     const QAction* action = ActionFor(command);
     return action && action->isEnabled();
+}
+
+void QtMenuBar::ShowUndoItems(bool canUndo, const std::string& undoText, bool canRedo, const std::string& redoText) {
+    const auto show = [this](int command, const char* verb, bool enabled, const std::string& entry, const char* key) {
+        QAction* action = ActionFor(command);
+        if (!action) return;
+        QString text = QString::fromLatin1(verb);
+        if (!entry.empty()) text.append(QLatin1Char(' ')).append(QString::fromStdString(entry));
+        action->setText(text.append(QLatin1Char('\t')).append(QLatin1String(key)));
+        action->setEnabled(enabled);
+    };
+    show(ui::kCmdUndo, "&Undo", canUndo, undoText, "Ctrl+Z");
+    show(ui::kCmdRedo, "&Redo", canRedo, redoText, "Ctrl+Shift+Z");
 }
 
 QAction* QtMenuBar::ActionFor(int command) const {

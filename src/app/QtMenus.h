@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/Menu.h"
@@ -61,6 +62,8 @@ public:
     // Every item of the command, in every popup.
     void SetCommandEnabled(int command, bool enabled);
     bool IsCommandEnabled(int command) const;
+    // The Undo and Redo items: enabled when they can run, with their entry's name ("&Undo Rotate L_ARM").
+    void ShowUndoItems(bool canUndo, const std::string& undoText, bool canRedo, const std::string& redoText);
     // The first item of the command, or null.
     QAction* ActionFor(int command) const;
 

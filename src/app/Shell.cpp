@@ -30,6 +30,7 @@
 #include "app/OpenFiles.h"
 #include "app/RecentFiles.h"
 #include "app/SkinDrop.h"
+#include "app/SkinUndo.h"
 #include "app/UnsavedWork.h"
 #include "app/ViewWidget.h"
 #include "archive/ArchiveMember.h"
@@ -265,6 +266,9 @@ void Shell::ConnectInput() {
     };
     main_->SetCloseGuard([this] { return SettleAllUnsaved(); });
     if (QAction* exit = menus_->ActionFor(ui::kCmdExit)) exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    SetUndoItemsView([this](bool canUndo, const std::string& undo, bool canRedo, const std::string& redo) {
+        if (menus_) menus_->ShowUndoItems(canUndo, undo, canRedo, redo);
+    });
     const auto command = [this](int id) { input_->Command(id); };
     menus_->SetCommandHandler(command);
     toolbar_->SetCommandHandler(command);
@@ -419,6 +423,8 @@ void Shell::Shutdown() {
     app_.pivot.reset();
     app_.viewport.reset();
     app_.device.reset();
+    SetUndoItemsView(nullptr);
+    DropAllUndoStacks();  // a skin kept alive elsewhere keeps no stack
     g.App = g.CurrentApp = nullptr;
     g.Clipboard = nullptr;
     g.D3DRM.reset();

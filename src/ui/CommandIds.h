@@ -19,6 +19,8 @@ inline constexpr int kCmdSaveUvMapTemplate = 40022;
 inline constexpr int kCmdLoadBackdrop = 40008;
 
 // Edit
+inline constexpr int kCmdUndo = 40101;
+inline constexpr int kCmdRedo = 40102;
 inline constexpr int kCmdCopyScreenshot = 40018;
 inline constexpr int kCmdCopyUvMap = 40023;
 inline constexpr int kCmdDeleteSelected = 103;

@@ -31,6 +31,9 @@ constexpr std::array kFileItems{
 };
 
 constexpr std::array kEditItems{
+    MenuItemLayout{kCmdUndo, "&Undo\tCtrl+Z", false},
+    MenuItemLayout{kCmdRedo, "&Redo\tCtrl+Shift+Z", false},
+    kSeparator,
     MenuItemLayout{kCmdCopyScreenshot, "Screenshot to &Clipboard\tCtrl+C", false},
     MenuItemLayout{kCmdCopyUvMap, "Copy &UVMap To Clipboard\tCtrl+U", false},
     kSeparator,

@@ -171,6 +171,7 @@ TEST_F(InputTables, TheAcceleratorsAreCtrlWithTheirLetters) {
     const std::vector<std::pair<int, int>> expected = {
         {'A', 40017}, {'C', 40018}, {'D', 40021}, {'F', 204}, {'G', 205}, {'L', 40024}, {'O', 206},
         {'P', 40027}, {'R', 40019}, {'S', 203}, {'T', 40015}, {'U', 40023}, {'W', 202}, {'X', 103},
+        {'Y', 40102}, {'Z', 40101},
     };
     for (int key = 0; key < 0x100; ++key) {
         int command = 0;
@@ -178,6 +179,9 @@ TEST_F(InputTables, TheAcceleratorsAreCtrlWithTheirLetters) {
             if (k == key) command = c;
         EXPECT_EQ(app::AcceleratorCommand(key, true), command) << key;
         EXPECT_EQ(app::AcceleratorCommand(key, false), 0) << key;
+        EXPECT_EQ(app::AcceleratorCommand(key, false, true), 0) << key;
+        // Shift changes only Ctrl+Z, which redoes with it.
+        EXPECT_EQ(app::AcceleratorCommand(key, true, true), key == 'Z' ? 40102 : command) << key;
     }
 }
 

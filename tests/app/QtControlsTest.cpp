@@ -54,10 +54,12 @@ const ExpectedItem kLandmarks[] = {
     {ui::kPopupFile, 6, 40016, "Save .CM&X Files"},
     {ui::kPopupFile, 11, 40021, "Save Screenshot...\tCtrl+D"},
     {ui::kPopupFile, 16, 5, "E&xit"},
-    {ui::kPopupEdit, 0, 40018, "Screenshot to &Clipboard\tCtrl+C"},
-    {ui::kPopupEdit, 5, 40011, "Lock &X Axis\tQ"},
-    {ui::kPopupEdit, 14, 40007, "Scale Down\tEnd"},
-    {ui::kPopupEdit, 18, 40020, "&Split Faces"},
+    {ui::kPopupEdit, 0, 40101, "&Undo\tCtrl+Z"},
+    {ui::kPopupEdit, 1, 40102, "&Redo\tCtrl+Shift+Z"},
+    {ui::kPopupEdit, 3, 40018, "Screenshot to &Clipboard\tCtrl+C"},
+    {ui::kPopupEdit, 8, 40011, "Lock &X Axis\tQ"},
+    {ui::kPopupEdit, 17, 40007, "Scale Down\tEnd"},
+    {ui::kPopupEdit, 21, 40020, "&Split Faces"},
     {ui::kPopupView, 0, 40017, "View with &Adult Bones\tCtrl+A"},
     {ui::kPopupView, 9, 104, "C&hange Light Color..."},
     {ui::kPopupRenderer, 0, 200, "&Lighting"},
@@ -77,7 +79,7 @@ TEST_F(Controls, MenuBarShowsTheLayoutOnRealActions) {
     const QList<QAction*> titles = bar.actions();
     ASSERT_EQ(titles.size(), 5);
     const char* popupTitles[] = {"&File", "&Edit", "&View", "&Renderer", "&Lights"};
-    const int itemCounts[] = {17, 19, 10, 15, 4};
+    const int itemCounts[] = {17, 22, 10, 15, 4};
     std::set<int> disabled;
     std::map<int, bool> startChecks;
     for (int p = 0; p < 5; ++p) {
@@ -124,10 +126,10 @@ TEST_F(Controls, MenuChecksByIdAndPositionReachTheActions) {
 
     // An item that starts unchecked takes a mark by id, and loses it again.
     editMenu.SetChecked(ui::kCmdLockY, true);
-    EXPECT_TRUE(edit->actions()[6]->isChecked());
-    EXPECT_TRUE(editMenu.IsCheckedAt(6));
+    EXPECT_TRUE(edit->actions()[9]->isChecked());
+    EXPECT_TRUE(editMenu.IsCheckedAt(9));
     editMenu.SetChecked(ui::kCmdLockY, false);
-    EXPECT_FALSE(edit->actions()[6]->isChecked());
+    EXPECT_FALSE(edit->actions()[9]->isChecked());
 
     // By position: a colour model's item at model + 9.
     rendererMenu.SetCheckedAt(ui::kRendererPosColorModelBase + 1, true);
@@ -149,7 +151,7 @@ TEST_F(Controls, MenuChecksByIdAndPositionReachTheActions) {
     rendererMenu.SetChecked(ui::kCmdLockX, true);
     rendererMenu.SetChecked(0, true);
     EXPECT_FALSE(renderer->actions()[1]->isChecked());
-    EXPECT_FALSE(edit->actions()[5]->isChecked());
+    EXPECT_FALSE(edit->actions()[8]->isChecked());
     EXPECT_FALSE(rendererMenu.IsCheckedAt(1));
     EXPECT_FALSE(rendererMenu.IsCheckedAt(99));
     EXPECT_EQ(rendererMenu.CommandAt(1), 0);

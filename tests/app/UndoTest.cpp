@@ -1,0 +1,338 @@
+// Undo and redo of the changes to the selected skin: each kind of change put back exactly, runs of steps
+// merged, the modified mark following the saved state, and the Edit menu's items in the shell.
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <optional>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DispatchFixture.h"
+#include "MessageRecorder.h"
+#include "app/MainFrame.h"
+#include "app/Prompter.h"
+#include "app/QtMenus.h"
+#include "app/Shell.h"
+#include "app/SkinUndo.h"
+#include "app/ViewWidget.h"
+#include "rm/Mesh.h"
+#include "scene/SkinMesh.h"
+#include "ui/CommandIds.h"
+#include "warp/EditCommands.h"
+#include "warp/SkinSnapshot.h"
+#include "warp/StatusReadouts.h"
+
+namespace {
+
+using namespace warp_test;
+
+bool SameVertices(const std::vector<D3DRMVERTEX>& a, const std::vector<D3DRMVERTEX>& b) {
+    if (!SamePositions(a, b)) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].color != b[i].color || a[i].tu != b[i].tu || a[i].tv != b[i].tv) return false;
+    return true;
+}
+
+// What the user sees of a skin, and what an undo must give back.
+struct Seen {
+    std::vector<D3DRMVERTEX> vertices;
+    std::array<std::string, 4> panes;
+    std::string title;
+    warp::SkinSnapshot skin;
+    std::shared_ptr<rm::Texture> groupTexture;
+};
+
+class Undo : public app_test::DispatchFixture {
+protected:
+    void SetUp() override {
+        DispatchFixture::SetUp();
+        WriteBitmap("skinblank.bmp", 0xFFFFFFFFu);
+        WriteBitmap("own.bmp", 0xFF336699u);
+        WriteBitmap("other.bmp", 0xFF00FF00u);
+        Open("pairs");
+    }
+    // The pairs skin with its own texture, selected, L_ARM chosen.
+    void Open(const std::string& name) {
+        const std::string skin = (dir / (name + ".skn")).string();
+        std::ofstream(skin) << kPairsSkin;
+        ASSERT_EQ(scene::ReadSkin(skin, (dir / "own.bmp").string(), app), scene::kSkinLoaded) << errors.Last();
+        record = scene::SkinRecordOf(Visual());
+        ASSERT_NE(record, nullptr);
+        warp::SelectBone(Mesh(), kLArm);
+        app::RefreshSelectionUi();
+        ClearLogs();
+    }
+    void TearDown() override {
+        app::DropAllUndoStacks();
+        DispatchFixture::TearDown();
+    }
+
+    Seen Look() const {
+        Seen s{Shown(*record), {}, mainWindow.Title(), warp::CaptureSkin(*record), Mesh()->GetGroupTexture(record->groupId)};
+        for (int pane = 0; pane < 4; ++pane) s.panes[static_cast<std::size_t>(pane)] = statusBar.PaneText(pane);
+        return s;
+    }
+    static void ExpectSeen(const Seen& got, const Seen& want, const std::string& what) {
+        EXPECT_TRUE(SameVertices(got.vertices, want.vertices)) << what;
+        EXPECT_EQ(got.panes, want.panes) << what;
+        EXPECT_EQ(got.title, want.title) << what;
+        EXPECT_TRUE(got.skin == want.skin) << what;
+        EXPECT_EQ(got.groupTexture, want.groupTexture) << what;
+    }
+    QUndoStack* Stack() const { return app::UndoStackOf(Mesh()); }
+
+    skin::SkinRecord* record = nullptr;
+};
+
+TEST_F(Undo, EachKindOfChangeIsPutBackExactlyAndRedoneExactly) {
+    const std::string warpFile = (dir / "shape.wrp").string();
+    std::ofstream(warpFile) << "// Warp File. test\nversion 1\nother\n1\n100\nL_ARM 1 107 1 2 3\n";
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;  // run before the change (its own entries count as the past)
+        int command;
+        std::vector<std::optional<std::string>> answers;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"rotate out", {}, ui::kCmdRotateOut, {}, "Rotate L_ARM"},
+        {"rotate in", {}, ui::kCmdRotateIn, {}, "Rotate L_ARM"},
+        {"scale up", {}, ui::kCmdScaleUp, {}, "Scale L_ARM"},
+        {"move out", {}, ui::kCmdMoveOut, {}, "Move L_ARM"},
+        {"rotate all", [] { warp::SelectBone(Mesh(), kAll); app::RefreshSelectionUi(); }, ui::kCmdRotateOut, {}, "Rotate All"},
+        {"skeleton", [this] { Run(ui::kCmdMoveOut); }, ui::kCmdAdultBones, {}, "Switch Skeleton"},
+        {"pose mode", {}, ui::kCmdPoseMode, {}, "Pose Mode"},
+        {"pose rotation", [this] { Run(ui::kCmdPoseMode); }, ui::kCmdRotateOut, {}, "Rotate L_ARM"},
+        {"show texture", {}, ui::kCmdShowTexture, {}, "Show Texture"},
+        {"new texture", {}, ui::kCmdNewTexture, {"other.bmp"}, "New Texture"},
+        {"reload texture", {}, ui::kCmdReloadTexture, {}, "Reload Texture"},
+        {"warp file", {}, ui::kCmdLoadWarpFile, {"shape.wrp"}, "Load Warp File"},
+        {"link pairs", [this] { Run(ui::kCmdRotateOut); }, ui::kCmdLinkBonePairs, {}, "Link Bone Pairs"},
+    };
+    int opened = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("case" + std::to_string(++opened));
+        EXPECT_EQ(Stack(), nullptr) << "a skin just opened has nothing to undo";
+        if (c.setUp) c.setUp();
+        const int pastEntries = Stack() ? Stack()->count() : 0;
+        for (const auto& a : c.answers) answers.push_back(a ? (dir / *a).string() : a);
+        const Seen before = Look();
+        Run(c.command);
+        const Seen after = Look();
+        ASSERT_FALSE(after.skin == before.skin) << "the change did something";
+        ASSERT_NE(Stack(), nullptr);
+        EXPECT_EQ(Stack()->count(), pastEntries + 1);
+        EXPECT_EQ(Stack()->undoText().toStdString(), c.entry);
+
+        Run(ui::kCmdUndo);
+        ExpectSeen(Look(), before, "undone");
+        Run(ui::kCmdRedo);
+        ExpectSeen(Look(), after, "redone");
+        Run(ui::kCmdUndo);
+        ExpectSeen(Look(), before, "undone again");
+        EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
+    }
+}
+
+TEST_F(Undo, ARunOfStepsOfOneKindOnOneBoneAndAxisIsOneEntry) {
+    struct Step {
+        std::function<void()> before;
+        int command;
+        int entries;
+        const char* top;
+    };
+    const Step steps[] = {
+        {{}, ui::kCmdRotateOut, 1, "Rotate L_ARM"},
+        {{}, ui::kCmdRotateOut, 1, "Rotate L_ARM"},
+        {{}, ui::kCmdRotateIn, 1, "Rotate L_ARM"},   // the other direction of the same kind
+        {{}, ui::kCmdScaleUp, 2, "Scale L_ARM"},     // another kind
+        {{}, ui::kCmdScaleDown, 2, "Scale L_ARM"},
+        {[] { app::ToggleLockX(); }, ui::kCmdScaleUp, 3, "Scale L_ARM"},  // other axes
+        {[] { warp::SelectBone(Mesh(), kRArm); }, ui::kCmdScaleUp, 4, "Scale R_ARM"},
+        {{}, ui::kCmdRotateOut, 5, "Rotate R_ARM"},
+        {[this] { Run(ui::kCmdPoseMode); }, ui::kCmdRotateOut, 7, "Rotate R_ARM"},  // after another entry
+    };
+    const warp::SkinSnapshot start = warp::CaptureSkin(*record);
+    std::vector<warp::SkinSnapshot> past;
+    for (const Step& s : steps) {
+        if (s.before) s.before();
+        Run(s.command);
+        ASSERT_NE(Stack(), nullptr);
+        EXPECT_EQ(Stack()->count(), s.entries) << s.top;
+        EXPECT_EQ(Stack()->undoText().toStdString(), s.top);
+    }
+    // The first three steps come off in one undo.
+    for (int i = 0; i < 6; ++i) Run(ui::kCmdUndo);
+    EXPECT_EQ(Stack()->index(), 1);
+    Run(ui::kCmdUndo);
+    EXPECT_FALSE(Stack()->canUndo());
+    warp::SkinSnapshot now = warp::CaptureSkin(*record);
+    now.linkPairs = start.linkPairs;
+    EXPECT_TRUE(now == start);
+    ExpectTriple(record->bones[kLArm].warpRotation, {0, 0, 0});
+}
+
+TEST_F(Undo, TheMarkFollowsTheSavedState) {
+    const std::string title = warp::SkinTitle(*record);
+    ASSERT_EQ(title.find(" *]"), std::string::npos);
+    const auto marked = [this] { return mainWindow.Title().find(" *]") != std::string::npos && record->modified == 1; };
+    const auto clean = [this] { return mainWindow.Title().find(" *]") == std::string::npos && record->modified == 0; };
+
+    Run(ui::kCmdRotateOut);
+    EXPECT_TRUE(marked());
+    Run(ui::kCmdUndo);
+    EXPECT_TRUE(clean()) << "back at the state it was opened in";
+    Run(ui::kCmdRedo);
+    EXPECT_TRUE(marked());
+
+    answers = {(dir / "saved.skn").string()};
+    Run(ui::kCmdSaveSkin);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(clean());
+    Run(ui::kCmdUndo);
+    EXPECT_TRUE(marked()) << "the saved file holds the rotation";
+    Run(ui::kCmdRedo);
+    EXPECT_TRUE(clean());
+
+    // Pose mode and the skeleton do not mark the skin, with or without undo.
+    Run(ui::kCmdPoseMode);
+    Run(ui::kCmdAdultBones);
+    EXPECT_TRUE(clean());
+    Run(ui::kCmdUndo);
+    EXPECT_TRUE(clean());
+    Run(ui::kCmdMoveOut);
+    EXPECT_TRUE(marked());
+    Run(ui::kCmdUndo);
+    EXPECT_TRUE(clean());
+
+    // A save that is cancelled leaves the saved state where it was.
+    Run(ui::kCmdMoveOut);
+    Run(ui::kCmdSaveSkin);
+    Run(ui::kCmdUndo);
+    EXPECT_TRUE(clean());
+    // Undone past the saved state, then changed: no state is the saved one any more.
+    Run(ui::kCmdUndo);
+    Run(ui::kCmdUndo);
+    Run(ui::kCmdScaleUp);
+    Run(ui::kCmdUndo);
+    EXPECT_TRUE(marked());
+}
+
+TEST_F(Undo, StacksBelongToTheirSkinsAndDieWithThem) {
+    rm::Mesh* first = Mesh();
+    Run(ui::kCmdRotateOut);
+    ASSERT_NE(app::UndoStackOf(first), nullptr);
+    const warp::SkinSnapshot firstChanged = warp::CaptureSkin(*record);
+
+    // Another skin selected: Undo acts on its own (empty) stack and leaves the first skin alone.
+    ASSERT_NE(LoadText("second", kPairsSkin), nullptr);
+    app::RefreshSelectionUi();
+    EXPECT_EQ(app::UndoStackOf(Mesh()), nullptr);
+    Run(ui::kCmdUndo);
+    EXPECT_TRUE(warp::CaptureSkin(*record) == firstChanged);
+    Run(ui::kCmdScaleUp);
+    EXPECT_EQ(app::UndoStackOf(Mesh())->count(), 1);
+    EXPECT_EQ(app::UndoStackOf(first)->count(), 1);
+
+    Run(ui::kCmdDeleteSelected);
+    EXPECT_EQ(state::G().SelectedVisual, nullptr);
+    Run(ui::kCmdUndo);  // nothing selected: nothing to undo
+    EXPECT_TRUE(warp::CaptureSkin(*record) == firstChanged);
+    scene::ClearSelection();
+    app.scene.reset();
+    EXPECT_EQ(app::UndoStackOf(first), nullptr) << "the destroyed mesh took its stack";
+    app.scene = rm::Frame::Create();
+}
+
+struct Items {
+    bool canUndo = false, canRedo = false;
+    std::string undo, redo;
+};
+
+TEST_F(Undo, TheItemsViewHearsWhatUndoAndRedoWouldDo) {
+    std::vector<Items> heard;
+    app::SetUndoItemsView([&heard](bool u, const std::string& ut, bool r, const std::string& rt) {
+        heard.push_back({u, r, ut, rt});
+    });
+    ASSERT_FALSE(heard.empty());
+    EXPECT_FALSE(heard.back().canUndo);
+    EXPECT_FALSE(heard.back().canRedo);
+    Run(ui::kCmdRotateOut);
+    EXPECT_TRUE(heard.back().canUndo);
+    EXPECT_EQ(heard.back().undo, "Rotate L_ARM");
+    Run(ui::kCmdUndo);
+    EXPECT_FALSE(heard.back().canUndo);
+    EXPECT_TRUE(heard.back().canRedo);
+    EXPECT_EQ(heard.back().redo, "Rotate L_ARM");
+    app::SetUndoItemsView(nullptr);
+}
+
+class ShellUndo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = app::SetPrompter(std::make_unique<apptest::MessageRecorder>(&shown_));
+        app::ShellOptions options;
+        options.skinPath = std::string(PLINDRA_SAMPLES_DIR) + "/head.skn";
+        options.resizeDelayMs = 0;
+        ASSERT_TRUE(shell_.Start(options));
+        record_ = scene::SkinRecordOf(state::G().SelectedVisual);
+        ASSERT_NE(record_, nullptr);
+    }
+    void TearDown() override {
+        shell_.Shutdown();
+        app::SetPrompter(std::move(previous_));
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(shell_.View(), &press);
+    }
+    QAction* Item(int command) { return shell_.Menus()->ActionFor(command); }
+
+    app::Shell shell_;
+    skin::SkinRecord* record_ = nullptr;
+    std::vector<std::string> shown_;
+    std::unique_ptr<app::Prompter> previous_;
+};
+
+TEST_F(ShellUndo, EditMenuItemsNameTheEntryAndTheKeysRunThem) {
+    QMenu* edit = shell_.Menus()->Popup(ui::kPopupEdit)->Widget();
+    ASSERT_GE(edit->actions().size(), 3);
+    EXPECT_EQ(edit->actions()[0], Item(ui::kCmdUndo));
+    EXPECT_EQ(edit->actions()[1], Item(ui::kCmdRedo));
+    EXPECT_EQ(Item(ui::kCmdUndo)->text().toStdString(), "&Undo\tCtrl+Z");
+    EXPECT_FALSE(Item(ui::kCmdUndo)->isEnabled());
+    EXPECT_FALSE(Item(ui::kCmdRedo)->isEnabled());
+
+    const std::string title = shell_.Main()->windowTitle().toStdString();
+    Key(Qt::Key_End, Qt::NoModifier);
+    EXPECT_NEAR(record_->allScale.x, 1.05f, 1e-6f);
+    EXPECT_EQ(Item(ui::kCmdUndo)->text().toStdString(), "&Undo Scale All\tCtrl+Z");
+    EXPECT_TRUE(Item(ui::kCmdUndo)->isEnabled());
+    EXPECT_NE(shell_.Main()->windowTitle().toStdString(), title);
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(record_->allScale.x, 1.0f, 1e-6f);
+    EXPECT_EQ(shell_.Main()->windowTitle().toStdString(), title);
+    EXPECT_FALSE(Item(ui::kCmdUndo)->isEnabled());
+    EXPECT_EQ(Item(ui::kCmdRedo)->text().toStdString(), "&Redo Scale All\tCtrl+Shift+Z");
+    EXPECT_TRUE(Item(ui::kCmdRedo)->isEnabled());
+
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NEAR(record_->allScale.x, 1.05f, 1e-6f);
+    Item(ui::kCmdUndo)->trigger();
+    EXPECT_NEAR(record_->allScale.x, 1.0f, 1e-6f);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_NEAR(record_->allScale.x, 1.05f, 1e-6f);
+    EXPECT_TRUE(shown_.empty()) << shown_.front();
+}
+
+}  // namespace
