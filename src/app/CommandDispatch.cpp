@@ -221,7 +221,7 @@ bool RunMeshCommand(int command, const ShellServices& shell) {
     if (named == std::end(kNames)) return false;
     rm::Mesh* mesh = FrameAndMesh();
     if (!mesh) return true;
-    RecordSkinChange({named->second}, [&] {
+    RecordSkinChange({named->second, -1, 0, false, command == ui::kCmdSplitFaces}, [&] {
         switch (command) {
         case ui::kCmdAdultBones: warp::ToggleSkeleton(mesh); break;
         case ui::kCmdPoseMode: warp::TogglePoseMode(mesh); break;

@@ -13,6 +13,7 @@
 #include "app/CommandDispatch.h"
 #include "rm/Mesh.h"
 #include "rm/Visual.h"
+#include "scene/FaceSplitting.h"
 #include "scene/SkinMesh.h"
 #include "state/AppState.h"
 #include "warp/EditCommands.h"
@@ -28,17 +29,33 @@ bool SameSkin(warp::SkinSnapshot a, const warp::SkinSnapshot& b) {
     return a == b;
 }
 
-class SkinChange : public QUndoCommand {
+// The skin an entry belongs to: one per stack, moved to the new mesh when the skin is replaced.
+struct SkinHandle {
+    rm::Mesh* mesh = nullptr;
+};
+using Handle = std::shared_ptr<SkinHandle>;
+
+// An entry whose state before and after is the marks' business.
+class MarkingEntry : public QUndoCommand {
 public:
-    SkinChange(rm::Mesh* mesh, const SkinChangeKind& kind, warp::SkinSnapshot before, warp::SkinSnapshot after,
+    MarkingEntry(const QString& text, bool marks) : QUndoCommand(text), marks_(marks) {}
+    [[nodiscard]] bool Marks() const { return marks_; }
+
+protected:
+    bool marks_;
+    bool pushed_ = false;
+};
+
+class SkinChange : public MarkingEntry {
+public:
+    SkinChange(Handle mesh, const SkinChangeKind& kind, warp::SkinSnapshot before, warp::SkinSnapshot after,
                bool marks)
-        : QUndoCommand(QString::fromStdString(kind.name)),
-          mesh_(mesh),
+        : MarkingEntry(QString::fromStdString(kind.name), marks),
+          mesh_(std::move(mesh)),
           mergeId_(kind.mergeId),
           mergeDetail_(kind.mergeDetail),
           before_(std::move(before)),
-          after_(std::move(after)),
-          marks_(marks) {}
+          after_(std::move(after)) {}
 
     void undo() override { Restore(before_); }
     void redo() override {
@@ -53,26 +70,64 @@ public:
         marks_ = marks_ || next->marks_;
         return true;
     }
-    [[nodiscard]] bool Marks() const { return marks_; }
 
 private:
     void Restore(const warp::SkinSnapshot& snapshot) {
         // A failed upload has been shown; the record holds the snapshot all the same.
-        if (skin::SkinRecord* r = scene::SkinRecordOf(mesh_)) (void)warp::RestoreSkin(*mesh_, *r, snapshot);
+        if (rm::Mesh* mesh = mesh_->mesh; skin::SkinRecord* r = scene::SkinRecordOf(mesh))
+            (void)warp::RestoreSkin(*mesh, *r, snapshot);
     }
 
-    rm::Mesh* mesh_;  // outlived: the stack goes with the mesh
+    Handle mesh_;  // the stack goes with the mesh, so the mesh outlives the entry
     int mergeId_;
     int mergeDetail_;
     warp::SkinSnapshot before_;
     warp::SkinSnapshot after_;
-    bool marks_;
-    bool pushed_ = false;
+};
+
+void Rekey(rm::Mesh* from, rm::Mesh* to);
+void Detach(rm::Mesh* mesh);
+
+// A change that put a new skin in the old one's place (face splitting): undo and redo put a skin made
+// from the record as it was before or after in the place of the one shown.
+class SkinReplacement : public MarkingEntry {
+public:
+    SkinReplacement(Handle mesh, const std::string& name, std::unique_ptr<skin::SkinRecord> before,
+                    std::unique_ptr<skin::SkinRecord> after)
+        : MarkingEntry(QString::fromStdString(name), false),
+          mesh_(std::move(mesh)),
+          before_(std::move(before)),
+          after_(std::move(after)) {}
+
+    void undo() override { Replace(*before_); }
+    void redo() override {
+        if (std::exchange(pushed_, true)) Replace(*after_);
+    }
+
+private:
+    void Replace(const skin::SkinRecord& record) {
+        rm::Mesh* old = mesh_->mesh;
+        state::AppState* app = state::G().App;
+        if (!old || !app) return;
+        // The old mesh dies in the replacement; its stack, which is running this, must not.
+        Detach(old);
+        rm::Mesh* made = scene::ReplaceSelectedSkin(record, *app);
+        Rekey(old, made ? made : old);
+    }
+
+    Handle mesh_;
+    std::unique_ptr<skin::SkinRecord> before_;
+    std::unique_ptr<skin::SkinRecord> after_;
+};
+
+struct SkinStack {
+    std::unique_ptr<QUndoStack> stack;
+    Handle handle;
 };
 
 struct Undo {
     QUndoGroup group;
-    std::map<rm::Visual*, std::unique_ptr<QUndoStack>, std::less<>> stacks;
+    std::map<rm::Visual*, SkinStack, std::less<>> stacks;
     UndoItemsView view;
     bool connected = false;
 };
@@ -109,17 +164,33 @@ void OnMeshDestroyed(rm::Visual* visual, void*) {
 }
 
 // markedBefore: the skin was marked before the change that makes its stack.
-QUndoStack* StackFor(rm::Mesh& mesh, bool markedBefore) {
+SkinStack* StackFor(rm::Mesh& mesh, bool markedBefore) {
     Undo& u = U();
-    if (const auto found = u.stacks.find(&mesh); found != u.stacks.end()) return found->second.get();
+    if (const auto found = u.stacks.find(&mesh); found != u.stacks.end()) return &found->second;
     // Without its destroy callback the stack could outlive the mesh its entries point at.
     if (rm::Failed(mesh.AddDestroyCallback(&OnMeshDestroyed, nullptr))) return nullptr;
     ConnectGroup();
-    auto stack = std::make_unique<QUndoStack>();
+    SkinStack made{std::make_unique<QUndoStack>(), std::make_shared<SkinHandle>(SkinHandle{&mesh})};
     // A skin already marked has no saved state on its stack.
-    if (markedBefore) stack->resetClean();
-    u.group.addStack(stack.get());
-    return u.stacks.emplace(&mesh, std::move(stack)).first->second.get();
+    if (markedBefore) made.stack->resetClean();
+    u.group.addStack(made.stack.get());
+    return &u.stacks.emplace(&mesh, std::move(made)).first->second;
+}
+
+// The mesh's stack stays when the mesh dies (until Rekey gives it a mesh again).
+void Detach(rm::Mesh* mesh) {
+    if (U().stacks.count(mesh)) (void)mesh->DeleteDestroyCallback(&OnMeshDestroyed, nullptr);
+}
+
+// The stack of from, detached, now belongs to to; without a destroy callback on to it goes.
+void Rekey(rm::Mesh* from, rm::Mesh* to) {
+    Undo& u = U();
+    auto node = u.stacks.extract(from);
+    if (node.empty()) return;
+    if (rm::Failed(to->AddDestroyCallback(&OnMeshDestroyed, nullptr))) return;
+    node.key() = to;
+    node.mapped().handle->mesh = to;
+    u.stacks.insert(std::move(node));
 }
 
 rm::Mesh* SelectedSkinMesh() {
@@ -134,7 +205,7 @@ bool ModifiedAt(const QUndoStack& stack) {
     const int index = stack.index();
     if (clean < 0) return true;
     for (int i = std::min(clean, index); i < std::max(clean, index); ++i)
-        if (const auto* change = dynamic_cast<const SkinChange*>(stack.command(i)); change && change->Marks())
+        if (const auto* entry = dynamic_cast<const MarkingEntry*>(stack.command(i)); entry && entry->Marks())
             return true;
     return false;
 }
@@ -153,7 +224,8 @@ void Step(bool undo) {
     QUndoStack* stack = UndoStackOf(mesh);
     if (!stack || !(undo ? stack->canUndo() : stack->canRedo())) return;
     undo ? stack->undo() : stack->redo();
-    FollowCleanState(*mesh, *stack);
+    // A replaced skin has a new mesh by now.
+    if (rm::Mesh* shown = SelectedSkinMesh(); shown && UndoStackOf(shown) == stack) FollowCleanState(*shown, *stack);
     RefreshSelectionUi();
 }
 
@@ -182,19 +254,35 @@ void RecordSkinChange(const SkinChangeKind& kind, const std::function<void()>& c
         change();
         return;
     }
-    const warp::SkinSnapshot before = warp::CaptureSkin(*scene::SkinRecordOf(mesh));
+    const skin::SkinRecord& was = *scene::SkinRecordOf(mesh);
+    const warp::SkinSnapshot before = warp::CaptureSkin(was);
+    std::unique_ptr<skin::SkinRecord> wasWhole = kind.replacesSkin ? std::make_unique<skin::SkinRecord>(was) : nullptr;
+    // A skin replaced by the change takes its stack along.
+    if (kind.replacesSkin) Detach(mesh);
     change();
+    rm::Mesh* now = SelectedSkinMesh();
+    if (kind.replacesSkin) {
+        Rekey(mesh, now && now != mesh ? now : mesh);
+        if (!now || now == mesh) return;
+        SkinStack* entry = StackFor(*now, before.modified == 1);
+        if (!entry) return;
+        entry->stack->push(new SkinReplacement(entry->handle, kind.name, std::move(wasWhole),
+                                               std::make_unique<skin::SkinRecord>(*scene::SkinRecordOf(now))));
+        U().group.setActiveStack(entry->stack.get());
+        FollowCleanState(*now, *entry->stack);
+        return;
+    }
     // The change may have taken the skin away or selected another: only the same skin is recorded.
-    skin::SkinRecord* r = SelectedSkinMesh() == mesh ? scene::SkinRecordOf(mesh) : nullptr;
+    skin::SkinRecord* r = now == mesh ? scene::SkinRecordOf(mesh) : nullptr;
     if (!r) return;
     warp::SkinSnapshot after = warp::CaptureSkin(*r);
     if (SameSkin(before, after)) return;
-    QUndoStack* stack = StackFor(*mesh, before.modified == 1);
-    if (!stack) return;
+    SkinStack* entry = StackFor(*mesh, before.modified == 1);
+    if (!entry) return;
     const bool marks = after.modified == 1 && (before.modified == 0 || kind.marksModified);
-    stack->push(new SkinChange(mesh, kind, before, std::move(after), marks));
-    U().group.setActiveStack(stack);
-    FollowCleanState(*mesh, *stack);
+    entry->stack->push(new SkinChange(entry->handle, kind, before, std::move(after), marks));
+    U().group.setActiveStack(entry->stack.get());
+    FollowCleanState(*mesh, *entry->stack);
 }
 
 QUndoGroup& UndoGroup() { return U().group; }
@@ -203,7 +291,7 @@ QUndoStack* UndoStackOf(const rm::Mesh* mesh) {
     if (!mesh) return nullptr;
     const auto& stacks = U().stacks;
     const auto found = stacks.find(mesh);
-    return found == stacks.end() ? nullptr : found->second.get();
+    return found == stacks.end() ? nullptr : found->second.stack.get();
 }
 
 void SelectUndoStack() { U().group.setActiveStack(UndoStackOf(SelectedSkinMesh())); }

@@ -26,6 +26,7 @@ struct SkinChangeKind {
     int mergeId = -1;      // -1: never merges; else consecutive entries of the same id and detail merge
     int mergeDetail = 0;
     bool marksModified = false;  // a change of this kind marks the skin even when it already was
+    bool replacesSkin = false;   // the change puts a new skin in the selected one's place (face splitting)
 };
 
 // The kind of a warp step on the selected skin ("Rotate L_ARM", "Scale All", "Move R_LEG"): steps of one

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "rm/ErrorText.h"
 #include "rm/Frame.h"
 #include "scene/Selection.h"
 #include "scene/SkinMesh.h"
@@ -22,31 +23,40 @@ bool Faulted(SplitFault at) {
     return true;
 }
 
-// The steps after the new frame is made; false once a step has said why it failed.
+// The steps after the new frame is made, the faces split or not; false once a step has said why it failed.
 bool BuildSplitSkin(const skin::SkinRecord& source, const SkinFrame& made, rm::Frame& selected,
-                    ui::WorkProgress* work) {
+                    ui::WorkProgress* work, bool split = true) {
     std::unique_ptr<skin::SkinRecord> copy = Faulted(SplitFault::Clone) ? nullptr : CloneSkinRecord(source);
     if (!copy) {
         ui::ErrorBox("Failed to clone Skin structure (low memory)");
         return false;
     }
-    const skin::SplitOutcome split = Faulted(SplitFault::Split)
-                                         ? skin::SplitOutcome{skin::SplitStatus::Refused, "Failed to Allocate Necessary Memory\n"}
-                                         : skin::SplitChosenFaces(*copy, StatusPaneProgress(), work);
+    const skin::SplitOutcome outcome =
+        !split                        ? skin::SplitOutcome{}
+        : Faulted(SplitFault::Split) ? skin::SplitOutcome{skin::SplitStatus::Refused, "Failed to Allocate Necessary Memory\n"}
+                                      : skin::SplitChosenFaces(*copy, StatusPaneProgress(), work);
     // Stopped by the user: the copy goes, and no message is due.
-    if (split.status == skin::SplitStatus::Cancelled) return false;
+    if (outcome.status == skin::SplitStatus::Cancelled) return false;
     // The source passed the same checks, so only memory can stop it here.
-    if (split.status != skin::SplitStatus::Done) {
-        ui::ErrorBox("%s", split.refusal.c_str());
+    if (outcome.status != skin::SplitStatus::Done) {
+        ui::ErrorBox("%s", outcome.refusal.c_str());
         return false;
     }
     skin::SkinVertices(*copy, skin::SkinUsesTranslations(*copy));
     if (!AddSkinGroup(*made.mesh, *copy)) return false;
-    // The source's references stay the source's; the copy reads its own.
-    copy->texture.reset();
-    copy->blankTexture.reset();
-    LoadSkinTextures(*made.mesh, *copy);
-    copy->modified = 0;
+    if (split) {
+        // The source's references stay the source's; the copy reads its own.
+        copy->texture.reset();
+        copy->blankTexture.reset();
+        LoadSkinTextures(*made.mesh, *copy);
+    } else if (const auto& shown = copy->textureIsBlank == 1 ? copy->blankTexture : copy->texture; shown) {
+        // The same pictures as before, whatever their files hold now.
+        if (const rm::Result r = made.mesh->SetGroupTexture(copy->groupId, shown); rm::Failed(r)) {
+            ui::ErrorBox("Failed to SetGroupTexture().\n%s", rm::ErrorText(r));
+            return false;
+        }
+    }
+    copy->modified = split ? 0 : source.modified;
     const std::uint32_t light = copy->lightMode, fill = copy->fillMode, shade = copy->shadeMode;
     if (!AttachSkinRecord(*made.mesh, *made.frame, copy)) return false;
     SetGroupLightMode(made.mesh.get(), light);
@@ -90,6 +100,20 @@ void SplitFaces(rm::Mesh* mesh, state::AppState& app, ui::WorkProgress* work) {
     // The old skin's frame leaves the scene, and with it the old mesh and record.
     DeleteSelected();
     SelectObject(made.mesh.get(), made.frame.get());
+}
+
+rm::Mesh* ReplaceSelectedSkin(const skin::SkinRecord& record, state::AppState& app) {
+    rm::Frame* selected = state::G().SelectedFrame;
+    if (!selected || !SkinRecordOf(state::G().SelectedVisual)) return nullptr;
+    SkinFrame made;
+    if (!CreateSkinFrame(app, &made)) return nullptr;
+    if (!BuildSplitSkin(record, made, *selected, nullptr, false)) {
+        static_cast<void>(app.scene->DeleteChild(made.frame.get()));
+        return nullptr;
+    }
+    DeleteSelected();
+    SelectObject(made.mesh.get(), made.frame.get());
+    return made.mesh.get();
 }
 
 void FailNextSplitForTesting(SplitFault fault) { g_fault = fault; }

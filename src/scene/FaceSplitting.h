@@ -28,6 +28,11 @@ inline constexpr std::uint32_t kSplitProgressStride = 256;
 // watches the split; when it asks to stop, the scene and the selection are as they were, without a message.
 void SplitFaces(rm::Mesh* mesh, state::AppState& app, ui::WorkProgress* work = nullptr);
 
+// A skin made from a copy of record (faces, vertices, warps, the same textures) takes
+// the selected skin's place as the split copy does; its mesh, or null after a failure has been shown (the
+// scene and the selection as they were).
+rm::Mesh* ReplaceSelectedSkin(const skin::SkinRecord& record, state::AppState& app);
+
 // Makes the next SplitFaces fail at that step as if memory ran out, so its failure paths can be tried.
 enum class SplitFault { None, Clone, Split };
 void FailNextSplitForTesting(SplitFault fault);

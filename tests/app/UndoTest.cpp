@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../skin/SkinBuilder.h"
 #include "DispatchFixture.h"
 #include "MessageRecorder.h"
 #include "app/MainFrame.h"
@@ -251,6 +252,57 @@ TEST_F(Undo, StacksBelongToTheirSkinsAndDieWithThem) {
     app.scene.reset();
     EXPECT_EQ(app::UndoStackOf(first), nullptr) << "the destroyed mesh took its stack";
     app.scene = rm::Frame::Create();
+}
+
+// A split puts a new skin in the old one's place: the stack goes along, undo brings the skin as it was
+// back (in a new place of its own), redo the split one, and the entries before the split still undo.
+TEST_F(Undo, FaceSplittingKeepsTheStackAndUndoesToTheSkinAsItWas) {
+    skin::test::SkinBuilder b;
+    std::vector<skin::Face> faces;
+    b.bones.push_back(skin::test::Strip("PELVIS", 4, 0, 0, faces));
+    b.bones.push_back(skin::test::Strip("HEAD", 3, 1, 4, faces));
+    b.faces = faces;
+    skin::SkinRecord* old = LoadText("split", b.Text());
+    ASSERT_NE(old, nullptr);
+    record = old;
+    app::RefreshSelectionUi();
+    const Seen opened = Look();
+    const std::uint32_t openedVertices = old->vertexCount;
+    const std::vector<skin::Face> openedFaces = old->faces;
+    Run(ui::kCmdRotateOut);  // "All"
+    const Seen rotated = Look();
+    ASSERT_FALSE(rotated.skin == opened.skin);
+
+    Run(ui::kCmdSplitFaces);
+    ASSERT_TRUE(errors.Messages().empty()) << errors.Last();
+    skin::SkinRecord* split = scene::SkinRecordOf(Visual());
+    ASSERT_NE(split, nullptr);
+    ASSERT_NE(split->vertexCount, openedVertices);
+    const std::uint32_t splitVertices = split->vertexCount;
+    ASSERT_NE(Stack(), nullptr);
+    EXPECT_EQ(Stack()->count(), 2);
+    EXPECT_EQ(Stack()->undoText().toStdString(), "Split Faces");
+    EXPECT_EQ(split->modified, 1u) << "the rotation is still unsaved";
+
+    Run(ui::kCmdUndo);
+    ASSERT_TRUE(errors.Messages().empty()) << errors.Last();
+    ASSERT_NE(scene::SkinRecordOf(Visual()), nullptr);
+    EXPECT_EQ(scene::SkinRecordOf(Visual())->vertexCount, openedVertices);
+    EXPECT_EQ(scene::SkinRecordOf(Visual())->faces, openedFaces);
+    record = scene::SkinRecordOf(Visual());
+    ExpectSeen(Look(), rotated, "split undone");
+    EXPECT_EQ(Stack()->index(), 1);
+
+    Run(ui::kCmdRedo);
+    record = scene::SkinRecordOf(Visual());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->vertexCount, splitVertices);
+    Run(ui::kCmdUndo);
+    Run(ui::kCmdUndo);
+    record = scene::SkinRecordOf(Visual());
+    ASSERT_NE(record, nullptr);
+    ExpectSeen(Look(), opened, "back to the skin as opened");
+    EXPECT_EQ(Stack()->count(), 2) << "one stack all along";
 }
 
 struct Items {
