@@ -1,5 +1,6 @@
 #include "app/UnsavedWork.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 #include "app/Prompter.h"
@@ -48,6 +49,8 @@ bool SettleUnsavedWork(QWidget* owner, const std::vector<skin::SkinRecord*>& ski
     if (skins.empty()) return true;
     QMessageBox box(QMessageBox::Warning, kUnsavedCaption, QString::fromStdString(UnsavedWorkText(skins)),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
+    // A letter for each answer, so the keyboard alone can let the work go.
+    if (QAbstractButton* discard = box.button(QMessageBox::Discard)) discard->setText(QStringLiteral("&Discard"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (CurrentPrompter().Run(box)) {
