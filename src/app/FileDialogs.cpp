@@ -68,7 +68,7 @@ std::optional<std::string> AskSaveSkinFile(QWidget* owner, const std::string& ti
 }
 
 std::optional<std::string> AskSaveBitmapFile(QWidget* owner, const std::string& title, const std::string& preset) {
-    return AskSaveFile(owner, title, preset, kBitmapFiles);
+    return AskSaveFile(owner, title, preset, kPictureFiles);
 }
 
 std::optional<std::string> AskSaveWarpFile(QWidget* owner, const std::string& title, const std::string& preset) {

@@ -16,6 +16,8 @@ struct FileType {
 
 inline constexpr FileType kSkinFiles{"Skn files (*.skn);;Bmf files (*.bmf);;All Files (*.*)", "skn"};
 inline constexpr FileType kBitmapFiles{"Bmp files (*.bmp);;All Files (*.*)", "bmp"};
+// Screenshots and UV templates: BMP by default, PNG when that type is chosen or the name ends in .png.
+inline constexpr FileType kPictureFiles{"Bmp files (*.bmp);;Png files (*.png);;All Files (*.*)", "bmp"};
 inline constexpr FileType kWarpFiles{"Wrp files (*.wrp);;All Files (*.*)", "wrp"};
 inline constexpr FileType kArchiveFiles{"Far files (*.far);;All Files (*.*)", "far"};
 

@@ -3,42 +3,24 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <vector>
 
-#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QImageWriter>
 #include <QSaveFile>
 
 #include "cli/Report.h"
 
 namespace cli {
 
-bool FormatOfName(const std::string& name, PictureFormat* format) {
-    const std::string ext = std::filesystem::path(name).extension().string();
-    if (ext == ".png" || ext == ".PNG") {
-        *format = PictureFormat::Png;
-        return true;
-    }
-    if (ext == ".bmp" || ext == ".BMP") {
-        *format = PictureFormat::Bmp;
-        return true;
-    }
-    return false;
-}
-
-void WritePicture(const QImage& image, const std::string& output, PictureFormat format) {
+void WritePicture(const QImage& picture, const std::string& output, PictureFormat format) {
     // Encoded in memory first: a failing write then comes back to us rather than to the encoder, which
     // would print its own words about it.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format == PictureFormat::Png ? "PNG" : "BMP");
-    // Qt hands zlib level value * 9 / 91: 40 is level 3, the last of zlib's fast levels. At 1080p it
-    // takes a third of the default level's time for files about a quarter larger.
-    if (format == PictureFormat::Png) writer.setCompression(40);
     const std::string subject = output == "-" ? "standard output" : output;
-    if (!writer.write(image)) Fail(subject, "Cannot encode the picture", writer.errorString().toStdString());
-    const QByteArray& bytes = buffer.data();
+    std::string why;
+    const std::vector<std::uint8_t> encoded = image::EncodePicture(picture, format, &why);
+    if (encoded.empty()) Fail(subject, "Cannot encode the picture", why);
+    const QByteArray bytes(reinterpret_cast<const char*>(encoded.data()), static_cast<qsizetype>(encoded.size()));
 
     if (output == "-") {
         const auto size = static_cast<std::size_t>(bytes.size());

@@ -3,16 +3,16 @@
 // written whole), or to standard output when the name is "-".
 #include <string>
 
+#include "image/PictureFile.h"
+
 class QImage;
 
 namespace cli {
 
-enum class PictureFormat { Png, Bmp };
+using image::FormatOfName;
+using image::PictureFormat;
 
-// The format a name asks for by its extension (.png or .bmp, either case); false for any other name.
-bool FormatOfName(const std::string& name, PictureFormat* format);
-
-// Writes image as format to output ("-": standard output). A failure ends the command with status 1.
-void WritePicture(const QImage& image, const std::string& output, PictureFormat format);
+// Writes picture as format to output ("-": standard output). A failure ends the command with status 1.
+void WritePicture(const QImage& picture, const std::string& output, PictureFormat format);
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "image/PictureFile.h"
 #include "image/UvTemplate.h"
 #include "rm/Device.h"
 #include "rm/Mesh.h"
@@ -16,7 +17,7 @@ namespace image {
 namespace {
 
 void Write(const std::string& path, const DibBlock& block) {
-    if (const skin::SaveOutcome saved = WriteBmpFile(path, block); !saved)
+    if (const skin::SaveOutcome saved = WritePictureFile(path, block); !saved)
         ui::MessageBox(kImageMessageCaption, saved.error);
 }
 

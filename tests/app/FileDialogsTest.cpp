@@ -47,7 +47,7 @@ TEST(SaveDialog, PresetTitleFiltersAndTheAddedExtension) {
         ASSERT_EQ(scripted.titles->size(), 1u);
         EXPECT_EQ(scripted.titles->front(), "Save .bmp Snapshot");
         EXPECT_EQ(shownPreset, c.preset);
-        EXPECT_EQ(filters, "Bmp files (*.bmp)|All Files (*.*)");
+        EXPECT_EQ(filters, "Bmp files (*.bmp)|Png files (*.png)|All Files (*.*)");
         EXPECT_EQ(suffix, "bmp");
         EXPECT_FALSE(confirmsOverwrite) << "an existing file is replaced without a question";
     }

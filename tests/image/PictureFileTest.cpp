@@ -1,0 +1,72 @@
+// Pictures saved as BMP or PNG by their names: the same pixels either way, and a failed save leaves the file.
+#include "image/PictureFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "image/BmpFile.h"
+#include "skin/SaveFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QImage Decode(const std::vector<std::uint8_t>& bytes) {
+    return QImage::fromData(bytes.data(), static_cast<int>(bytes.size())).convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(PictureFile, TheNameChoosesTheKindAndThePixelsStayTheSame) {
+    const fs::path dir = fs::temp_directory_path() / ("plindra_picture_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // 3 × 2, top row first: an odd width pads the BMP's rows, which the PNG must not carry over.
+    const std::uint32_t topFirst[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000};
+    const image::DibBlock block = image::PackDib24(topFirst, 3, 2);
+    ASSERT_FALSE(block.empty());
+    QImage expected(3, 2, QImage::Format_RGB32);
+    for (int i = 0; i < 6; ++i) expected.setPixel(i % 3, i / 3, 0xFF000000u | topFirst[i]);
+
+    struct Case {
+        const char* name;
+        const char* signature;  // the file's first bytes
+    };
+    const Case cases[] = {{"a.png", "\x89PNG"}, {"b.PNG", "\x89PNG"}, {"c.bmp", "BM"}, {"d.BMP", "BM"}, {"e", "BM"}};
+    for (const Case& c : cases) {
+        const fs::path path = dir / c.name;
+        ASSERT_TRUE(image::WritePictureFile(path.string(), block)) << c.name;
+        const std::vector<std::uint8_t> bytes = ReadAll(path);
+        const std::string start(bytes.begin(), bytes.begin() + static_cast<long>(std::strlen(c.signature)));
+        EXPECT_EQ(start, c.signature) << c.name;
+        EXPECT_TRUE(Decode(bytes) == expected) << c.name;
+    }
+
+    // A PNG that does not fit leaves the old file and says why; so does a block with no picture.
+    const fs::path kept = dir / "a.png";
+    const std::vector<std::uint8_t> before = ReadAll(kept);
+    skin::SetSaveByteLimitForTesting(8);
+    const skin::SaveOutcome full = image::WritePictureFile(kept.string(), block);
+    skin::SetSaveByteLimitForTesting(std::nullopt);
+    EXPECT_FALSE(full);
+    EXPECT_NE(full.error.find(kept.string()), std::string::npos) << full.error;
+    const skin::SaveOutcome none = image::WritePictureFile(kept.string(), {});
+    EXPECT_FALSE(none);
+    EXPECT_FALSE(none.error.empty());
+    EXPECT_EQ(ReadAll(kept), before);
+    fs::remove_all(dir);
+}
+
+}  // namespace
