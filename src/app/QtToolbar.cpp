@@ -40,6 +40,8 @@ constexpr ToolTip kToolTips[] = {
     {ui::kCmdLockX, "Lock X Axis"},
     {ui::kCmdLockY, "Lock Y Axis"},
     {ui::kCmdLockZ, "Lock Z Axis"},
+    {ui::kCmdUndo, "Undo"},
+    {ui::kCmdRedo, "Redo"},
 };
 
 class DoubleClickWatch : public QObject {
@@ -99,23 +101,35 @@ QtToolbar::QtToolbar(QToolBar* bar, QImage strip, QImage fine)
       doubleClickWatch_(std::make_unique<DoubleClickWatch>(this)) {
     bar->installEventFilter(doubleClickWatch_.get());
     bar->setIconSize(QSize(ui::kToolbarImageSize, ui::kToolbarImageSize));
-    for (const ui::ToolbarButtonLayout& entry : ui::ToolbarLayout()) {
-        if (entry.kind == ui::ToolbarButtonKind::Separator) {
-            bar->addSeparator();
-            continue;
-        }
+    const auto add = [this, bar](const ui::ToolbarButtonLayout& entry, bool shownAtStart) {
         const char* tip = ToolTipText(entry.command);
         QAction* action = bar->addAction(ToolbarIcon(strip_, entry.image, fine_), QString::fromLatin1(tip ? tip : ""));
         action->setToolTip(QString::fromLatin1(tip ? tip : ""));
         action->setData(entry.command);
         action->setCheckable(entry.kind == ui::ToolbarButtonKind::Check);
         action->setChecked(entry.checked);
+        action->setVisible(shownAtStart);
         const int command = entry.command;
         QObject::connect(action, &QAction::triggered, connections_.get(), [this, command] {
             if (handler_) handler_(command);
         });
-        buttons_.push_back({entry.command, entry.image, action});
+        buttons_.push_back({entry.command, entry.image, action, shownAtStart});
+    };
+    for (const ui::ToolbarButtonLayout& entry : ui::ToolbarLayout()) {
+        if (entry.kind == ui::ToolbarButtonKind::Separator)
+            bar->addSeparator();
+        else
+            add(entry, true);
     }
+    extraGap_ = bar->addSeparator();
+    for (const ui::ToolbarButtonLayout& entry : ui::ToolbarExtraButtons()) add(entry, false);
+    ShowExtraGapIfNeeded();
+}
+
+void QtToolbar::ShowExtraGapIfNeeded() {
+    bool any = false;
+    for (const Button& b : buttons_) any = any || (!b.shownAtStart && b.action->isVisible());
+    extraGap_->setVisible(any);
 }
 
 QtToolbar::~QtToolbar() {
@@ -124,7 +138,10 @@ QtToolbar::~QtToolbar() {
 }
 
 void QtToolbar::SetButtonShown(int command, bool shown) {
-    if (Button* b = Find(command)) b->action->setVisible(shown);
+    if (Button* b = Find(command)) {
+        b->action->setVisible(shown);
+        ShowExtraGapIfNeeded();
+    }
 }
 
 bool QtToolbar::IsButtonShown(int command) const {
@@ -132,9 +149,10 @@ bool QtToolbar::IsButtonShown(int command) const {
     return b && b->action->isVisible();
 }
 
-void QtToolbar::ShowAllButtons() {
+void QtToolbar::ResetButtons() {
     if (!bar_) return;
-    for (Button& b : buttons_) b.action->setVisible(true);
+    for (Button& b : buttons_) b.action->setVisible(b.shownAtStart);
+    ShowExtraGapIfNeeded();
 }
 
 std::vector<int> QtToolbar::ButtonCommands() const {

@@ -56,10 +56,11 @@ public:
     bool IsButtonPressed(int command) const override;
     int ButtonImage(int command) const override;
 
-    // Customising: a button taken off keeps its state and comes back as it is then.
+    // Customising: a button taken off keeps its state and comes back as it is then. The buttons of
+    // ui::ToolbarExtraButtons() are there from the start but not shown; reset shows the starting set again.
     void SetButtonShown(int command, bool shown);
     bool IsButtonShown(int command) const;
-    void ShowAllButtons();
+    void ResetButtons();
     // The buttons' command ids from left to right.
     std::vector<int> ButtonCommands() const;
     // A double-click on the toolbar opens the dialog, or raises the open one; null while none is open.
@@ -83,7 +84,9 @@ private:
         int command;
         int image;
         QAction* action;  // owned by bar_
+        bool shownAtStart;
     };
+    void ShowExtraGapIfNeeded();
     const Button* Find(int command) const;
     Button* Find(int command);
 
@@ -91,6 +94,7 @@ private:
     QImage strip_;
     QImage fine_;
     std::vector<Button> buttons_;
+    QAction* extraGap_ = nullptr;  // the separator before the extra buttons, owned by bar_
     std::unique_ptr<QObject> connections_;
     std::unique_ptr<QObject> doubleClickWatch_;
     QPointer<ToolbarCustomizeDialog> customize_;

@@ -43,7 +43,7 @@ ToolbarCustomizeDialog::ToolbarCustomizeDialog(QtToolbar& toolbar, QWidget* pare
     connect(add_, &QPushButton::clicked, this, [this] { Move(available_, true); });
     connect(remove_, &QPushButton::clicked, this, [this] { Move(current_, false); });
     connect(reset_, &QPushButton::clicked, this, [this] {
-        toolbar_.ShowAllButtons();
+        toolbar_.ResetButtons();
         Fill();
     });
     connect(help_, &QPushButton::clicked, this, [this] { toolbar_.ShowCustomizeHelp(this); });

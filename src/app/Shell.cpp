@@ -268,6 +268,11 @@ void Shell::ConnectInput() {
     if (QAction* exit = menus_->ActionFor(ui::kCmdExit)) exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     SetUndoItemsView([this](bool canUndo, const std::string& undo, bool canRedo, const std::string& redo) {
         if (menus_) menus_->ShowUndoItems(canUndo, undo, canRedo, redo);
+        // The toolbar keeps its Undo and Redo buttons while the user has them off, so they are current when added.
+        if (toolbar_) {
+            toolbar_->SetCommandEnabled(ui::kCmdUndo, canUndo);
+            toolbar_->SetCommandEnabled(ui::kCmdRedo, canRedo);
+        }
     });
     const auto command = [this](int id) { input_->Command(id); };
     menus_->SetCommandHandler(command);

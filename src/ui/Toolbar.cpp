@@ -47,9 +47,15 @@ constexpr std::array kButtons{
 };
 static_assert(kButtons.size() == 26);
 
+constexpr std::array kExtraButtons{
+    Push(kImageUndo, kCmdUndo),
+    Push(kImageRedo, kCmdRedo),
+};
+
 }  // namespace
 
 std::span<const ToolbarButtonLayout> ToolbarLayout() { return kButtons; }
+std::span<const ToolbarButtonLayout> ToolbarExtraButtons() { return kExtraButtons; }
 
 HeadlessToolbar::HeadlessToolbar() {
     for (const ToolbarButtonLayout& b : kButtons)

@@ -35,8 +35,10 @@ inline constexpr int kImageLinkOff = 22;
 inline constexpr int kImageLinkOn = 23;
 inline constexpr int kImagePoseOff = 24;
 inline constexpr int kImagePoseOn = 25;
+inline constexpr int kImageUndo = 26;
+inline constexpr int kImageRedo = 27;
 
-inline constexpr int kToolbarImageCount = 26;
+inline constexpr int kToolbarImageCount = 28;
 inline constexpr int kToolbarImageSize = 20;  // pixels, square
 // The strip's background colour (0xRRGGBB), shown as transparent.
 inline constexpr unsigned kToolbarKeyColor = 0xFF00FF;
@@ -52,6 +54,9 @@ struct ToolbarButtonLayout {
 
 // The 26 entries from left to right, separators included.
 std::span<const ToolbarButtonLayout> ToolbarLayout();
+// Buttons the customising dialog offers that the toolbar starts without (Undo, Redo); they go after the
+// layout's, behind a separator of their own.
+std::span<const ToolbarButtonLayout> ToolbarExtraButtons();
 
 // A toolbar that keeps its buttons' states: the headless front end's, and the base of the recording one.
 class HeadlessToolbar : public Toolbar {

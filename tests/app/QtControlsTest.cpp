@@ -218,6 +218,8 @@ const std::map<int, std::string> kToolTips{
     {40011, "Lock X Axis"},
     {40012, "Lock Y Axis"},
     {40013, "Lock Z Axis"},
+    {40101, "Undo"},
+    {40102, "Redo"},
 };
 
 QImage IconImage(const QAction* action) {
@@ -237,7 +239,9 @@ TEST_F(Controls, ToolbarHasTheButtonsInOrderWithTheirTips) {
     app::QtToolbar toolbar(&bar, strip);
     const QList<QAction*> actions = bar.actions();
     const auto layout = ui::ToolbarLayout();
-    ASSERT_EQ(actions.size(), 26);
+    const auto extras = ui::ToolbarExtraButtons();
+    ASSERT_EQ(extras.size(), 2u);
+    ASSERT_EQ(actions.size(), 26 + 1 + 2);
     int checks = 0;
     for (int i = 0; i < 26; ++i) {
         const ui::ToolbarButtonLayout& want = layout[static_cast<std::size_t>(i)];
@@ -253,6 +257,19 @@ TEST_F(Controls, ToolbarHasTheButtonsInOrderWithTheirTips) {
         checks += actions[i]->isCheckable();
     }
     EXPECT_EQ(checks, 13);
+    // After them, behind a separator, the buttons the toolbar starts without.
+    EXPECT_TRUE(actions[26]->isSeparator());
+    EXPECT_FALSE(actions[26]->isVisible());
+    for (std::size_t i = 0; i < extras.size(); ++i) {
+        QAction* action = actions[27 + static_cast<int>(i)];
+        SCOPED_TRACE(extras[i].command);
+        EXPECT_EQ(action, toolbar.ActionFor(extras[i].command));
+        EXPECT_EQ(action->toolTip().toStdString(), kToolTips.at(extras[i].command));
+        EXPECT_FALSE(action->isCheckable());
+        EXPECT_FALSE(action->isVisible());
+        EXPECT_FALSE(toolbar.IsButtonShown(extras[i].command));
+        EXPECT_TRUE(IconImage(action) == Cell(strip, extras[i].image));
+    }
     EXPECT_FALSE(toolbar.HasButton(ui::kCmdPhong));
     EXPECT_EQ(app::ToolTipText(ui::kCmdPhong), nullptr);
     // A command without a button is ignored.
@@ -310,7 +327,7 @@ TEST_F(Controls, ToolbarStatesReachTheButtons) {
 
 TEST_F(Controls, ToolbarStripHoldsDistinctPicturesOnAClearGround) {
     const QImage strip = app::LoadToolbarStrip(Strip());
-    ASSERT_EQ(strip.size(), QSize(520, 20));
+    ASSERT_EQ(strip.size(), QSize(560, 20));
     std::vector<QImage> cells;
     for (int i = 0; i < ui::kToolbarImageCount; ++i) {
         cells.push_back(Cell(strip, i));
@@ -357,14 +374,14 @@ TEST_F(Controls, ToolbarDoubleClickCustomisesAndHelpShowsItsText) {
     app::ToolbarCustomizeDialog* dialog = toolbar.CustomizeDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Current()->count(), 18);
-    EXPECT_EQ(dialog->Available()->count(), 0);
+    EXPECT_EQ(dialog->Available()->count(), 2);
 
     // Taken off, the button is gone from the bar but keeps what the program sets on it.
     ASSERT_TRUE(PickRow(dialog->Current(), ui::kCmdLockY));
     dialog->RemoveButton()->click();
     EXPECT_FALSE(toolbar.IsButtonShown(ui::kCmdLockY));
     EXPECT_FALSE(toolbar.ActionFor(ui::kCmdLockY)->isVisible());
-    EXPECT_EQ(dialog->Available()->count(), 1);
+    EXPECT_EQ(dialog->Available()->count(), 3);
     EXPECT_FALSE(PickRow(dialog->Current(), ui::kCmdLockY));
     toolbar.SetButtonChecked(ui::kCmdLockY, true);
     ASSERT_TRUE(PickRow(dialog->Available(), ui::kCmdLockY));
@@ -377,9 +394,17 @@ TEST_F(Controls, ToolbarDoubleClickCustomisesAndHelpShowsItsText) {
         ASSERT_TRUE(PickRow(dialog->Current(), command));
         dialog->RemoveButton()->click();
     }
-    EXPECT_EQ(dialog->Available()->count(), 2);
+    EXPECT_EQ(dialog->Available()->count(), 4);
+    // An extra button added shows its separator; reset takes both off again.
+    ASSERT_TRUE(PickRow(dialog->Available(), ui::kCmdRedo));
+    dialog->AddButton()->click();
+    EXPECT_TRUE(toolbar.IsButtonShown(ui::kCmdRedo));
+    EXPECT_TRUE(bar->actions()[26]->isVisible());
+    EXPECT_EQ(dialog->Available()->count(), 3);
     dialog->ResetButton()->click();
-    EXPECT_EQ(dialog->Available()->count(), 0);
+    EXPECT_EQ(dialog->Available()->count(), 2);
+    EXPECT_FALSE(toolbar.IsButtonShown(ui::kCmdRedo));
+    EXPECT_FALSE(bar->actions()[26]->isVisible());
     EXPECT_TRUE(toolbar.IsButtonShown(ui::kCmdPoints));
     EXPECT_TRUE(toolbar.IsButtonShown(ui::kCmdZoomIn));
 

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -21,6 +24,8 @@
 #include "app/MainFrame.h"
 #include "app/Prompter.h"
 #include "app/QtMenus.h"
+#include "app/QtToolbar.h"
+#include "app/QtToolbarCustomize.h"
 #include "app/Shell.h"
 #include "app/SkinUndo.h"
 #include "app/ViewWidget.h"
@@ -384,6 +389,60 @@ TEST_F(ShellUndo, EditMenuItemsNameTheEntryAndTheKeysRunThem) {
     EXPECT_NEAR(record_->allScale.x, 1.0f, 1e-6f);
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_NEAR(record_->allScale.x, 1.05f, 1e-6f);
+    EXPECT_TRUE(shown_.empty()) << shown_.front();
+}
+
+TEST_F(ShellUndo, ToolbarOffersUndoAndRedoButtonsThatFollowTheMenuItems) {
+    app::QtToolbar* toolbar = shell_.Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    app::ToolbarCustomizeDialog* dialog = toolbar->OpenCustomizeDialog();
+    ASSERT_NE(dialog, nullptr);
+    const auto rowOf = [](QListWidget* list, int command) {
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).toInt() == command) return row;
+        return -1;
+    };
+    for (int command : {ui::kCmdUndo, ui::kCmdRedo}) {
+        SCOPED_TRACE(command);
+        EXPECT_FALSE(toolbar->IsButtonShown(command));
+        EXPECT_GE(rowOf(dialog->Available(), command), 0);
+        EXPECT_EQ(rowOf(dialog->Current(), command), -1);
+    }
+
+    dialog->Available()->setCurrentRow(rowOf(dialog->Available(), ui::kCmdUndo));
+    dialog->AddButton()->click();
+    ASSERT_TRUE(toolbar->IsButtonShown(ui::kCmdUndo));
+    EXPECT_FALSE(toolbar->IsButtonShown(ui::kCmdRedo));
+    EXPECT_FALSE(toolbar->IsCommandEnabled(ui::kCmdUndo));
+    EXPECT_GE(rowOf(dialog->Current(), ui::kCmdUndo), 0);
+    QToolButton* undo = toolbar->ButtonFor(ui::kCmdUndo);
+    ASSERT_NE(undo, nullptr);
+
+    Key(Qt::Key_End, Qt::NoModifier);
+    ASSERT_NEAR(record_->allScale.x, 1.05f, 1e-6f);
+    EXPECT_TRUE(toolbar->IsCommandEnabled(ui::kCmdUndo));
+    undo->click();
+    EXPECT_NEAR(record_->allScale.x, 1.0f, 1e-6f);
+    EXPECT_FALSE(toolbar->IsCommandEnabled(ui::kCmdUndo));
+    // Redo, added only now, comes on enabled as its menu item is: it followed while off the bar.
+    dialog->Available()->setCurrentRow(rowOf(dialog->Available(), ui::kCmdRedo));
+    dialog->AddButton()->click();
+    ASSERT_TRUE(toolbar->IsButtonShown(ui::kCmdRedo));
+    EXPECT_TRUE(Item(ui::kCmdRedo)->isEnabled());
+    EXPECT_TRUE(toolbar->IsCommandEnabled(ui::kCmdRedo));
+    // Disabled, the button runs nothing.
+    undo->click();
+    EXPECT_NEAR(record_->allScale.x, 1.0f, 1e-6f);
+    toolbar->ButtonFor(ui::kCmdRedo)->click();
+    EXPECT_NEAR(record_->allScale.x, 1.05f, 1e-6f);
+    EXPECT_TRUE(toolbar->IsCommandEnabled(ui::kCmdUndo));
+    EXPECT_FALSE(toolbar->IsCommandEnabled(ui::kCmdRedo));
+
+    // Reset gives the starting toolbar again, without them.
+    dialog->ResetButton()->click();
+    EXPECT_FALSE(toolbar->IsButtonShown(ui::kCmdUndo));
+    EXPECT_FALSE(toolbar->IsButtonShown(ui::kCmdRedo));
+    EXPECT_GE(rowOf(dialog->Available(), ui::kCmdUndo), 0);
     EXPECT_TRUE(shown_.empty()) << shown_.front();
 }
 

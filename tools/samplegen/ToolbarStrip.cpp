@@ -223,6 +223,24 @@ void TurnArrows(QPainter& p) {
     p.drawLine(16, 4, 13, 4);
 }
 
+// A line leaving to the left under an arrow head, bending round on the right and coming back below.
+void UndoArrow(QPainter& p) {
+    p.setPen(Pen(kBlue, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRect(8, 6, 8, 10), 90 * 16, -180 * 16);
+    p.drawLine(7, 6, 12, 6);
+    p.drawLine(6, 16, 12, 16);
+    p.setPen(Pen(kBlue));
+    p.setBrush(kBlue);
+    p.drawPolygon(QPolygon({QPoint(2, 6), QPoint(7, 2), QPoint(7, 10)}));
+}
+
+void RedoArrow(QPainter& p) {
+    p.translate(kCell, 0);
+    p.scale(-1, 1);
+    UndoArrow(p);
+}
+
 QBrush Checker() {
     QImage tile(2, 2, QImage::Format_RGB32);
     tile.setPixel(0, 0, qRgb(200, 60, 40));
@@ -272,7 +290,9 @@ void Draw(QPainter& p, int image) {
         case 22: Torso(p, Arms::OneMarked); break;
         case 23: Torso(p, Arms::BothMarked); break;
         case 24: Torso(p, Arms::Down); break;
-        default: Torso(p, Arms::Bent); break;
+        case 25: Torso(p, Arms::Bent); break;
+        case 26: UndoArrow(p); break;
+        default: RedoArrow(p); break;
     }
 }
 
