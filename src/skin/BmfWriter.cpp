@@ -45,8 +45,6 @@ EncodedMesh Refused(std::string why) { return {{}, std::move(why)}; }
 
 constexpr const char* kNoMemory = "Cannot write the binary mesh: there is not enough memory for it";
 
-bool Finite(const rm::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 std::string TooLong(const char* what, const std::string& name, std::size_t max) {
     return std::string("Cannot write the binary mesh: ") + what + " \"" + name.substr(0, 40) + "\" is " +
            std::to_string(name.size()) + " characters long; at most " + std::to_string(max) + " fit";
@@ -113,27 +111,19 @@ EncodedMesh BmfFileBytes(const SkinRecord& r, std::string_view skinName) {
     try {
         std::vector<rm::Vector3> positions(r.vertexCount), normals(r.vertexCount), blendPositions(r.blendCount),
             blendNormals(r.blendCount);
-        // Regular vertices bone by bone, then the blended ones bone by bone: the grouping the readers expect.
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool blended = pass == 1;
-            const std::vector<rm::Vector3>& from = blended ? r.blendPositions : r.positions;
-            const std::vector<rm::Vector3>& fromNormals = blended ? r.blendNormals : r.normals;
-            std::vector<rm::Vector3>& to = blended ? blendPositions : positions;
-            std::vector<rm::Vector3>& toNormals = blended ? blendNormals : normals;
-            const std::size_t n = std::min({from.size(), fromNormals.size(), to.size()});
-            std::size_t i = 0;
-            for (std::uint32_t k = 0; k < r.boneCount && k < kMaxBones; ++k) {
-                const SkinBone& b = r.bones[k];
-                const skel::Matrix4 w = WarpMatrix(b);
-                for (std::size_t e = std::min<std::size_t>(n, i + (blended ? b.blendCount : b.vertexCount)); i < e; ++i) {
-                    WarpInBoneSpace(w, b, from[i], fromNormals[i], to[i], toNormals[i]);
-                    if (!Finite(to[i]) || !Finite(toNormals[i]))
-                        return Refused("Cannot write the binary mesh: the warps of bone " + r.boneNames[k] + " carry " +
-                                       (blended ? "blended vertex " : "vertex ") + std::to_string(i) +
-                                       " out of range of a number");
+        std::string refusal;
+        const bool whole = ForEachWarpedVertex(
+            r, [&](std::uint32_t k, bool blended, std::size_t i, const rm::Vector3& p, const rm::Vector3& n) {
+                if (!IsFinite(p) || !IsFinite(n)) {
+                    refusal = "Cannot write the binary mesh: the warps of bone " + r.boneNames[k] + " carry " +
+                              (blended ? "blended vertex " : "vertex ") + std::to_string(i) + " out of range of a number";
+                    return false;
                 }
-            }
-        }
+                (blended ? blendPositions : positions)[i] = p;
+                (blended ? blendNormals : normals)[i] = n;
+                return true;
+            });
+        if (!whole) return Refused(std::move(refusal));
         return EncodeBmf(r, {positions, normals, blendPositions, blendNormals}, skinName);
     } catch (const std::bad_alloc&) {
         return Refused(kNoMemory);

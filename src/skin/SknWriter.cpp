@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "skin/BmfWriter.h"
 #include "skin/CmxWriter.h"
@@ -104,8 +105,6 @@ std::uint32_t WeightField(float weight) {
                        : static_cast<std::uint32_t>(clamped);
 }
 
-bool Finite(const rm::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // The checks that keep the written file one the reader takes back; an empty result means none failed.
 SknText CheckRecord(const SkinRecord& r, std::string_view skinName) {
     if (!IsToken(skinName, kMaxNameLength))
@@ -183,29 +182,22 @@ SknText Build(const SkinRecord& r, std::string_view skinName, ui::WorkProgress* 
     out.Long(static_cast<std::uint32_t>(nv + nb));
 
     // Regular vertices bone by bone, then the blended ones bone by bone: the grouping the reader expects.
-    skel::Matrix4 warps[kMaxBones];
-    for (std::uint32_t k = 0; k < r.boneCount; ++k) warps[k] = WarpMatrix(r.bones[k]);
-    rm::Vector3 p, n;
     ui::ProgressSteps steps(progress, nv + nb);
     std::uint64_t written = 0;
     if (!steps.At(0)) return Cancelled();
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool blended = pass == 1;
-        const std::vector<rm::Vector3>& positions = blended ? r.blendPositions : r.positions;
-        const std::vector<rm::Vector3>& normals = blended ? r.blendNormals : r.normals;
-        std::size_t i = 0;
-        for (std::uint32_t k = 0; k < r.boneCount; ++k) {
-            const SkinBone& b = r.bones[k];
-            for (std::size_t e = i + (blended ? b.blendCount : b.vertexCount); i < e; ++i) {
-                WarpInBoneSpace(warps[k], b, positions[i], normals[i], p, n);
-                if (!Finite(p) || !Finite(n))
-                    return Refused("the warps of bone %s carry %svertex %zu out of range of a number",
-                                   r.boneNames[k].c_str(), blended ? "blended " : "", i);
-                out.Vertex(p, n);
-                if (!steps.At(++written)) return Cancelled();
-            }
+    std::optional<SknText> stopped;
+    ForEachWarpedVertex(r, [&](std::uint32_t k, bool blended, std::size_t i, const rm::Vector3& p, const rm::Vector3& n) {
+        if (!IsFinite(p) || !IsFinite(n)) {
+            stopped = Refused("the warps of bone %s carry %svertex %zu out of range of a number", r.boneNames[k].c_str(),
+                              blended ? "blended " : "", i);
+            return false;
         }
-    }
+        out.Vertex(p, n);
+        if (steps.At(++written)) return true;
+        stopped = Cancelled();
+        return false;
+    });
+    if (stopped) return std::move(*stopped);
     return {out.Take(), {}};
 }
 

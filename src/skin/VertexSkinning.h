@@ -2,7 +2,11 @@
 // The vertex transform: warps each bone's source vertices in the bone's own space (rotation, then
 // scale along the bone's axes, then offset), carries them into model space through the bone's chain
 // of standard bones, lets blended vertices pull their targets, and turns the normals.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "skin/SkinRecord.h"
 
@@ -32,6 +36,36 @@ inline void WarpInBoneSpace(const skel::Matrix4& w, const SkinBone& b, const rm:
     position = {q.x * b.warpScale.x + b.warpOffset.x, q.y * b.warpScale.y + b.warpOffset.y,
                 q.z * b.warpScale.z + b.warpOffset.z};
     w.transformPointTo(n, normal);
+}
+
+// Every vertex of the record warped in its bone's space, in the files' order: the regular vertices bone by
+// bone, then the blended ones bone by bone, never past the arrays or the counts. visit(bone, blended, index,
+// position, normal) returns false to stop the walk; the walk then returns false too.
+template <class Visit>
+bool ForEachWarpedVertex(const SkinRecord& r, Visit&& visit) {
+    rm::Vector3 p, n;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool blended = pass == 1;
+        const std::vector<rm::Vector3>& positions = blended ? r.blendPositions : r.positions;
+        const std::vector<rm::Vector3>& normals = blended ? r.blendNormals : r.normals;
+        const std::size_t end = std::min({positions.size(), normals.size(),
+                                          std::size_t{blended ? r.blendCount : r.vertexCount}});
+        std::size_t i = 0;
+        for (std::uint32_t k = 0; k < r.boneCount && k < static_cast<std::uint32_t>(kMaxBones); ++k) {
+            const SkinBone& b = r.bones[k];
+            const skel::Matrix4 w = WarpMatrix(b);
+            for (const std::size_t e = std::min<std::size_t>(end, i + (blended ? b.blendCount : b.vertexCount)); i < e;
+                 ++i) {
+                WarpInBoneSpace(w, b, positions[i], normals[i], p, n);
+                if (!visit(k, blended, i, p, n)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+[[nodiscard]] inline bool IsFinite(const rm::Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // Stores (x, y, z) degrees as the pose rotation of standard bone boneIndex; other indexes are ignored.

@@ -24,8 +24,6 @@ bool IsWord(const std::string& name) {
            std::none_of(name.begin(), name.end(), [](char c) { return IsTextSpace(static_cast<unsigned char>(c)); });
 }
 
-bool IsFinite(const rm::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 void AppendTriple(std::string& out, std::int32_t code, const rm::Vector3& v) {
     out += std::to_string(code);
     for (const float f : {v.x, v.y, v.z}) {
