@@ -376,17 +376,12 @@ bool LooksLikeBinaryMesh(std::string_view bytes) {
 }
 
 ParsedSkin TryParseBmf(std::string_view bytes, const std::string& path) {
-    try {
-        ParsedSkin parsed{std::make_unique<SkinRecord>(), {}};
-        parsed.record->skinPath = path;
+    return ParseFresh(path, [bytes](SkinRecord& r, std::string& refusal) {
         Cursor in(bytes);
-        if (!ParseInto(in, *parsed.record)) return {nullptr, std::move(in.Refusal())};
-        return parsed;
-    } catch (const std::bad_alloc&) {
-        return {nullptr, kSkinMemoryMessage};
-    } catch (const std::length_error&) {
-        return {nullptr, kSkinMemoryMessage};
-    }
+        if (ParseInto(in, r)) return true;
+        refusal = std::move(in.Refusal());
+        return false;
+    });
 }
 
 }  // namespace skin

@@ -367,17 +367,12 @@ void LinkCounterparts(SkinRecord& record) {
 }
 
 ParsedSkin TryParseSkinText(std::string_view text, const std::string& path) {
-    try {
-        ParsedSkin parsed{std::make_unique<SkinRecord>(), {}};
-        parsed.record->skinPath = path;
+    return ParseFresh(path, [text](SkinRecord& r, std::string& refusal) {
         Parser in(text);
-        if (!ParseInto(in, *parsed.record)) return {nullptr, std::move(in.Refusal())};
-        return parsed;
-    } catch (const std::bad_alloc&) {
-        return {nullptr, kMemoryMessage};
-    } catch (const std::length_error&) {
-        return {nullptr, kMemoryMessage};
-    }
+        if (ParseInto(in, r)) return true;
+        refusal = std::move(in.Refusal());
+        return false;
+    });
 }
 
 // Only a regular file is read: a pipe without a writer would keep the reader waiting for ever, and a device

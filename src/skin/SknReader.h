@@ -2,8 +2,11 @@
 // The skin file reader. A skin file is one stream of whitespace-separated tokens (line breaks carry no
 // meaning): names, faces, bone bindings, texture coordinates, blends, then the vertices bone by bone.
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "skin/SkinRecord.h"
 
@@ -19,6 +22,24 @@ struct [[nodiscard]] ParsedSkin {
 // Words that every skin reader refuses with.
 inline constexpr const char* kSkinMemoryMessage = "Failed to Allocate Necessary Memory\n";
 inline constexpr const char* kInvalidBoneCountFormat = "Invalid Bone Count: %ld";
+
+// The readers' common frame: read fills a fresh record stored under path and says whether it took the
+// whole file (else it leaves its reason in refusal); a refusal or running out of memory gives no record,
+// so nothing half-built escapes.
+template <class Read>
+ParsedSkin ParseFresh(const std::string& path, Read&& read) {
+    try {
+        ParsedSkin parsed{std::make_unique<SkinRecord>(), {}};
+        parsed.record->skinPath = path;
+        std::string refusal;
+        if (!read(*parsed.record, refusal)) return {nullptr, std::move(refusal)};
+        return parsed;
+    } catch (const std::bad_alloc&) {
+        return {nullptr, kSkinMemoryMessage};
+    } catch (const std::length_error&) {
+        return {nullptr, kSkinMemoryMessage};
+    }
+}
 
 // Reads the skin file at path into a complete record whose tag is not yet set; nothing half-built
 // escapes. A text skin or a binary mesh, told apart by content (TryParseSkinBytes), whatever the name.
