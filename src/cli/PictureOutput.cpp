@@ -7,9 +7,9 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QSaveFile>
 
 #include "cli/Report.h"
+#include "skin/SaveFile.h"
 
 namespace cli {
 
@@ -28,15 +28,9 @@ void WritePicture(const QImage& picture, const std::string& output, PictureForma
             Fail(subject, "Cannot write the picture", std::strerror(errno));
         return;
     }
-    QSaveFile file(QString::fromStdString(output));
-    if (!file.open(QIODevice::WriteOnly)) Fail(subject, "Cannot write the picture", file.errorString().toStdString());
-    errno = 0;
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    const int writeErrno = errno;
-    // Qt's text for a failed write is only "Unknown error"; the system's is kept.
-    if (!written || !file.commit())
-        Fail(subject, "Cannot write the picture",
-             writeErrno != 0 ? std::strerror(writeErrno) : file.errorString().toStdString());
+    // The atomic save every writer shares: whole or not at all, and the old picture kept on a failure.
+    if (const skin::SaveOutcome saved = skin::SaveFileAtomically(output, {bytes.constData(), static_cast<std::size_t>(bytes.size())}); !saved)
+        Fail(subject, "Cannot write the picture", saved.reason);
 }
 
 }  // namespace cli

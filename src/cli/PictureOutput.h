@@ -1,6 +1,6 @@
 #pragma once
-// Writing a rendered picture: to a file through QSaveFile (the old picture stays until the new one is
-// written whole), or to standard output when the name is "-".
+// Writing a rendered picture: to a file through the atomic save (the old picture stays until the new one
+// is written whole), or to standard output when the name is "-".
 #include <string>
 
 #include "image/PictureFile.h"

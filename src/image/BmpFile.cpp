@@ -151,7 +151,7 @@ std::vector<std::uint8_t> BmpFileBytes(std::span<const std::uint8_t> block) {
 
 skin::SaveOutcome WriteBmpFile(const std::string& path, std::span<const std::uint8_t> block) {
     const std::vector<std::uint8_t> bytes = BmpFileBytes(block);
-    if (bytes.empty()) return {false, "Could not write " + path + ": there is no bitmap to write"};
+    if (bytes.empty()) return {false, "Could not write " + path + ": there is no bitmap to write", "there is no bitmap to write"};
     return skin::SaveFileAtomically(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

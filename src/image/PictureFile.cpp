@@ -43,10 +43,10 @@ skin::SaveOutcome WritePictureFile(const std::string& path, std::span<const std:
     if (!FormatOfName(path, &format) || format == PictureFormat::Bmp) return WriteBmpFile(path, block);
     const std::vector<std::uint8_t> bmp = BmpFileBytes(block);
     const QImage picture = QImage::fromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
-    if (bmp.empty() || picture.isNull()) return {false, "Could not write " + path + ": there is no picture to save"};
+    if (bmp.empty() || picture.isNull()) return {false, "Could not write " + path + ": there is no picture to save", "there is no picture to save"};
     std::string why;
     const std::vector<std::uint8_t> png = EncodePicture(picture, PictureFormat::Png, &why);
-    if (png.empty()) return {false, "Could not write " + path + ": " + why};
+    if (png.empty()) return {false, "Could not write " + path + ": " + why, why};
     return skin::SaveFileAtomically(path, {reinterpret_cast<const char*>(png.data()), png.size()});
 }
 

@@ -2,6 +2,8 @@
 // save that fails, which leaves the skin's name, its modified mark and the old files as they were.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -131,7 +133,7 @@ TEST_F(SaveSkinCommand, AFailedSaveIsReportedAndChangesNothing) {
         std::ofstream(target, std::ios::binary) << "old skin";
         std::string path = target.string();
         switch (fault) {
-        case Fault::FullDisk: skin::SetSaveByteLimitForTesting(100); break;
+        case Fault::FullDisk: skin::SetSaveFaultForTesting(skin::SaveFault{skin::SaveStage::Write, ENOSPC, 100}); break;
         case Fault::VanishedFolder: path = (dir / "gone" / "xskin-p2-body.skn").string(); break;
         case Fault::ReadOnlyTarget: fs::permissions(target, fs::perms::owner_read); break;
         case Fault::NameWithABlank: path = (dir / "my body.skn").string(); break;
@@ -140,7 +142,7 @@ TEST_F(SaveSkinCommand, AFailedSaveIsReportedAndChangesNothing) {
         mainWindow.ClearCalls();
         answers = {path};
         Run(ui::kCmdSaveSkin);
-        skin::SetSaveByteLimitForTesting(std::nullopt);
+        skin::SetSaveFaultForTesting(std::nullopt);
 
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_TRUE(messages[0].starts_with(kCaption)) << messages[0];

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "ScriptedPrompter.h"
 #include "app/InputRouter.h"
 #include "app/InputTables.h"
@@ -69,7 +71,7 @@ protected:
         ASSERT_NE(record, nullptr);
     }
     void TearDown() override {
-        skin::SetSaveByteLimitForTesting(std::nullopt);
+        skin::SetSaveFaultForTesting(std::nullopt);
         if (record) record->modified = 0;  // the shutdown itself asks nothing
         shell.Shutdown();
         scripted.reset();
@@ -96,7 +98,7 @@ TEST_F(UnsavedWork, ClosingTheWindowAsksOnceAndEachAnswerDoesItsPart) {
         const char* name;
         QMessageBox::StandardButton button;
         std::string saveAs;
-        std::optional<std::size_t> byteLimit;  // none: the disk takes everything
+        std::optional<skin::SaveFault> fault;  // none: the disk takes everything
         bool closes;
         std::vector<std::string> titles;
     };
@@ -105,7 +107,7 @@ TEST_F(UnsavedWork, ClosingTheWindowAsksOnceAndEachAnswerDoesItsPart) {
         {"cancel", QMessageBox::Cancel, "", std::nullopt, false, {"Plindra"}},
         {"save", QMessageBox::Save, "kept.skn", std::nullopt, true, {"Plindra", "Save Skin File"}},
         {"save, its dialog cancelled", QMessageBox::Save, "", std::nullopt, false, {"Plindra", "Save Skin File"}},
-        {"save to a full disk", QMessageBox::Save, "full.skn", 100, false,
+        {"save to a full disk", QMessageBox::Save, "full.skn", skin::SaveFault{skin::SaveStage::Write, ENOSPC, 100}, false,
          {"Plindra", "Save Skin File", "Plindra View Message"}},
     };
     for (const Case& c : cases) {
@@ -114,15 +116,15 @@ TEST_F(UnsavedWork, ClosingTheWindowAsksOnceAndEachAnswerDoesItsPart) {
         answers = {c.button, c.saveAs, {}};
         Titles().clear();
         const std::string name = fs::path(record->skinPath).stem().string();  // "kept" once saved as kept.skn
-        skin::SetSaveByteLimitForTesting(c.byteLimit);
+        skin::SetSaveFaultForTesting(c.fault);
         const bool closed = shell.Main()->close();
-        skin::SetSaveByteLimitForTesting(std::nullopt);
+        skin::SetSaveFaultForTesting(std::nullopt);
         EXPECT_EQ(closed, c.closes);
         EXPECT_EQ(Titles(), c.titles);
         ASSERT_EQ(answers.questions.size(), 1u);
         EXPECT_NE(answers.questions[0].find("    " + name + "\n"), std::string::npos) << answers.questions[0];
         if (!c.saveAs.empty()) {
-            EXPECT_EQ(fs::exists(dir / c.saveAs), !c.byteLimit);
+            EXPECT_EQ(fs::exists(dir / c.saveAs), !c.fault);
         }
         if (c.button == QMessageBox::Save) {
             EXPECT_EQ(record->modified, c.closes ? 0u : 1u);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QImage>
 #include <filesystem>
 #include <fstream>
@@ -224,7 +226,7 @@ protected:
         fs::create_directories(dir);
     }
     void TearDown() override {
-        skin::SetSaveByteLimitForTesting(std::nullopt);
+        skin::SetSaveFaultForTesting(std::nullopt);
         fs::remove_all(dir);
     }
     static std::vector<std::uint8_t> Read(const fs::path& path) {
@@ -250,9 +252,9 @@ TEST_F(BmpFileOnDisk, AFailedWriteLeavesTheOldFileAndSaysWhy) {
     const fs::path path = dir / "old.bmp";
     { std::ofstream(path, std::ios::binary) << "old contents"; }
     const image::DibBlock block = image::PackDib(image::RgbImage{64, 64, std::vector<image::Rgb>(4096)});
-    skin::SetSaveByteLimitForTesting(1000);
+    skin::SetSaveFaultForTesting(skin::SaveFault{skin::SaveStage::Write, ENOSPC, 1000});
     const skin::SaveOutcome full = image::WriteBmpFile(path.string(), block);
-    skin::SetSaveByteLimitForTesting(std::nullopt);
+    skin::SetSaveFaultForTesting(std::nullopt);
     EXPECT_FALSE(full.ok);
     EXPECT_NE(full.error.find("old.bmp"), std::string::npos) << full.error;
     const auto disk = Read(path);

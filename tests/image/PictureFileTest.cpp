@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QImage>
 #include <cstring>
 #include <filesystem>
@@ -57,9 +59,9 @@ TEST(PictureFile, TheNameChoosesTheKindAndThePixelsStayTheSame) {
     // A PNG that does not fit leaves the old file and says why; so does a block with no picture.
     const fs::path kept = dir / "a.png";
     const std::vector<std::uint8_t> before = ReadAll(kept);
-    skin::SetSaveByteLimitForTesting(8);
+    skin::SetSaveFaultForTesting(skin::SaveFault{skin::SaveStage::Write, ENOSPC, 8});
     const skin::SaveOutcome full = image::WritePictureFile(kept.string(), block);
-    skin::SetSaveByteLimitForTesting(std::nullopt);
+    skin::SetSaveFaultForTesting(std::nullopt);
     EXPECT_FALSE(full);
     EXPECT_NE(full.error.find(kept.string()), std::string::npos) << full.error;
     const skin::SaveOutcome none = image::WritePictureFile(kept.string(), {});

@@ -1,6 +1,8 @@
 // Saving a skin to disk: the name it takes, the character file beside it, and failures that leave the
 // old files and the record as they were.
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,7 +36,7 @@ protected:
         record->modified = 1;
     }
     void TearDown() override {
-        SetSaveByteLimitForTesting(std::nullopt);
+        SetSaveFaultForTesting(std::nullopt);
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir, ec);
@@ -116,14 +118,14 @@ TEST_F(SaveSkinTest, AFailedWriteLeavesTheOldFileAndTheRecordAndSaysWhy) {
         Write(folder / "k1.cmx", "old character");
         std::string path = target.string();
         switch (fault) {
-        case Fault::FullDisk: SetSaveByteLimitForTesting(40); break;
+        case Fault::FullDisk: SetSaveFaultForTesting(SaveFault{SaveStage::Write, ENOSPC, 40}); break;
         case Fault::VanishedFolder: path = (dir / "gone" / "xskin-k1-body.skn").string(); break;
         case Fault::ReadOnlyTarget: fs::permissions(target, fs::perms::owner_read); break;
         case Fault::RefusedRecord: record->bones[0].vertexCount += 1; break;
         case Fault::NoFileName: path = folder.string() + "/"; break;
         }
         const SkinSaveOutcome saved = SaveSkin(*record, path, true);
-        SetSaveByteLimitForTesting(std::nullopt);
+        SetSaveFaultForTesting(std::nullopt);
         if (fault == Fault::RefusedRecord) record->bones[0].vertexCount -= 1;
 
         EXPECT_FALSE(saved);
@@ -237,12 +239,12 @@ TEST_F(SaveSkinTest, AFailedBinarySaveLeavesTheOldFileAndTheRecordAndSaysWhy) {
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, ec);
         Write(target, "old mesh");
         switch (fault) {
-        case Fault::FullDisk: SetSaveByteLimitForTesting(40); break;
+        case Fault::FullDisk: SetSaveFaultForTesting(SaveFault{SaveStage::Write, ENOSPC, 40}); break;
         case Fault::ReadOnlyTarget: fs::permissions(target, fs::perms::owner_read); break;
         case Fault::WarpPastTheFloats: record->bones[1].warpOffset = {3e38f, 0, 0}, record->bones[1].warpScale = {3e38f, 1, 1}; break;
         }
         const SkinSaveOutcome saved = SaveSkin(*record, target.string(), true, SkinFileFormat::Binary);
-        SetSaveByteLimitForTesting(std::nullopt);
+        SetSaveFaultForTesting(std::nullopt);
         record->bones[1].warpOffset = {0, 0, 0};
         record->bones[1].warpScale = {1, 1, 1};
         EXPECT_FALSE(saved);

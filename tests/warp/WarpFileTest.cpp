@@ -1,6 +1,8 @@
 #include "warp/WarpFile.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -212,12 +214,12 @@ TEST_F(WarpFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         errors.Clear();
-        if (c.full) skin::SetSaveByteLimitForTesting(10);
+        if (c.full) skin::SetSaveFaultForTesting(skin::SaveFault{skin::SaveStage::Write, ENOSPC, 10});
         const std::string name = r->boneNames[kTail];
         if (c.blankName) r->boneNames[kTail] = "MY TAIL";
         warp::SaveWarpFile(Mesh(), c.path);
         r->boneNames[kTail] = name;
-        skin::SetSaveByteLimitForTesting(std::nullopt);
+        skin::SetSaveFaultForTesting(std::nullopt);
         ASSERT_EQ(errors.Messages().size(), 1u);
         EXPECT_EQ(LastCaption(), warp::kWarpMessageCaption);
         EXPECT_EQ(errors.Messages()[0].rfind("Can't Save Warp File: " + c.path + "\n", 0), 0u) << errors.Messages()[0];
