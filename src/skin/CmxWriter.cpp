@@ -10,7 +10,7 @@ std::string CmxText(std::string_view skinName, std::string_view boneName) {
         text += s;
         text += "\r\n";
     };
-    line("// Character File. Copyright 1997, Maxis Inc.");
+    line(kCharacterFileComment);
     line("version 300");
     line("0");
     line("1");

@@ -8,6 +8,9 @@
 
 namespace skin {
 
+// Line 1 of the game's character files (the writer of whole character files starts with it too).
+inline constexpr std::string_view kCharacterFileComment = "// Character File. Copyright 1997, Maxis Inc.";
+
 // The file's text for skinName (its root name on line 5, its base name on line 10) and boneName (line 9).
 [[nodiscard]] std::string CmxText(std::string_view skinName, std::string_view boneName);
 
