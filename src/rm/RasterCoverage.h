@@ -1,13 +1,14 @@
 #pragma once
 // Edge walking: takes a triangle's edge functions and a band of rows, gives its covered pixels one by one,
 // whole runs found exactly, or groups of four pixels with the covered ones marked. Shared by the scalar
-// and the four-pixel loops.
+// and the several-pixel loops. Internal linkage: the AVX2 loops compile their own copy for their target.
 #include <algorithm>
 #include <cstdint>
 
 #include "rm/RasterInternal.h"
 
 namespace rm::raster {
+namespace {
 
 // Where a row's edge function e(i) = v + i step turns, with inv = 1 / |step| worked out once a face: the
 // floating-point product lands within two of the answer (|v| < 2^53), and integer steps make it exact;
@@ -94,23 +95,23 @@ template <class Span>
     }
 }
 
-// Calls four(i, live) for groups of four pixels minX + i .. minX + i + 3 that hold the run lo..hi of a row
-// of rowWidth (>= 4) pixels: live has bit k set when pixel i + k is in the run and no earlier group's.
-// The last group moves left rather than past the row's end.
-template <class Four>
-[[gnu::always_inline]] inline void ForEachFour(int minX, std::int64_t lo, std::int64_t hi, int rowWidth, Four&& four) {
-    for (std::int64_t i = lo; i <= hi; i += 4) {
+// Calls group(i, live) for groups of kLanes pixels minX + i .. minX + i + kLanes - 1 that hold the run
+// lo..hi of a row of rowWidth (>= kLanes) pixels: live has bit k set when pixel i + k is in the run and no
+// earlier group's. The last group moves left rather than past the row's end.
+template <int kLanes, class Group>
+[[gnu::always_inline]] inline void ForEachGroup(int minX, std::int64_t lo, std::int64_t hi, int rowWidth, Group&& group) {
+    for (std::int64_t i = lo; i <= hi; i += kLanes) {
         const std::int64_t left = hi - i + 1;
-        if (left >= 4) {
-            four(i, 0xF);
+        if (left >= kLanes) {
+            group(i, (1 << kLanes) - 1);
             continue;
         }
         int live = (1 << int(left)) - 1;
-        const std::int64_t over = minX + i + 4 - rowWidth;  // 0..3: the run ends inside the row
+        const std::int64_t over = minX + i + kLanes - rowWidth;  // 0..kLanes - 1: the run ends inside the row
         if (over > 0) {
-            four(i - over, live << int(over));
+            group(i - over, live << int(over));
         } else {
-            four(i, live);
+            group(i, live);
         }
     }
 }
@@ -122,4 +123,5 @@ template <class Pixel>
     });
 }
 
+}  // namespace
 }  // namespace rm::raster

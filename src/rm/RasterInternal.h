@@ -4,7 +4,8 @@
 //   Rasterizer.cpp     the public face and the frame: clear, items, chunks, threads, drawn rectangles;
 //   RasterSetup.cpp    vertices to camera and screen, culling, clipping, edge functions, binning;
 //   RasterSpans.cpp    bins to pixels: triangle, line and point walks, the per-pixel fragment;
-//   RasterQuad.cpp     four pixels a step: opaque plain faces and lit faces. Internal to rm.
+//   RasterQuad.cpp     four pixels a step: opaque plain faces and lit faces;
+//   RasterQuadWide.cpp eight pixels a step where the CPU has AVX2: opaque plain faces. Internal to rm.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -168,6 +169,11 @@ struct Chunk {
 // The four-pixel loops' view of a texture (RasterQuad.cpp).
 struct QuadTexture;
 
+// DrawPlainTriangle eight pixels a step (RasterQuadWide.cpp, AVX2 only), for targets at least 8 wide.
+// sampler: ItemInfo::sampler, tex non-null when it is not 0.
+void DrawPlainTriangleEight(const TrianglePrim& p, const RasterTarget& target, const RasterTexture* tex, int sampler,
+                            int y0, int y1);
+
 }  // namespace rm::raster
 
 namespace rm {
@@ -181,9 +187,10 @@ struct Rasterizer::Impl {
     using LinePrim = raster::LinePrim;
     using PointPrim = raster::PointPrim;
 
-    explicit Impl(unsigned threads) : pool(threads) {}
+    Impl(unsigned threads, RasterPath chosen) : pool(threads), path(chosen) {}
 
     RasterThreadPool pool;
+    const RasterPath path;
     RasterFrame frame;
     std::vector<RasterLight> lights;
     std::vector<DrawItem> items;

@@ -125,16 +125,33 @@ template <int kShift>
     return GatherFour(q.tex.texels, q.Offset(x, y));
 }
 
-// SampleBilinear of four coordinates, colour only, with its very operations: the same bits.
-[[gnu::always_inline]] inline void BilinearFour(const QuadTexture& q, __m128 u, __m128 v, __m128& r, __m128& g,
-                                                __m128& b) {
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 fu = Sane(_mm_sub_ps(_mm_mul_ps(u, q.width), half));
-    const __m128 fv = Sane(_mm_sub_ps(_mm_mul_ps(v, q.height), half));
-    const __m128i bu = FloorFour(fu), bv = FloorFour(fv);
-    const __m128 ax = _mm_sub_ps(fu, _mm_cvtepi32_ps(bu)), ay = _mm_sub_ps(fv, _mm_cvtepi32_ps(bv));
-    const __m128i x0 = QuadTexture::WrapFour(bu, q.tex.width, q.powerX, q.wrapX);
-    const __m128i y0 = QuadTexture::WrapFour(bv, q.tex.height, q.powerY, q.wrapY);
+// BlendTexels of four texel pairs with four weights (0..255).
+[[gnu::always_inline]] inline __m128i BlendFour(__m128i a, __m128i b, __m128i w) {
+    const __m128i mask = _mm_set1_epi32(0x00FF00FF), round = _mm_set1_epi32(0x00800080);
+    const __m128i w2 = _mm_or_si128(w, _mm_slli_epi32(w, 16));  // the weight in both 16-bit halves
+    const __m128i iw2 = _mm_sub_epi16(_mm_set1_epi32(0x01000100), w2);
+    auto blend = [&](__m128i x, __m128i y) {
+        return _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, iw2), _mm_mullo_epi16(y, w2)), round);
+    };
+    const __m128i rb = _mm_srli_epi16(blend(_mm_and_si128(a, mask), _mm_and_si128(b, mask)), 8);
+    const __m128i ga = _mm_andnot_si128(mask, blend(_mm_and_si128(_mm_srli_epi32(a, 8), mask),
+                                                    _mm_and_si128(_mm_srli_epi32(b, 8), mask)));
+    return _mm_or_si128(rb, ga);
+}
+
+// BilinearFixed of four coordinates along a side of size (as float and int).
+[[gnu::always_inline]] inline __m128i FixedFour(__m128 uv, __m128 size) {
+    const __m128 limit = _mm_set1_ps(kBilinearLimit);
+    __m128 f = _mm_sub_ps(_mm_mul_ps(uv, size), _mm_set1_ps(0.5f));
+    f = _mm_and_ps(f, _mm_and_ps(_mm_cmpgt_ps(f, _mm_xor_ps(limit, _mm_set1_ps(-0.0f))), _mm_cmplt_ps(f, limit)));
+    return FloorFour(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(256.0f)), _mm_set1_ps(0.5f)));
+}
+
+// BilinearTexel of four coordinates: the same texels.
+[[gnu::always_inline]] inline __m128i BilinearFour(const QuadTexture& q, __m128 u, __m128 v) {
+    const __m128i fx = FixedFour(u, q.width), fy = FixedFour(v, q.height);
+    const __m128i x0 = QuadTexture::WrapFour(_mm_srai_epi32(fx, 8), q.tex.width, q.powerX, q.wrapX);
+    const __m128i y0 = QuadTexture::WrapFour(_mm_srai_epi32(fy, 8), q.tex.height, q.powerY, q.wrapY);
     const __m128i y1 = QuadTexture::NextFour(y0, q.heightI);
     const __m128i top = q.Offset(x0, y0), bottom = q.Offset(x0, y1);
     __m128i c00, c10, c01, c11;
@@ -148,14 +165,9 @@ template <int kShift>
         c01 = GatherFour(q.tex.texels, bottom);
         c11 = GatherFour(q.tex.texels, _mm_add_epi32(bottom, step));
     }
-    auto lerp = [&](__m128 a00, __m128 a10, __m128 a01, __m128 a11) {
-        const __m128 upper = _mm_add_ps(a00, _mm_mul_ps(_mm_sub_ps(a10, a00), ax));
-        const __m128 lower = _mm_add_ps(a01, _mm_mul_ps(_mm_sub_ps(a11, a01), ax));
-        return _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), ay));
-    };
-    r = lerp(ChannelFour<16>(c00), ChannelFour<16>(c10), ChannelFour<16>(c01), ChannelFour<16>(c11));
-    g = lerp(ChannelFour<8>(c00), ChannelFour<8>(c10), ChannelFour<8>(c01), ChannelFour<8>(c11));
-    b = lerp(ChannelFour<0>(c00), ChannelFour<0>(c10), ChannelFour<0>(c01), ChannelFour<0>(c11));
+    const __m128i byte = _mm_set1_epi32(255);
+    const __m128i wx = _mm_and_si128(fx, byte);
+    return BlendFour(BlendFour(c00, c10, wx), BlendFour(c01, c11, wx), _mm_and_si128(fy, byte));
 }
 
 // Texture colour (0..1) at four coordinates, as SampleNearest or SampleBilinear give it.
@@ -178,11 +190,7 @@ template <int kShift>
         b = _mm_load_ps(sb);
         return;
     }
-    if (bilinear) {
-        BilinearFour(q, u, v, r, g, b);
-        return;
-    }
-    const __m128i t = NearestFour(q, u, v);
+    const __m128i t = bilinear ? BilinearFour(q, u, v) : NearestFour(q, u, v);
     r = ChannelFour<16>(t);
     g = ChannelFour<8>(t);
     b = ChannelFour<0>(t);
@@ -308,8 +316,14 @@ void Rasterizer::Impl::DrawPlainTriangleWith(const TrianglePrim& p, int y0, int 
     };
 #if defined(__SSE2__)
     const int rowWidth = frame.target.width;
-    if (rowWidth < 4) {
+    if (path == RasterPath::kScalar || rowWidth < 4) {
         ForEachCovered(p, y0, y1, pixel);
+        return;
+    }
+    // The eight-lane gathers take signed 32-bit texel offsets.
+    if (path == RasterPath::kAvx2 && rowWidth >= 8 &&
+        (!tex || std::int64_t(tex->width) * std::int64_t(tex->height) <= INT32_MAX)) {
+        DrawPlainTriangleEight(p, frame.target, tex, kSampler, y0, y1);
         return;
     }
     const QuadTexture texture(tex ? *tex : RasterTexture{});
@@ -322,7 +336,7 @@ void Rasterizer::Impl::DrawPlainTriangleWith(const TrianglePrim& p, int y0, int 
         }
         const __m128 one = _mm_set1_ps(1.0f), lanes = _mm_setr_ps(0, 1, 2, 3);
         const std::size_t rowStart = std::size_t(y) * stride + std::size_t(p.h.minX);
-        ForEachFour(p.h.minX, lo, hi, rowWidth, [&](std::int64_t i, int live) __attribute__((always_inline)) {
+        ForEachGroup<4>(p.h.minX, lo, hi, rowWidth, [&](std::int64_t i, int live) __attribute__((always_inline)) {
             const std::size_t idx = rowStart + std::size_t(i);
             const __m128 fi = _mm_add_ps(_mm_set1_ps(float(i)), lanes);
             const __m128 z = zr.At(fi);
@@ -367,7 +381,7 @@ void Rasterizer::Impl::DrawLitTriangle(const TrianglePrim& p, int y0, int y1) {
         for (int k = 0; k < it.attrCount; ++k) ramps[k] = RowRamp(planes[k], fr);
         const std::size_t rowIdx = std::size_t(y) * std::size_t(rowWidth) + std::size_t(p.h.minX);
         alignas(16) float lane[kAttrCount][4];
-        ForEachFour(p.h.minX, lo, hi, rowWidth, [&](std::int64_t i, int live) __attribute__((always_inline)) {
+        ForEachGroup<4>(p.h.minX, lo, hi, rowWidth, [&](std::int64_t i, int live) __attribute__((always_inline)) {
             const std::size_t idx = rowIdx + std::size_t(i);
             const __m128 fi = _mm_add_ps(_mm_set1_ps(float(i)), lanes);
             const __m128 z = zr.At(fi);

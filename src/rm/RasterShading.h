@@ -158,25 +158,39 @@ inline void SampleNearest(const RasterTexture& t, float u, float v, float out[4]
     Unpack(t.texels[std::size_t(y) * std::size_t(t.width) + std::size_t(x)], out);
 }
 
-inline void SampleBilinear(const RasterTexture& t, float u, float v, float out[4]) {
-    float fu = u * float(t.width) - 0.5f, fv = v * float(t.height) - 0.5f;
-    if (!(fu > -1e7f && fu < 1e7f)) fu = 0;
-    if (!(fv > -1e7f && fv < 1e7f)) fv = 0;
-    const int bu = FloorToInt(fu), bv = FloorToInt(fv);
-    const float ax = fu - float(bu), ay = fv - float(bv);
-    const int x0 = Wrap(bu, t.width), y0 = Wrap(bv, t.height);
+// Bilinear filtering in 8.8 fixed point on packed texels, the reference every faster loop matches bit for
+// bit: the sample point in 1/256 texels (rounded), its texel and 8-bit weights, then per channel a
+// rounded blend across and a rounded blend down. Coordinates past kBilinearLimit texels (or NaN) sample
+// at 0, which keeps the scaled point within 32 bits.
+constexpr float kBilinearLimit = 4e6f;
+
+inline int BilinearFixed(float uv, int size) {
+    float f = uv * float(size) - 0.5f;
+    if (!(f > -kBilinearLimit && f < kBilinearLimit)) f = 0;
+    return FloorToInt(f * 256.0f + 0.5f);
+}
+
+// (a (256 - w) + b w + 128) / 256 on each byte of a and b, four channels at once in two 16-bit pairs.
+inline std::uint32_t BlendTexels(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    const std::uint32_t iw = 256 - w;
+    const std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ga = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) & 0xFF00FF00u;
+    return rb | ga;
+}
+
+inline std::uint32_t BilinearTexel(const RasterTexture& t, float u, float v) {
+    const int fx = BilinearFixed(u, t.width), fy = BilinearFixed(v, t.height);
+    const int x0 = Wrap(fx >> 8, t.width), y0 = Wrap(fy >> 8, t.height);
     const int x1 = x0 + 1 == t.width ? 0 : x0 + 1, y1 = y0 + 1 == t.height ? 0 : y0 + 1;
     const std::size_t w = std::size_t(t.width);
-    float c00[4], c10[4], c01[4], c11[4];
-    Unpack(t.texels[std::size_t(y0) * w + std::size_t(x0)], c00);
-    Unpack(t.texels[std::size_t(y0) * w + std::size_t(x1)], c10);
-    Unpack(t.texels[std::size_t(y1) * w + std::size_t(x0)], c01);
-    Unpack(t.texels[std::size_t(y1) * w + std::size_t(x1)], c11);
-    for (int k = 0; k < 4; ++k) {
-        const float top = c00[k] + (c10[k] - c00[k]) * ax;
-        const float bottom = c01[k] + (c11[k] - c01[k]) * ax;
-        out[k] = top + (bottom - top) * ay;
-    }
+    const std::uint32_t* top = t.texels + std::size_t(y0) * w;
+    const std::uint32_t* bottom = t.texels + std::size_t(y1) * w;
+    const auto wx = std::uint32_t(fx & 255), wy = std::uint32_t(fy & 255);
+    return BlendTexels(BlendTexels(top[x0], top[x1], wx), BlendTexels(bottom[x0], bottom[x1], wx), wy);
+}
+
+inline void SampleBilinear(const RasterTexture& t, float u, float v, float out[4]) {
+    Unpack(BilinearTexel(t, u, v), out);
 }
 
 }  // namespace rm::raster

@@ -31,7 +31,7 @@ void Rasterizer::Impl::DrawTriangle(const TrianglePrim& p, int y0, int y1, bool 
         return;
     }
 #if defined(__SSE2__)
-    if (!blend && it.litFour) {
+    if (!blend && it.litFour && path != RasterPath::kScalar) {
         DrawLitTriangle(p, y0, y1);
         return;
     }

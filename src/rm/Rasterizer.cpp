@@ -11,9 +11,11 @@
 #include "rm/Rasterizer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -53,7 +55,30 @@ bool AllOpaque(const std::uint32_t* texels, std::size_t n) {
 
 }  // namespace
 
-Rasterizer::Rasterizer(unsigned threads) : impl_(std::make_unique<Impl>(threads)) {}
+RasterPath ChooseRasterPath(RasterPath asked) {
+    if (asked == RasterPath::kAuto) {
+        asked = RasterPath::kAvx2;
+        if (const char* named = std::getenv("PLINDRA_RASTER_PATH")) {
+            const std::string_view name = named;
+            if (name == "scalar") asked = RasterPath::kScalar;
+            else if (name == "sse2") asked = RasterPath::kSse2;
+        }
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    if (asked == RasterPath::kAvx2 && !__builtin_cpu_supports("avx2")) asked = RasterPath::kSse2;
+#else
+    if (asked == RasterPath::kAvx2) asked = RasterPath::kSse2;
+#endif
+#if !defined(__SSE2__)
+    if (asked == RasterPath::kSse2) asked = RasterPath::kScalar;
+#endif
+    return asked;
+}
+
+Rasterizer::Rasterizer(unsigned threads, RasterPath path)
+    : impl_(std::make_unique<Impl>(threads, ChooseRasterPath(path))) {}
+
+RasterPath Rasterizer::Path() const { return impl_->path; }
 Rasterizer::~Rasterizer() = default;
 
 void Rasterizer::Clear(const RasterTarget& target, const RasterViewport& viewport, std::uint32_t flags,

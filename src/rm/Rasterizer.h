@@ -108,10 +108,18 @@ struct RasterFrame {
     std::span<const RasterLight> lights;                     // the other lights; copied by Begin (not their records)
 };
 
+// Which pixel loops draw. The scalar loops are the reference; the others do several pixels a step with
+// the very same operations and give the same bits. kAuto takes PLINDRA_RASTER_PATH (scalar, sse2 or
+// avx2) when it is set, else the widest the CPU has; a path the CPU lacks falls back to the next one.
+enum class RasterPath { kAuto, kScalar, kSse2, kAvx2 };
+
+// The path a rasterizer asked for `asked` draws with on this CPU.
+RasterPath ChooseRasterPath(RasterPath asked);
+
 class Rasterizer {
 public:
     // threads 0: one per core the calling thread may run on.
-    explicit Rasterizer(unsigned threads = 0);
+    explicit Rasterizer(unsigned threads = 0, RasterPath path = RasterPath::kAuto);
     ~Rasterizer();
     Rasterizer(const Rasterizer&) = delete;
     Rasterizer& operator=(const Rasterizer&) = delete;
@@ -134,6 +142,7 @@ public:
     // After Finish: for each item that put primitives down, in the order drawn, a rectangle that holds
     // every pixel it may have written (within the viewport).
     const std::vector<RasterRect>& DrawnRects() const;
+    RasterPath Path() const;
 
 private:
     struct Impl;
