@@ -588,12 +588,21 @@ TEST_F(RenderCommand, MatchesTheBaselinePictures) {
     std::vector<QImage> actuals, expecteds;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        const fs::path out = dir_ / (std::string(c.name) + ".png");
-        const Outcome r = RunIn(empty, Sample(c.skin) + " " + c.options + " -o '" + out.string() + "'");
-        ASSERT_EQ(r.status, 0) << r.err;
+        // Each path of the pixel loops, forced: the scalar reference and the several-pixel ones give the
+        // same bits (a path the CPU lacks falls back to one it has).
         QImage actual;
-        ASSERT_TRUE(actual.load(QString::fromStdString(out.string())));
-        actual = actual.convertToFormat(QImage::Format_RGB32);
+        for (const char* path : {"scalar", "sse2", "avx2"}) {
+            SCOPED_TRACE(path);
+            const fs::path out = dir_ / (std::string(c.name) + "." + path + ".png");
+            const Outcome r = RunIn(empty, Sample(c.skin) + " " + c.options + " -o '" + out.string() + "'",
+                                    std::string("PLINDRA_RASTER_PATH=") + path + " ");
+            ASSERT_EQ(r.status, 0) << r.err;
+            QImage picture;
+            ASSERT_TRUE(picture.load(QString::fromStdString(out.string())));
+            picture = picture.convertToFormat(QImage::Format_RGB32);
+            if (actual.isNull()) actual = picture;
+            else ASSERT_TRUE(picture == actual) << "differs from the scalar loops' picture";
+        }
         const fs::path base = baselines / (std::string(c.name) + ".png");
         if (updating) {
             fs::create_directories(baselines);

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "RasterTestScene.h"
@@ -433,6 +435,30 @@ TEST(RasterizerTexture, BilinearBlendsTheNearestTexelsWithWrap) {
             double white = 0;
             for (int j : {-1, 1, 3}) white += std::max(0.0, 1.0 - std::fabs(f - j));
             EXPECT_NEAR(Red(c.At(x, 1)), 255 * white, 1) << size << " " << x;
+        }
+    }
+}
+
+// The fixed-point filter stays within two levels of exact bilinear filtering, wrap included: a weight
+// rounded to 1/256 and a blend rounded to a level, across and then down.
+TEST(RasterizerTexture, BilinearFixedPointIsWithinALevelOfTheExactBlend) {
+    const Texture tex(3, 2, {0xFF00FF10, 0x80FF0020, 0xFF7F80FF, 0x00010203, 0xFFFEFDFC, 0x40C03090});
+    for (float u = -1.3f; u < 2.0f; u += 0.0371f) {
+        for (float v = -0.9f; v < 1.6f; v += 0.0913f) {
+            std::uint32_t got = rm::raster::BilinearTexel(tex.t, u, v);
+            const double fu = double(u) * 3 - 0.5, fv = double(v) * 2 - 0.5;
+            const double bu = std::floor(fu), bv = std::floor(fv), ax = fu - bu, ay = fv - bv;
+            auto texel = [&](double x, double y) {
+                const int tx = ((int(x) % 3) + 3) % 3, ty = ((int(y) % 2) + 2) % 2;
+                return tex.texels[std::size_t(ty * 3 + tx)];
+            };
+            for (int shift : {0, 8, 16, 24}) {
+                auto ch = [&](std::uint32_t c) { return double((c >> shift) & 0xFF); };
+                const double top = ch(texel(bu, bv)) * (1 - ax) + ch(texel(bu + 1, bv)) * ax;
+                const double bottom = ch(texel(bu, bv + 1)) * (1 - ax) + ch(texel(bu + 1, bv + 1)) * ax;
+                ASSERT_NEAR(double((got >> shift) & 0xFF), top * (1 - ay) + bottom * ay, 2.0)
+                    << u << "," << v << " channel " << shift;
+            }
         }
     }
 }
@@ -955,6 +981,90 @@ TEST(RasterizerThreads, PictureDoesNotDependOnTheThreadCount) {
         EXPECT_EQ(c.color, color) << threads;
         EXPECT_EQ(c.depth, depth) << threads;
     }
+}
+
+// Every path the CPU has against the scalar loops, the reference: the same bits of colour and depth for
+// plain, lit and quantised faces, each sampler, textures of power-of-two and other sides, coordinates far
+// past the filter's limit, and targets whose rows end inside a group of four or eight pixels.
+TEST(RasterizerPaths, EveryPathGivesTheScalarLoopsBits) {
+    const Texture odd(5, 3, {0xFF102030, 0xFFF0E0D0, 0xFF00FF80, 0xFF808080, 0xFF1F2F3F, 0xFFFF0000, 0xFF0000FF,
+                             0xFFABCDEF, 0xFF010203, 0xFFFEFDFC, 0xFF7F8081, 0xFF00FFFF, 0xFFFF00FF, 0xFF332211,
+                             0xFF99AA00});
+    struct Case {
+        const char* name;
+        std::uint32_t quality;
+        std::uint32_t textureQuality;
+        bool oddTexture = false;
+        std::uint32_t model = D3DCOLOR_RGB;
+        int shades = 256;
+        bool dither = false;
+    } cases[] = {
+        {"unlit nearest", D3DRMRENDER_UNLITFLAT, D3DRMTEXTURE_NEAREST},
+        {"unlit bilinear", D3DRMRENDER_UNLITFLAT, D3DRMTEXTURE_LINEAR},
+        {"gouraud bilinear", D3DRMRENDER_GOURAUD, D3DRMTEXTURE_LINEAR},
+        {"gouraud bilinear 5x3", D3DRMRENDER_GOURAUD, D3DRMTEXTURE_LINEAR, true},
+        {"gouraud nearest 5x3", D3DRMRENDER_GOURAUD, D3DRMTEXTURE_NEAREST, true},
+        {"flat bilinear", D3DRMRENDER_FLAT, D3DRMTEXTURE_LINEAR},
+        {"phong bilinear 5x3", D3DRMRENDER_PHONG, D3DRMTEXTURE_LINEAR, true},
+        {"gouraud mono dithered", D3DRMRENDER_GOURAUD, D3DRMTEXTURE_LINEAR, false, D3DCOLOR_MONO, 8, true},
+    };
+    std::vector<rm::RasterPath> paths;
+    for (rm::RasterPath asked : {rm::RasterPath::kSse2, rm::RasterPath::kAvx2})
+        if (rm::ChooseRasterPath(asked) == asked) paths.push_back(asked);
+#if defined(__x86_64__)
+    ASSERT_FALSE(paths.empty());  // SSE2 is part of x86-64
+#endif
+    for (const Case& k : cases) {
+        for (const auto& [w, h] : {std::pair{13, 9}, std::pair{97, 61}}) {
+            SCOPED_TRACE(std::string(k.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+            Canvas c(w, h);
+            c.ambient = 0.2f;
+            c.lights = {Directional({-1, -1, 1})};
+            c.device.textureQuality = k.textureQuality;
+            c.device.colorModel = k.model;
+            c.device.shades = k.shades;
+            c.device.dither = k.dither;
+            BusyScene scene(c);
+            scene.sphere.quality = k.quality;
+            if (k.oddTexture) scene.sphere.texture = &odd.t;
+            // Slanted, in front of the sphere's left half, its coordinates running far past the filter's limit.
+            Mesh far = TexturedQuad(c, 0, 0, float(w) * 0.6f, float(h), -3e6f, -0.7f, 5e6f, 2.3f, scene.sphere.texture,
+                                    3.5f, 6.0f);
+            far.quality = k.quality;
+            rm::Rasterizer reference(1, rm::RasterPath::kScalar);
+            ASSERT_EQ(reference.Path(), rm::RasterPath::kScalar);
+            Render(reference, c, {&scene.sphere, &far, &scene.glass, &scene.ring});
+            const auto color = c.color;
+            const auto depth = c.depth;
+            EXPECT_GT(Covered(c, kBlack).size(), std::size_t(w * h / 3));
+            for (rm::RasterPath path : paths) {
+                rm::Rasterizer r(2, path);
+                Render(r, c, {&scene.sphere, &far, &scene.glass, &scene.ring});
+                EXPECT_EQ(c.color, color) << int(path);
+                EXPECT_EQ(c.depth, depth) << int(path);
+            }
+        }
+    }
+}
+
+// What the environment asks for is taken, bounded by what the CPU has; nothing set gives the widest.
+TEST(RasterizerPaths, TheEnvironmentPicksAPath) {
+    const rm::RasterPath widest = rm::ChooseRasterPath(rm::RasterPath::kAvx2);
+    const struct {
+        const char* value;
+        rm::RasterPath expected;
+    } cases[] = {{"scalar", rm::RasterPath::kScalar}, {"sse2", rm::ChooseRasterPath(rm::RasterPath::kSse2)},
+                 {"avx2", widest}, {nullptr, widest}};
+    const char* before = std::getenv("PLINDRA_RASTER_PATH");
+    const std::string kept = before ? before : "";
+    for (const auto& k : cases) {
+        if (k.value) setenv("PLINDRA_RASTER_PATH", k.value, 1);
+        else unsetenv("PLINDRA_RASTER_PATH");
+        EXPECT_EQ(rm::ChooseRasterPath(rm::RasterPath::kAuto), k.expected) << (k.value ? k.value : "unset");
+        EXPECT_EQ(rm::Rasterizer(1).Path(), k.expected);
+    }
+    if (before) setenv("PLINDRA_RASTER_PATH", kept.c_str(), 1);
+    else unsetenv("PLINDRA_RASTER_PATH");
 }
 
 TEST(RasterizerClear, StretchesTheImageOverTheViewportOnly) {
