@@ -71,9 +71,15 @@ struct WideTexture {
     }
     // The texels at the offsets and those after them.
     [[gnu::always_inline]] void GatherPairs(I8 at, I8& first, I8& second) const {
-        const auto* base = reinterpret_cast<const long long*>(texels);
-        const F8 a = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(at), 4));
-        const F8 b = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(at, 1), 4));
+        // Plain loads: cheaper than the gather instructions on the CPUs measured.
+        alignas(32) std::uint32_t k[8];
+        _mm256_store_si256(reinterpret_cast<I8*>(k), at);
+        auto pair = [&](int n) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + k[n])); };
+        auto four = [&](int n) {
+            return _mm256_set_m128i(_mm_unpacklo_epi64(pair(n + 2), pair(n + 3)), _mm_unpacklo_epi64(pair(n), pair(n + 1)));
+        };
+        const F8 a = _mm256_castsi256_ps(four(0));
+        const F8 b = _mm256_castsi256_ps(four(4));
         // Per half: lanes 0, 1 of a then of b; the permute puts the eight back in order.
         first = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
                                          _MM_SHUFFLE(3, 1, 2, 0));
