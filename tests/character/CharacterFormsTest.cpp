@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 
@@ -144,6 +146,33 @@ TEST(CharacterForms, WhatAFormCannotHoldIsFoundBeforeWriting) {
         EXPECT_EQ(WriteProblem(file, CharacterForm::Text).empty(), c.textOk);
         EXPECT_EQ(WriteProblem(file, CharacterForm::Binary).empty(), c.binaryOk);
     }
+}
+
+}  // namespace
+}  // namespace character
+
+namespace character {
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The fixtures on disk (the fuzz targets' seeds) are the writers' output for the full record, so a change
+// of how either form is written shows here and not only in a reader's round trip.
+TEST(CharacterForms, TheFixtureFilesAreWhatTheWritersGive) {
+    const std::string folder = std::string(PLINDRA_TEST_DATA_DIR) + "/character/";
+    const CharacterFile full = test::FullCharacter();
+    EXPECT_EQ(FileBytes(folder + "full.cmx"), CharacterText(full));
+    EXPECT_EQ(FileBytes(folder + "full.cmx.bcf"), CharacterBinary(full));
+    for (const char* name : {"full.cmx", "full.cmx.bcf"}) {
+        const ParsedCharacter parsed = ReadCharacterFile(folder + name);
+        ASSERT_TRUE(parsed.character) << parsed.refusal;
+        EXPECT_EQ(*parsed.character, full) << name;
+    }
+    const ParsedCharacter missing = ReadCharacterFile(folder + "none.cmx");
+    EXPECT_EQ(missing.refusal, folder + "none.cmx: no such file");
 }
 
 }  // namespace
