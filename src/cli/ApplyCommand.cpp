@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/OutputFiles.h"
 #include "cli/Report.h"
 #include "skin/SknWriter.h"
 
@@ -28,6 +29,10 @@ void AddApplyCommand(CLI::App& app) {
         ->required();
     sub->add_flag("--no-cmx", options->noCmx, "Do not write the character file (.cmx) beside it");
     sub->callback([options] {
+        // The skin may be warped in place; the warp file and the inputs under the character file's name stay.
+        const std::vector<std::string> outputs = SkinSaveOutputs(options->out, skin::SkinFileFormat::Text, !options->noCmx);
+        RefuseOutputOverInput("--output", outputs[0], {{options->skin, true}, {options->warp}});
+        if (outputs.size() > 1) RefuseOutputOverInput("--output", outputs[1], {{options->skin}, {options->warp}});
         auto record = ReadSkinOrFail(options->skin);
         ApplyWarpFileOrFail(*record, options->warp);
         const skin::SkinSaveOutcome saved = skin::SaveSkin(*record, options->out, !options->noCmx);

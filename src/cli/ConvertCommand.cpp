@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/OutputFiles.h"
 #include "cli/Report.h"
 #include "skin/SknWriter.h"
 
@@ -30,6 +31,8 @@ void AddConvertCommand(CLI::App& app) {
             },
             "OUT.skn|OUT.bmf"));
     sub->callback([options] {
+        // Converting a file to itself rewrites it in place; an archive's entry never writes over its archive.
+        RefuseOutputOverInput("--output", options->output, {{options->input, true}});
         auto record = ReadSkinOrFail(options->input);
         const skin::SkinSaveOutcome saved =
             skin::SaveSkin(*record, options->output, false, *skin::SkinFileFormatOf(options->output));

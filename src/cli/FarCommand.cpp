@@ -15,6 +15,7 @@
 #include "archive/ExtractionName.h"
 #include "archive/FarArchive.h"
 #include "cli/Commands.h"
+#include "cli/OutputFiles.h"
 #include "cli/Report.h"
 #include "skin/SaveFile.h"
 
@@ -113,6 +114,11 @@ void Extract(const ExtractOptions& o) {
         fs::create_directories(target.parent_path(), ec);
         if (ec) {
             Report(target.parent_path().string(), "Cannot make the folder", ec.message());
+            failed = true;
+            continue;
+        }
+        if (InputOverwrittenBy(target.string(), {{o.archive}})) {
+            Report(subject, "Not extracted: it would be written over the archive itself");
             failed = true;
             continue;
         }

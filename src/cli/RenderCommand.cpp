@@ -10,6 +10,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
+#include "cli/OutputFiles.h"
 #include "cli/PictureOutput.h"
 #include "cli/RenderScene.h"
 #include "cli/Report.h"
@@ -36,7 +37,10 @@ void Render(const RenderOptions& o) {
         throw CLI::ValidationError("--output", "\"" + o.output + "\" must end in .png or .bmp, or give --format");
 
     HeadlessProgram program(size, o.depth);
-    BuildRenderScene(o, program);
+    const std::string texture = BuildRenderScene(o, program);
+    // Every file the picture is made of, the skin's own bitmap found beside it too.
+    if (o.output != "-")
+        RefuseOutputOverInput("--output", o.output, {{o.path}, {o.texture}, {o.backdrop}, {texture}});
     const state::AppState& app = program.App();
 
     const scene::View view{app.device, app.viewport};

@@ -203,7 +203,7 @@ HeadlessProgram::HeadlessProgram(PictureSize size, int depth)
 
 HeadlessProgram::~HeadlessProgram() { state::ResetGlobals(); }
 
-void BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
+std::string BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
     state::AppState& app = program.App();
     ui::MainWindow& window = program.MainWindow();
     app.colorModel = o.colorModel == "mono" ? state::kColorModelMono : state::kColorModelRGB;
@@ -263,7 +263,7 @@ void BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
     if (!o.lights.empty()) scene::SelectObject(mesh, frame);
     if (o.box) scene::ToggleBoundingBoxes();
     if (o.fit) FitCamera(app, *frame, *record);
-
+    return bitmap;
 }
 
 }  // namespace cli

@@ -70,7 +70,7 @@ private:
 
 // The program's start-up on program's windows, the skin of o.path opened as the program opens it, then o's
 // settings, lights, box and framing. A failure ends the command with the scene layer's message (status 1);
-// an unknown --select bone is an argument error.
-void BuildRenderScene(const RenderOptions& o, HeadlessProgram& program);
+// an unknown --select bone is an argument error. Returns the skin's own texture it read (empty for none).
+std::string BuildRenderScene(const RenderOptions& o, HeadlessProgram& program);
 
 }  // namespace cli

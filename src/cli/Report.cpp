@@ -36,11 +36,43 @@ std::string Joined(std::string text, const char* separator) {
     return out;
 }
 
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
 }  // namespace
+
+std::string Quoted(const std::string& name) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char c : name) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (IsControl(c)) {
+                const auto byte = static_cast<unsigned char>(c);
+                out += "\\x";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string ShownName(const std::string& name) {
+    const bool plain = std::none_of(name.begin(), name.end(), IsControl) &&
+                       (name.empty() || (name.front() != ' ' && name.back() != ' '));
+    return plain ? name : Quoted(name);
+}
 
 void Report(const std::string& subject, const std::string& words, const std::string& reason) {
     std::string line = std::string(kProgramName) + ": ";
-    if (!subject.empty()) line += subject + ": ";
+    if (!subject.empty()) line += ShownName(subject) + ": ";
     line += Joined(words, " ");
     const std::string why = Joined(reason, "; ");
     if (!why.empty()) line += " (" + why + ")";

@@ -8,7 +8,13 @@ namespace cli {
 
 inline constexpr const char* kProgramName = "plindra-cli";
 
-// Writes the line; an empty subject or reason is left out.
+// name in double quotes, a quote, backslash or control character in it (a line break) escaped as C
+// writes it, so that any name stays on its message's one line.
+[[nodiscard]] std::string Quoted(const std::string& name);
+// name as it is, or Quoted when it holds a control character or begins or ends with a blank.
+[[nodiscard]] std::string ShownName(const std::string& name);
+
+// Writes the line; an empty subject or reason is left out. The subject is shown as ShownName shows it.
 void Report(const std::string& subject, const std::string& words, const std::string& reason = {});
 // Reports, then ends the command with exit status 1.
 [[noreturn]] void Fail(const std::string& subject, const std::string& words, const std::string& reason = {});

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/OutputFiles.h"
 #include "cli/Report.h"
 #include "skin/FaceSplit.h"
 #include "skin/SknWriter.h"
@@ -26,6 +27,11 @@ std::string BoneList(const skin::SkinRecord& r) {
 }
 
 void Split(const SplitOptions& o) {
+    const skin::SkinFileFormat format = skin::SkinFileFormatOf(o.output).value_or(skin::SkinFileFormat::Text);
+    // The skin may be split in place; its character file's name is no input's.
+    const std::vector<std::string> outputs = SkinSaveOutputs(o.output, format, !o.noCmx);
+    RefuseOutputOverInput("--output", outputs[0], {{o.path, true}});
+    if (outputs.size() > 1) RefuseOutputOverInput("--output", outputs[1], {{o.path}});
     auto record = ReadSkinOrFail(o.path);
     skin::SkinRecord& r = *record;
     if (o.bone == "all") {
@@ -49,7 +55,7 @@ void Split(const SplitOptions& o) {
     case skin::SplitStatus::Refused: Fail(o.path, split.refusal);
     }
     const skin::SkinSaveOutcome saved =
-        skin::SaveSkin(r, o.output, !o.noCmx, skin::SkinFileFormatOf(o.output).value_or(skin::SkinFileFormat::Text));
+        skin::SaveSkin(r, o.output, !o.noCmx, format);
     if (!saved) Fail(saved.path.empty() ? o.output : saved.path, saved.error);
     std::printf("%s: %lu vertices (%lu new), %lu faces (%lu new)\n", saved.path.c_str(),
                 static_cast<unsigned long>(r.vertexCount), static_cast<unsigned long>(r.vertexCount - vertices),

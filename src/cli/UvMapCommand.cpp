@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/OutputFiles.h"
 #include "cli/Report.h"
 #include "image/BmpFile.h"
 #include "image/UvTemplate.h"
@@ -36,6 +37,7 @@ void SetColour(const std::string& text, image::GdiColor& colour) {
 }
 
 void WriteUvMap(const UvMapOptions& o) {
+    RefuseOutputOverInput("--output", o.output, {{o.path}});
     const auto record = ReadSkinOrFail(o.path);
     image::UvColors colors;
     SetColour(o.line, colors.line);

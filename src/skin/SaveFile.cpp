@@ -68,6 +68,15 @@ bool FollowLinks(std::string path, std::string* target, struct stat* info, bool*
     return false;
 }
 
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
+
 // Where the new bytes go first: beside the target (a rename cannot cross file systems), hidden, under a
 // name no other save takes. Returns the open descriptor, or -1 with errno set.
 int CreateTemporary(const std::string& target, mode_t mode, std::string* temporary) {
@@ -136,7 +145,10 @@ SaveOutcome SaveFileAtomically(const std::string& path, std::string_view bytes) 
     std::string target;
     struct stat old {};
     bool exists = false;
-    if (!FollowLinks(path, &target, &old, &exists)) return Failure(path, Reason(errno));
+    if (!FollowLinks(path, &target, &old, &exists))
+        return Failure(path, errno == ELOOP ? "its symbolic links lead round in a loop" : Reason(errno));
+    // A pipe, a device or a folder would be replaced by a regular file (or, written to, eat the bytes).
+    if (exists && !S_ISREG(old.st_mode)) return Failure(path, "it is not a regular file (" + KindOf(old.st_mode) + ")");
     if (exists) {
         // A file marked read-only stays as it is even for a user (root) whom the system would let replace it.
         if (!(old.st_mode & S_IWUSR)) return Failure(path, "the file is read-only");

@@ -17,10 +17,10 @@ struct [[nodiscard]] SaveOutcome {
 };
 
 // Writes bytes to path (UTF-8). An existing target keeps its permissions (and, where the system lets us,
-// its owner); a symbolic link stays and the file it leads to is replaced. A target that is read-only or
-// not writable, a folder that does not exist, and a failure of any write, of the flush to the disk or of
-// the replacement all fail with "Could not write PATH: REASON", the target untouched and no temporary
-// file left.
+// its owner); a symbolic link stays and the file it leads to is replaced. A target that is not a regular
+// file (a pipe, a device, a folder, links in a loop), one that is read-only or not writable, a folder that
+// does not exist, and a failure of any write, of the flush to the disk or of the replacement all fail
+// with "Could not write PATH: REASON", the target untouched and no temporary file left.
 SaveOutcome SaveFileAtomically(const std::string& path, std::string_view bytes);
 
 // The stages of a save a test can make fail, as a full or failing disk does.

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -156,6 +157,44 @@ TEST(SaveFileOnAFailingDisk, EveryStageFailingLeavesTheOldFileAndSaysWhichFileAn
                 }
             }
         }
+    }
+}
+
+// What is not a regular file is refused as it stands: replaced by a file it would stop being a pipe, a
+// device or a folder, and written to, a pipe would block and a device eat the bytes.
+TEST_F(SaveFile, ATargetThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
+    enum class Kind { Pipe, Device, Folder, LinkLoop };
+    const struct {
+        Kind kind;
+        const char* reason;
+    } cases[] = {
+        {Kind::Pipe, "it is not a regular file (a pipe)"},
+        {Kind::Device, "it is not a regular file (a character device)"},
+        {Kind::Folder, "it is not a regular file (a folder)"},
+        {Kind::LinkLoop, "its symbolic links lead round in a loop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path target = dir / "out.bmp";
+        switch (c.kind) {
+        case Kind::Pipe: ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0); break;
+        case Kind::Device:
+            if (::mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) continue;  // only root makes one
+            break;
+        case Kind::Folder: fs::create_directory(target); break;
+        case Kind::LinkLoop:
+            fs::create_symlink("b.bmp", target);
+            fs::create_symlink("out.bmp", dir / "b.bmp");
+            break;
+        }
+        const fs::file_type before = fs::symlink_status(target).type();
+        const skin::SaveOutcome outcome = skin::SaveFileAtomically(target.string(), "BM bytes");
+        EXPECT_FALSE(outcome);
+        EXPECT_EQ(outcome.error, "Could not write " + target.string() + ": " + c.reason);
+        EXPECT_EQ(fs::symlink_status(target).type(), before);
+        EXPECT_EQ(EntriesInDir(), c.kind == Kind::LinkLoop ? 2u : 1u) << "a temporary file was left";
     }
 }
 
