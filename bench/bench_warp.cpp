@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "doc/Workspace.h"
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
 #include "scene/DefaultScene.h"
 #include "scene/DeviceAndScene.h"
 #include "scene/RenderSettings.h"
+#include "scene/Selection.h"
 #include "scene/SkinLoading.h"
 #include "scene/SkinMesh.h"
 #include "state/AppState.h"
@@ -26,19 +28,19 @@
 namespace {
 
 // What the step and the frame need of the program: its root, a 32-bit display (256 shades), the main
-// window that takes the title and the status bar that takes the read-out; the program state names them.
+// window that takes the title and the status bar that takes the read-out; the workspace names them.
 class Program {
 public:
     Program() : main_({800 + 18, 600 + 70}), view_({0, 0, 800, 600}), display_(32, {1, 1}) {
-        state::ResetGlobals();
-        state::G().D3DRM = rm::Root::Create();
-        state::G().Display = &display_;
-        state::G().MainWindow = &main_;
-        state::G().StatusBar = &status_;
+        scene::Stage& stage = workspace_.stage;
+        stage.root = rm::Root::Create();
+        stage.ui.display = &display_;
+        stage.ui.mainWindow = &main_;
+        stage.ui.statusBar = &status_;
     }
     ~Program() {
-        app_ = {};
-        state::ResetGlobals();
+        scene::ClearSelection(workspace_.stage);
+        workspace_.stage.app = {};
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -46,24 +48,25 @@ public:
     // Empty on success, else what failed.
     std::string Open() {
         const std::filesystem::path samples(PLINDRA_SAMPLES_DIR);
-        if (!scene::CreateViewDevice(view_, app_)) return "cannot make the view device";
-        scene::SetShadeMode(main_, D3DRMSHADE_GOURAUD);
-        if (!scene::ToggleTextureFiltering(main_, app_)) return "cannot switch texture filtering";
-        if (scene::ReadSkin((samples / "adult-body.skn").string(), (samples / "adult-body.bmp").string(), app_) !=
+        scene::Stage& stage = workspace_.stage;
+        if (!scene::CreateViewDevice(view_, stage)) return "cannot make the view device";
+        scene::SetShadeMode(main_, stage, D3DRMSHADE_GOURAUD);
+        if (!scene::ToggleTextureFiltering(main_, stage.app)) return "cannot switch texture filtering";
+        if (scene::ReadSkin(stage, (samples / "adult-body.skn").string(), (samples / "adult-body.bmp").string()) !=
             scene::kSkinLoaded)
             return "cannot open samples/adult-body.skn";
-        if (!scene::SkinRecordOf(state::G().SelectedVisual)) return "the skin was read but not selected";
+        if (!scene::SkinRecordOf(stage.picked.visual)) return "the skin was read but not selected";
         return {};
     }
 
-    state::AppState& App() { return app_; }
+    doc::Workspace& Workspace() { return workspace_; }
 
 private:
     ui::HeadlessMainWindow main_;
     ui::HeadlessViewWindow view_;
     ui::HeadlessDisplay display_;
     ui::HeadlessStatusBar status_;
-    state::AppState app_;
+    doc::Workspace workspace_;
 };
 
 void WarpSteps(benchmark::State& state, bool draw) {
@@ -73,10 +76,12 @@ void WarpSteps(benchmark::State& state, bool draw) {
         state.SkipWithError((failed + ": " + errors.Last()).c_str());
         return;
     }
-    state::AppState& app = program.App();
+    doc::Workspace& workspace = program.Workspace();
+    const scene::Stage& stage = workspace.stage;
+    const state::AppState& app = stage.app;
     const scene::View view{app.device, app.viewport};
     for (auto _ : state) {
-        warp::StepCommand(ui::kCmdRotateOut, state::G().SelectedFrame, state::G().SelectedVisual);
+        warp::StepCommand(stage.ui, workspace.locks, ui::kCmdRotateOut, stage.picked.frame, stage.picked.visual);
         if (!draw) continue;
         if (const scene::Outcome drawn = scene::DrawFrame(*app.scene, view); drawn.Failed()) {
             state.SkipWithError(rm::ErrorText(drawn.result));
@@ -85,7 +90,7 @@ void WarpSteps(benchmark::State& state, bool draw) {
     }
     if (!errors.Messages().empty()) state.SkipWithError(errors.Last().c_str());
     state.counters["steps_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    const skin::SkinRecord* record = scene::SkinRecordOf(state::G().SelectedVisual);
+    const skin::SkinRecord* record = scene::SkinRecordOf(stage.picked.visual);
     state.counters["vertices"] = double(record->vertexCount);
 }
 

@@ -14,7 +14,6 @@
 #include "rm/ErrorText.h"
 #include "rm/Light.h"
 #include "rm/MeshBuilder.h"
-#include "state/AppState.h"
 #include "ui/ErrorBox.h"
 
 namespace app {
@@ -114,11 +113,10 @@ bool ChooseRgbColor(QWidget* owner, std::uint32_t& colour) {
     return true;
 }
 
-void ChangeSelectedColor(const std::function<bool(rm::Color&)>& choose) {
-    state::Globals& g = state::G();
-    rm::MeshBuilder* builder = g.SelectedFrame && g.SelectedVisual ? g.SelectedVisual->AsMeshBuilder() : nullptr;
+void ChangeSelectedColor(const scene::Picked& picked, const std::function<bool(rm::Color&)>& choose) {
+    rm::MeshBuilder* builder = picked.frame && picked.visual ? picked.visual->AsMeshBuilder() : nullptr;
     if (!builder || !choose) return;
-    rm::Color colour = g.SelectedLight ? g.SelectedLight->GetColor()
+    rm::Color colour = picked.light ? picked.light->GetColor()
                        : builder->GetFaceCount() ? builder->GetFaceColor(0)
                                                  : rm::CreateColorRGB(0.0f, 0.0f, 0.0f);
     if (!choose(colour)) return;
@@ -126,7 +124,7 @@ void ChangeSelectedColor(const std::function<bool(rm::Color&)>& choose) {
         ui::ErrorBox("Failed to set the mesh's color.\n%s", rm::ErrorText(r));
         return;
     }
-    if (g.SelectedLight) g.SelectedLight->SetColor(colour);
+    if (picked.light) picked.light->SetColor(colour);
 }
 
 }  // namespace app

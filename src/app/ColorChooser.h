@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include "rm/Color.h"
+#include "scene/Stage.h"
 
 class QColorDialog;
 class QLineEdit;
@@ -53,6 +54,6 @@ bool ChooseRgbColor(QWidget* owner, std::uint32_t& colour);
 // The colour command on the selection: a light marker's builder and light take the chosen colour; any
 // other mesh builder starts from its first face's colour (opaque black without faces). A failed
 // recolouring is reported in the error box.
-void ChangeSelectedColor(const std::function<bool(rm::Color&)>& choose);
+void ChangeSelectedColor(const scene::Picked& picked, const std::function<bool(rm::Color&)>& choose);
 
 }  // namespace app

@@ -40,34 +40,34 @@
 namespace app {
 namespace {
 
-rm::Mesh* SelectedMesh() {
-    rm::Visual* visual = state::G().SelectedVisual;
+rm::Mesh* SelectedMesh(const Session& s) {
+    rm::Visual* visual = s.workspace.stage.picked.visual;
     return visual ? visual->AsMesh() : nullptr;
 }
 
 // The selected mesh when a frame is selected too ("a frame, a mesh"), else null.
-rm::Mesh* FrameAndMesh() { return state::G().SelectedFrame ? SelectedMesh() : nullptr; }
+rm::Mesh* FrameAndMesh(const Session& s) { return s.workspace.stage.picked.frame ? SelectedMesh(s) : nullptr; }
 
-ui::Menu* MainPopup(int position) {
-    ui::MainWindow* main = state::G().MainWindow;
+ui::Menu* MainPopup(const Session& s, int position) {
+    ui::MainWindow* main = s.workspace.stage.ui.mainWindow;
     return main ? main->Popup(position) : nullptr;
 }
 
-void CheckItem(int popup, int command, bool checked) {
-    if (ui::Menu* menu = MainPopup(popup)) menu->SetChecked(command, checked);
+void CheckItem(const Session& s, int popup, int command, bool checked) {
+    if (ui::Menu* menu = MainPopup(s, popup)) menu->SetChecked(command, checked);
 }
 
-void CheckButton(int command, bool checked, int image = -1) {
-    ui::Toolbar* toolbar = state::G().Toolbar;
+void CheckButton(const Session& s, int command, bool checked, int image = -1) {
+    ui::Toolbar* toolbar = s.workspace.stage.ui.toolbar;
     if (!toolbar) return;
     toolbar->SetButtonChecked(command, checked);
     if (image >= 0) toolbar->SetButtonImage(command, image);
 }
 
-void ToggleLock(std::int32_t& lock, int command, int openImage, int closedImage) {
-    lock ^= 1;
-    CheckItem(ui::kPopupEdit, command, lock == 1);
-    CheckButton(command, lock == 1, lock == 1 ? closedImage : openImage);
+void ToggleLock(Session& s, bool& lock, int command, int openImage, int closedImage) {
+    lock = !lock;
+    CheckItem(s, ui::kPopupEdit, command, lock);
+    CheckButton(s, command, lock, lock ? closedImage : openImage);
 }
 
 std::optional<std::string> Ask(const std::function<std::optional<std::string>(const std::string&)>& ask,
@@ -76,21 +76,18 @@ std::optional<std::string> Ask(const std::function<std::optional<std::string>(co
     return ask(title);
 }
 
-void LoadSkin(const ShellServices& shell) {
-    state::AppState* app = state::G().App;
-    if (!app) return;
+void LoadSkin(Session& s, const ShellServices& shell) {
     const std::optional<std::string> skin = Ask(shell.askOpenSkinFile, "Open a Skin (Mesh) File");
     if (!skin) return;
     const std::string bitmap = Ask(shell.askOpenBitmapFile, "Select a Bitmap (Texture)").value_or("");
     // A refused skin has shown its reason and left the scene as it was.
-    if (scene::ReadSkin(*skin, bitmap, *app) == scene::kSkinLoaded && shell.skinOpened) shell.skinOpened(*skin, bitmap);
+    if (scene::ReadSkin(s.workspace.stage, *skin, bitmap) == scene::kSkinLoaded && shell.skinOpened) shell.skinOpened(*skin, bitmap);
 }
 
 // The archive's meshes to choose from; the chosen one opens with the bitmap named like it from the archive
 // or a sibling one, the way a skin from disk opens.
-void OpenFromArchive(const ShellServices& shell) {
-    state::AppState* app = state::G().App;
-    if (!app || !shell.chooseArchiveMesh) return;
+void OpenFromArchive(Session& s, const ShellServices& shell) {
+    if (!shell.chooseArchiveMesh) return;
     const std::optional<std::string> path = Ask(shell.askOpenArchiveFile, "Open a FAR Archive");
     if (!path) return;
     archive::Problem problem;
@@ -112,7 +109,7 @@ void OpenFromArchive(const ShellServices& shell) {
     const std::string skinPath = archive::MemberPathText(*path, *mesh);
     const std::string bitmap = archive::FindArchiveBitmap(*path, archive::TextureNameFor(*mesh));
     // A refused skin has shown its reason and left the scene as it was.
-    if (scene::ReadSkin(skinPath, bitmap, *app) == scene::kSkinLoaded && shell.skinOpened) shell.skinOpened(skinPath, bitmap);
+    if (scene::ReadSkin(s.workspace.stage, skinPath, bitmap) == scene::kSkinLoaded && shell.skinOpened) shell.skinOpened(skinPath, bitmap);
 }
 
 constexpr const char* kViewMessageCaption = "Plindra View Message";
@@ -124,30 +121,30 @@ void ShowViewMessage(const ShellServices& shell, const std::string& text) {
 // The selected skin, warps baked in, under a name the user chooses, with the character file beside it
 // while SaveCmxFiles is on. A skin that could not be written keeps its name and modified mark.
 // True once the skin file was written.
-bool SaveSelectedSkin(const ShellServices& shell) {
-    rm::Mesh* mesh = SelectedMesh();
+bool SaveSelectedSkin(Session& s, const ShellServices& shell) {
+    rm::Mesh* mesh = SelectedMesh(s);
     if (!mesh) {
         ui::ErrorBox("No Mesh Selected - Nothing to Save");
         return false;
     }
-    skin::SkinRecord* record = scene::SkinRecordOf(state::G().SelectedVisual);
+    skin::SkinRecord* record = scene::SkinRecordOf(s.workspace.stage.picked.visual);
     if (!record) {
         ShowViewMessage(shell, "Can't Save Non-SIMs Mesh (you may have a light selected).\nClick on a Mesh, then Save again.");
         return false;
     }
-    return SaveSkinRecord(shell, *record);
+    return SaveSkinRecord(s, shell, *record);
 }
 
 }  // namespace
 
-bool SaveSkinRecord(const ShellServices& shell, skin::SkinRecord& record) {
+bool SaveSkinRecord(Session& s, const ShellServices& shell, skin::SkinRecord& record) {
     if (!shell.askSaveSkinFile) return false;
     const std::optional<std::string> path = shell.askSaveSkinFile("Save Skin File", skin::BaseName(record.skinPath));
     if (!path) return false;
     // A path ending in ".bmf" is saved as a binary mesh; any other as a text skin.
     const std::unique_ptr<ui::WorkProgress> progress = shell.startProgress ? shell.startProgress("Saving the skin...") : nullptr;
     const skin::SkinSaveOutcome saved =
-        skin::SaveSkin(record, *path, state::G().SaveCmxFiles != 0,
+        skin::SaveSkin(record, *path, s.window.saveCmxFiles,
                        skin::SkinFileFormatOf(*path).value_or(skin::SkinFileFormat::Text), progress.get());
     // A save the user stopped changed nothing and needs no message.
     if (saved.cancelled) return false;
@@ -155,9 +152,10 @@ bool SaveSkinRecord(const ShellServices& shell, skin::SkinRecord& record) {
         ShowViewMessage(shell, saved.error);
         return false;
     }
-    MarkSkinSaved(record);
+    MarkSkinSaved(s, record);
     // The title shows the new name and the cleared mark at once, not at some later refresh.
-    if (scene::SkinRecordOf(state::G().SelectedVisual) == &record) warp::SetSkinTitle(record);
+    if (scene::SkinRecordOf(s.workspace.stage.picked.visual) == &record)
+        warp::SetSkinTitle(s.workspace.stage.ui.mainWindow, record);
     if (shell.skinSaved) shell.skinSaved(saved.path, record.texturePath);
     if (!saved.cmxError.empty())
         ShowViewMessage(shell, "The skin was saved as " + saved.path + ", but its character file was not.\n" +
@@ -167,12 +165,10 @@ bool SaveSkinRecord(const ShellServices& shell, skin::SkinRecord& record) {
 
 namespace {
 
-void LoadBackdrop(const ShellServices& shell) {
-    state::AppState* app = state::G().App;
-    if (!app) return;
+void LoadBackdrop(Session& s, const ShellServices& shell) {
     const std::optional<std::string> path = Ask(shell.askOpenBitmapFile, "Select a Backdrop Bitmap");
     // A bitmap that cannot be read leaves the backdrop as it was, without a message.
-    if (path) (void)scene::SetBackdrop(*app, *path);
+    if (path) (void)scene::SetBackdrop(s.workspace.stage, *path);
 }
 
 void LoadWarps(const ShellServices& shell, rm::Mesh* mesh) {
@@ -186,31 +182,28 @@ void SaveWarps(const ShellServices& shell, rm::Mesh* mesh) {
     if (path) warp::SaveWarpFile(mesh, *path);
 }
 
-void NewTexture(const ShellServices& shell, rm::Mesh* mesh) {
+void NewTexture(const Session& s, const ShellServices& shell, rm::Mesh* mesh) {
     const std::optional<std::string> path = Ask(shell.askOpenBitmapFile, "Select a Bitmap");
-    if (path) scene::ReplaceSkinTexture(mesh, *path);
+    if (path) scene::ReplaceSkinTexture(s.workspace.stage, mesh, *path);
 }
 
-rm::Device* ViewDevice() {
-    state::AppState* app = state::G().App;
-    return app ? app->device.get() : nullptr;
-}
+rm::Device* ViewDevice(const Session& s) { return s.workspace.stage.app.device.get(); }
 
 // Save or copy the selected skin's UV template; the message boxes are the image layer's.
-void UvTemplateCommand(int command, const ShellServices& shell) {
-    rm::Mesh* mesh = SelectedMesh();
+void UvTemplateCommand(const Session& s, int command, const ShellServices& shell) {
+    rm::Mesh* mesh = SelectedMesh(s);
     if (!mesh) {
         ui::ErrorBox("No Mesh Selected - Nothing to Save");
         return;
     }
     if (command == ui::kCmdCopyUvMap)
-        image::CopyUvTemplate(mesh, shell.uvTemplateSettings, state::G().Clipboard);
+        image::CopyUvTemplate(mesh, shell.uvTemplateSettings, s.workspace.stage.ui.clipboard);
     else
         image::SaveUvTemplate(mesh, shell.uvTemplateSettings, shell.askSaveBitmapFile);
 }
 
 // Commands that run only with a selected frame and mesh, each an undo entry of its name, then refresh.
-bool RunMeshCommand(int command, const ShellServices& shell) {
+bool RunMeshCommand(Session& s, int command, const ShellServices& shell) {
     static constexpr std::pair<int, const char*> kNames[] = {
         {ui::kCmdAdultBones, "Switch Skeleton"},   {ui::kCmdPoseMode, "Pose Mode"},
         {ui::kCmdShowTexture, "Show Texture"},     {ui::kCmdReloadTexture, "Reload Texture"},
@@ -219,167 +212,168 @@ bool RunMeshCommand(int command, const ShellServices& shell) {
     };
     const auto* named = std::find_if(std::begin(kNames), std::end(kNames), [command](const auto& n) { return n.first == command; });
     if (named == std::end(kNames)) return false;
-    rm::Mesh* mesh = FrameAndMesh();
+    rm::Mesh* mesh = FrameAndMesh(s);
     if (!mesh) return true;
-    RecordSkinChange({named->second, -1, 0, false, command == ui::kCmdSplitFaces}, [&] {
+    scene::Stage& stage = s.workspace.stage;
+    RecordSkinChange(s, {named->second, -1, 0, false, command == ui::kCmdSplitFaces}, [&] {
         switch (command) {
-        case ui::kCmdAdultBones: warp::ToggleSkeleton(mesh); break;
-        case ui::kCmdPoseMode: warp::TogglePoseMode(mesh); break;
+        case ui::kCmdAdultBones: warp::ToggleSkeleton(stage.ui.mainWindow, mesh); break;
+        case ui::kCmdPoseMode: warp::TogglePoseMode(stage.ui.mainWindow, mesh); break;
         case ui::kCmdShowTexture: scene::ToggleSkinTexture(mesh); break;
-        case ui::kCmdReloadTexture: scene::ReplaceSkinTexture(mesh, {}); break;
-        case ui::kCmdNewTexture: NewTexture(shell, mesh); break;
-        case ui::kCmdSplitFaces:
-            if (state::G().App) {
-                const auto progress = shell.startProgress ? shell.startProgress("Splitting faces...") : nullptr;
-                scene::SplitFaces(mesh, *state::G().App, progress.get());
-            }
+        case ui::kCmdReloadTexture: scene::ReplaceSkinTexture(stage, mesh, {}); break;
+        case ui::kCmdNewTexture: NewTexture(s, shell, mesh); break;
+        case ui::kCmdSplitFaces: {
+            const auto progress = shell.startProgress ? shell.startProgress("Splitting faces...") : nullptr;
+            scene::SplitFaces(stage, mesh, progress.get());
             break;
+        }
         default: LoadWarps(shell, mesh); break;
         }
     });
-    RefreshSelectionUi();
+    RefreshSelectionUi(s);
     return true;
 }
 
-bool RunRendererCommand(int command) {
-    auto& g = state::G();
-    if (!g.MainWindow || !g.App) return command >= ui::kCmdLighting && command <= ui::kCmdTextureFiltering;
-    ui::MainWindow& main = *g.MainWindow;
+bool RunRendererCommand(Session& s, int command) {
+    scene::Stage& stage = s.workspace.stage;
+    if (!s.workspace.stage.ui.mainWindow) return command >= ui::kCmdLighting && command <= ui::kCmdTextureFiltering;
+    ui::MainWindow& main = *s.workspace.stage.ui.mainWindow;
     switch (command) {
-    case ui::kCmdLighting: scene::SetLighting(main); return true;
-    case ui::kCmdPoints: scene::SetFillMode(main, D3DRMFILL_POINTS); return true;
-    case ui::kCmdWireframe: scene::SetFillMode(main, D3DRMFILL_WIREFRAME); return true;
-    case ui::kCmdSolid: scene::SetFillMode(main, D3DRMFILL_SOLID); return true;
-    case ui::kCmdFlat: scene::SetShadeMode(main, D3DRMSHADE_FLAT); return true;
-    case ui::kCmdGouraud: scene::SetShadeMode(main, D3DRMSHADE_GOURAUD); return true;
-    case ui::kCmdPhong: scene::SetShadeMode(main, D3DRMSHADE_PHONG); return true;
+    case ui::kCmdLighting: scene::SetLighting(main, stage); return true;
+    case ui::kCmdPoints: scene::SetFillMode(main, stage, D3DRMFILL_POINTS); return true;
+    case ui::kCmdWireframe: scene::SetFillMode(main, stage, D3DRMFILL_WIREFRAME); return true;
+    case ui::kCmdSolid: scene::SetFillMode(main, stage, D3DRMFILL_SOLID); return true;
+    case ui::kCmdFlat: scene::SetShadeMode(main, stage, D3DRMSHADE_FLAT); return true;
+    case ui::kCmdGouraud: scene::SetShadeMode(main, stage, D3DRMSHADE_GOURAUD); return true;
+    case ui::kCmdPhong: scene::SetShadeMode(main, stage, D3DRMSHADE_PHONG); return true;
     case ui::kCmdMonoModel:
     case ui::kCmdRgbModel: {
         const int model = command == ui::kCmdMonoModel ? state::kColorModelMono : state::kColorModelRGB;
         // Without a device the program cannot go on; the rebuild has said why.
-        if (!scene::SetColorModel(main, *g.App, model)) g.QuitRequested = 1;
+        if (!scene::SetColorModel(main, stage, model)) s.window.quitRequested = true;
         return true;
     }
     // Both report their own failure and leave the menu as it was.
-    case ui::kCmdDithered: (void)scene::ToggleDither(main, *g.App); return true;
-    case ui::kCmdTextureFiltering: (void)scene::ToggleTextureFiltering(main, *g.App); return true;
+    case ui::kCmdDithered: (void)scene::ToggleDither(main, s.workspace.stage.app); return true;
+    case ui::kCmdTextureFiltering: (void)scene::ToggleTextureFiltering(main, s.workspace.stage.app); return true;
     default: return false;
     }
 }
 
 }  // namespace
 
-void ToggleLockX() { ToggleLock(state::G().LockX, ui::kCmdLockX, ui::kImageLockXOpen, ui::kImageLockXClosed); }
-void ToggleLockY() { ToggleLock(state::G().LockY, ui::kCmdLockY, ui::kImageLockYOpen, ui::kImageLockYClosed); }
-void ToggleLockZ() { ToggleLock(state::G().LockZ, ui::kCmdLockZ, ui::kImageLockZOpen, ui::kImageLockZClosed); }
+void ToggleLockX(Session& s) { ToggleLock(s, s.workspace.locks.x, ui::kCmdLockX, ui::kImageLockXOpen, ui::kImageLockXClosed); }
+void ToggleLockY(Session& s) { ToggleLock(s, s.workspace.locks.y, ui::kCmdLockY, ui::kImageLockYOpen, ui::kImageLockYClosed); }
+void ToggleLockZ(Session& s) { ToggleLock(s, s.workspace.locks.z, ui::kCmdLockZ, ui::kImageLockZOpen, ui::kImageLockZClosed); }
 
-void RunStepCommand(int command) {
-    auto& g = state::G();
-    if (!g.SelectedFrame || !warp::FindStepCommand(command)) return;
-    RecordSkinChange(StepChangeKind(command), [&] { warp::StepCommand(command, g.SelectedFrame, g.SelectedVisual); });
+void RunStepCommand(Session& s, int command) {
+    const scene::Stage& stage = s.workspace.stage;
+    if (!stage.picked.frame || !warp::FindStepCommand(command)) return;
+    RecordSkinChange(s, StepChangeKind(s, command), [&] {
+        warp::StepCommand(stage.ui, s.workspace.locks, command, stage.picked.frame, stage.picked.visual);
+    });
 }
 
-void RefreshSelectionUi() {
-    auto& g = state::G();
-    SelectUndoStack();
-    if (g.BoneSelector) g.BoneSelector->Clear();
-    if (!g.StatusBar) return;
-    rm::Mesh* mesh = SelectedMesh();
+void RefreshSelectionUi(Session& s) {
+    SelectUndoStack(s);
+    if (s.workspace.stage.ui.boneSelector) s.workspace.stage.ui.boneSelector->Clear();
+    if (!s.workspace.stage.ui.statusBar) return;
+    rm::Mesh* mesh = SelectedMesh(s);
     warp::SkinViewFlags flags;
     if (!mesh) {
-        (void)warp::ShowSelectionReadouts(nullptr);
+        (void)warp::ShowSelectionReadouts(s.workspace.stage.ui, nullptr);
         return;
     }
-    if (!warp::ShowSelectionReadouts(mesh, &flags)) return;
+    if (!warp::ShowSelectionReadouts(s.workspace.stage.ui, mesh, &flags)) return;
     // The refilled selector may hold the focus: the warp keys go to the main window again.
-    if (g.BoneSelector && g.MainWindow) g.MainWindow->TakeKeyboardFocus();
+    if (s.workspace.stage.ui.boneSelector && s.workspace.stage.ui.mainWindow) s.workspace.stage.ui.mainWindow->TakeKeyboardFocus();
 
-    CheckItem(ui::kPopupEdit, ui::kCmdLinkBonePairs, flags.linkPairs);
-    CheckButton(ui::kCmdLinkBonePairs, flags.linkPairs, flags.linkPairs ? ui::kImageLinkOn : ui::kImageLinkOff);
-    CheckItem(ui::kPopupView, ui::kCmdAdultBones, flags.isAdult);
-    CheckButton(ui::kCmdAdultBones, flags.isAdult);
-    CheckItem(ui::kPopupView, ui::kCmdShowTexture, !flags.textureIsBlank);
-    CheckButton(ui::kCmdShowTexture, !flags.textureIsBlank);
-    CheckItem(ui::kPopupView, ui::kCmdPoseMode, flags.poseMode);
-    CheckButton(ui::kCmdPoseMode, flags.poseMode, flags.poseMode ? ui::kImagePoseOn : ui::kImagePoseOff);
+    CheckItem(s, ui::kPopupEdit, ui::kCmdLinkBonePairs, flags.linkPairs);
+    CheckButton(s, ui::kCmdLinkBonePairs, flags.linkPairs, flags.linkPairs ? ui::kImageLinkOn : ui::kImageLinkOff);
+    CheckItem(s, ui::kPopupView, ui::kCmdAdultBones, flags.isAdult);
+    CheckButton(s, ui::kCmdAdultBones, flags.isAdult);
+    CheckItem(s, ui::kPopupView, ui::kCmdShowTexture, !flags.textureIsBlank);
+    CheckButton(s, ui::kCmdShowTexture, !flags.textureIsBlank);
+    CheckItem(s, ui::kPopupView, ui::kCmdPoseMode, flags.poseMode);
+    CheckButton(s, ui::kCmdPoseMode, flags.poseMode, flags.poseMode ? ui::kImagePoseOn : ui::kImagePoseOff);
 
-    if (!g.MainWindow) return;
+    if (!s.workspace.stage.ui.mainWindow) return;
     const std::uint32_t q = flags.quality;
     const bool lit = (q & D3DRMLIGHT_MASK) == D3DRMLIGHT_ON;
-    g.LightingOn = lit ? 1 : 0;
-    scene::ShowLighting(*g.MainWindow, lit);
+    s.workspace.stage.lightingOn = lit;
+    scene::ShowLighting(*s.workspace.stage.ui.mainWindow, s.workspace.stage.ui.toolbar, lit);
     const std::uint32_t shade = q & D3DRMSHADE_MASK;
-    scene::ShowShadeMode(*g.MainWindow, shade == D3DRMSHADE_FLAT || shade == D3DRMSHADE_GOURAUD ? shade
+    scene::ShowShadeMode(*s.workspace.stage.ui.mainWindow, s.workspace.stage.ui.toolbar, shade == D3DRMSHADE_FLAT || shade == D3DRMSHADE_GOURAUD ? shade
                                                                                              : D3DRMSHADE_PHONG);
     const std::uint32_t fill = q & D3DRMFILL_MASK;
     if (fill == D3DRMFILL_POINTS || fill == D3DRMFILL_WIREFRAME || fill == D3DRMFILL_SOLID)
-        scene::ShowFillMode(*g.MainWindow, fill);
+        scene::ShowFillMode(*s.workspace.stage.ui.mainWindow, s.workspace.stage.ui.toolbar, fill);
 }
 
-void RunCommand(int command, const ShellServices& shell, int notification) {
-    auto& g = state::G();
+void RunCommand(Session& s, int command, const ShellServices& shell, int notification) {
+    scene::Stage& stage = s.workspace.stage;
     if (warp::FindStepCommand(command)) {
-        RunStepCommand(command);
+        RunStepCommand(s, command);
         return;
     }
-    if (RunMeshCommand(command, shell) || RunRendererCommand(command)) return;
+    if (RunMeshCommand(s, command, shell) || RunRendererCommand(s, command)) return;
     switch (command) {
     case ui::kCmdAbout: if (shell.showAbout) shell.showAbout(); break;
     case ui::kCmdExit: if (shell.quit) shell.quit(); break;
     case ui::kCmdLoadSkin:
-        LoadSkin(shell);
-        RefreshSelectionUi();
+        LoadSkin(s, shell);
+        RefreshSelectionUi(s);
         break;
     case ui::kCmdOpenFromArchive:
-        OpenFromArchive(shell);
-        RefreshSelectionUi();
+        OpenFromArchive(s, shell);
+        RefreshSelectionUi(s);
         break;
-    case ui::kCmdSaveSkin: (void)SaveSelectedSkin(shell); break;
-    case ui::kCmdUndo: UndoSelectedSkin(); break;
-    case ui::kCmdRedo: RedoSelectedSkin(); break;
+    case ui::kCmdSaveSkin: (void)SaveSelectedSkin(s, shell); break;
+    case ui::kCmdUndo: UndoSelectedSkin(s); break;
+    case ui::kCmdRedo: RedoSelectedSkin(s); break;
     case ui::kCmdSaveCmxFiles:
-        g.SaveCmxFiles ^= 1;
-        CheckItem(ui::kPopupFile, ui::kCmdSaveCmxFiles, g.SaveCmxFiles != 0);
+        s.window.saveCmxFiles = !s.window.saveCmxFiles;
+        CheckItem(s, ui::kPopupFile, ui::kCmdSaveCmxFiles, s.window.saveCmxFiles);
         break;
-    case ui::kCmdLoadBackdrop: LoadBackdrop(shell); break;
-    case ui::kCmdSaveWarpFile: SaveWarps(shell, FrameAndMesh()); break;
-    case ui::kCmdSaveScreenshot: image::SaveScreenshot(ViewDevice(), shell.askSaveBitmapFile); break;
-    case ui::kCmdCopyScreenshot: image::CopyScreenshot(ViewDevice(), g.Clipboard); break;
+    case ui::kCmdLoadBackdrop: LoadBackdrop(s, shell); break;
+    case ui::kCmdSaveWarpFile: SaveWarps(shell, FrameAndMesh(s)); break;
+    case ui::kCmdSaveScreenshot: image::SaveScreenshot(ViewDevice(s), shell.askSaveBitmapFile); break;
+    case ui::kCmdCopyScreenshot: image::CopyScreenshot(ViewDevice(s), s.workspace.stage.ui.clipboard); break;
     case ui::kCmdSaveUvMapTemplate:
-    case ui::kCmdCopyUvMap: UvTemplateCommand(command, shell); break;
+    case ui::kCmdCopyUvMap: UvTemplateCommand(s, command, shell); break;
     case ui::kCmdDeleteSelected:
         // A modified skin goes only once its work is saved or let go.
-        if (g.SelectedFrame && shell.settleUnsaved && !shell.settleUnsaved(ModifiedSkinsUnder(*g.SelectedFrame))) break;
-        scene::DeleteSelected();
+        if (s.workspace.stage.picked.frame && shell.settleUnsaved && !shell.settleUnsaved(ModifiedSkinsUnder(*s.workspace.stage.picked.frame))) break;
+        scene::DeleteSelected(stage);
         break;
-    case ui::kCmdLockX: ToggleLockX(); break;
-    case ui::kCmdLockY: ToggleLockY(); break;
-    case ui::kCmdLockZ: ToggleLockZ(); break;
+    case ui::kCmdLockX: ToggleLockX(s); break;
+    case ui::kCmdLockY: ToggleLockY(s); break;
+    case ui::kCmdLockZ: ToggleLockZ(s); break;
     case ui::kCmdLinkBonePairs:
-        RecordSkinChange({"Link Bone Pairs"}, [&] { warp::LinkBonePairsCommand(g.SelectedVisual); });
-        if (SelectedMesh()) RefreshSelectionUi();
+        RecordSkinChange(s, {"Link Bone Pairs"}, [&] { warp::LinkBonePairsCommand(stage.picked.visual); });
+        if (SelectedMesh(s)) RefreshSelectionUi(s);
         break;
-    case ui::kCmdBoundingBoxes: CheckItem(ui::kPopupView, ui::kCmdBoundingBoxes, scene::ToggleBoundingBoxes()); break;
+    case ui::kCmdBoundingBoxes: CheckItem(s, ui::kPopupView, ui::kCmdBoundingBoxes, scene::ToggleBoundingBoxes(stage)); break;
     case ui::kCmdLightColor:
-        if (g.SelectedFrame && g.SelectedVisual && g.SelectedVisual->AsMeshBuilder() && shell.changeLightColor)
+        if (s.workspace.stage.picked.frame && s.workspace.stage.picked.visual && s.workspace.stage.picked.visual->AsMeshBuilder() && shell.changeLightColor)
             shell.changeLightColor();
         break;
     case ui::kCmdLightDirectional:
     case ui::kCmdLightParallelPoint:
     case ui::kCmdLightPoint:
     case ui::kCmdLightSpot:
-        if (g.App && scene::AddNewLight(command, *g.App)) RefreshSelectionUi();
+        if (scene::AddNewLight(command, stage)) RefreshSelectionUi(s);
         break;
     case ui::kCmdBoneSelector:
         if (notification != kSelectionMadeFinal) break;
-        if (rm::Mesh* mesh = SelectedMesh(); mesh && g.BoneSelector) {
-            warp::SelectBone(mesh, g.BoneSelector->Selection());
-            RefreshSelectionUi();
+        if (rm::Mesh* mesh = SelectedMesh(s); mesh && stage.ui.boneSelector) {
+            warp::SelectBone(mesh, stage.ui.boneSelector->Selection());
+            RefreshSelectionUi(s);
         }
         if (shell.focusView) shell.focusView();
         break;
-    case ui::kCmdZoomIn: ZoomCameraIn(1.0f); break;
-    case ui::kCmdZoomOut: ZoomCameraOut(1.0f); break;
+    case ui::kCmdZoomIn: ZoomCameraIn(s, 1.0f); break;
+    case ui::kCmdZoomOut: ZoomCameraOut(s, 1.0f); break;
     default: break;  // the file and image commands that are not built yet, and unknown ids
     }
 }

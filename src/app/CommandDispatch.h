@@ -1,6 +1,6 @@
 #pragma once
 // The command table: menu items, accelerators, toolbar buttons and the bone selector's final choice, by
-// command id, on the selection in state::G(). Ids in, scene and warp calls out; what only the shell can do
+// command id, on the selection in the session's workspace. Ids in, scene and warp calls out; what only the shell can do
 // (its dialogs, the keyboard focus, leaving the loop) comes through ShellServices, so the table runs
 // without a window system. Also the selection refresh and the three axis locks.
 #include <functional>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Session.h"
 #include "ui/WorkProgress.h"
 
 namespace skin {
@@ -58,24 +59,24 @@ struct ShellServices {
 
 // Runs one command. notification is the bone selector's code (kCmdBoneSelector acts only on
 // kSelectionMadeFinal); other commands ignore it. A missing service makes its command do nothing.
-void RunCommand(int command, const ShellServices& shell, int notification = kSelectionMadeFinal);
+void RunCommand(Session& session, int command, const ShellServices& shell, int notification = kSelectionMadeFinal);
 
 // "&Save Skin (Mesh) File..." for record: its dialog, its messages, the title when it is the selected
 // one; true once the skin is written.
-bool SaveSkinRecord(const ShellServices& shell, skin::SkinRecord& record);
+bool SaveSkinRecord(Session& session, const ShellServices& shell, skin::SkinRecord& record);
 
 // One of the warp steps on the selected frame's visual, recorded for undo on a skin.
-void RunStepCommand(int command);
+void RunStepCommand(Session& session, int command);
 
 // Makes the selected skin's undo stack the active one, empties the bone selector, then brings the
 // read-outs, the selector, the menu's check marks and the
-// toolbar's buttons in line with the selected skin (LightingOn follows its lighting). Once a skin's
+// toolbar's buttons in line with the selected skin (the stage's lightingOn follows its lighting). Once a skin's
 // bones are listed, the main window gets the keyboard focus.
-void RefreshSelectionUi();
+void RefreshSelectionUi(Session& session);
 
-// Flips LockX, LockY or LockZ with its Edit item's check mark and its button (checked, closed lock).
-void ToggleLockX();
-void ToggleLockY();
-void ToggleLockZ();
+// Flips the x, y or z lock with its Edit item's check mark and its button (checked, closed lock).
+void ToggleLockX(Session& session);
+void ToggleLockY(Session& session);
+void ToggleLockZ(Session& session);
 
 }  // namespace app

@@ -15,40 +15,39 @@ namespace {
 
 constexpr float kZoomRate = 0.005f;
 
-void Zoom(float step) {
-    state::Globals& g = state::G();
-    state::AppState* app = g.CurrentApp;
-    if (!app || !app->camera || !app->pivot) return;
+void Zoom(Session& s, float step) {
+    state::AppState* app = &s.workspace.stage.app;
+    if (!app->camera || !app->pivot) return;
     rm::Vector3 direction{}, up{};
     app->camera->GetOrientation(app->pivot.get(), &direction, &up);
     const float rate = step * kZoomRate;
     // A failure leaves the camera as it was, which is all the zoom could do about it.
     (void)app->camera->SetVelocity(app->pivot.get(), {direction.x * rate, direction.y * rate, direction.z * rate});
-    g.ZoomMoving = 1;
+    s.window.zoomMoving = true;
 }
 
 }  // namespace
 
-void ZoomCameraIn(float step) { Zoom(step); }
-void ZoomCameraOut(float step) { Zoom(-step); }
+void ZoomCameraIn(Session& s, float step) { Zoom(s, step); }
+void ZoomCameraOut(Session& s, float step) { Zoom(s, -step); }
 
-void UpdateFrameMotion() {
-    state::Globals& g = state::G();
-    state::AppState* app = g.CurrentApp;
-    if (!app) return;
-    if (g.LeftDragging && g.SelectedFrame) (void)g.SelectedFrame->SetRotation(app->scene.get(), {0, 1, 0}, 0);
-    if (g.RightDragging && g.SelectedFrame) (void)g.SelectedFrame->SetVelocity(app->scene.get(), {0, 0, 0});
-    if (!g.Toolbar) return;
-    const bool in = g.Toolbar->IsButtonPressed(ui::kCmdZoomIn), out = g.Toolbar->IsButtonPressed(ui::kCmdZoomOut);
-    if (g.ZoomMoving && !in && !out) {
+void UpdateFrameMotion(Session& s) {
+    state::AppState* app = &s.workspace.stage.app;
+    rm::Frame* const picked = s.workspace.stage.picked.frame;
+    ui::Toolbar* const toolbar = s.workspace.stage.ui.toolbar;
+    if (s.window.leftDragging && picked) (void)picked->SetRotation(app->scene.get(), {0, 1, 0}, 0);
+    if (s.window.rightDragging && picked) (void)picked->SetVelocity(app->scene.get(), {0, 0, 0});
+    if (!toolbar) return;
+    const bool in = toolbar->IsButtonPressed(ui::kCmdZoomIn), out = toolbar->IsButtonPressed(ui::kCmdZoomOut);
+    if (s.window.zoomMoving && !in && !out) {
         if (app->camera && app->pivot) (void)app->camera->SetVelocity(app->pivot.get(), {0, 0, 0});
-        g.ZoomMoving = 0;
+        s.window.zoomMoving = false;
     }
-    if (!g.ZoomMoving) {
+    if (!s.window.zoomMoving) {
         if (in)
-            ZoomCameraIn(1.0f);
+            ZoomCameraIn(s, 1.0f);
         else if (out)
-            ZoomCameraOut(1.0f);
+            ZoomCameraOut(s, 1.0f);
     }
 }
 
@@ -68,7 +67,8 @@ bool RenderFrame(state::AppState& app) {
     return !scene::DrawFrame(*app.scene, {app.device, app.viewport}).Failed();
 }
 
-FrameLoop::FrameLoop(state::AppState& app, ViewWidget& view, int intervalMs) : app_(app), view_(view) {
+FrameLoop::FrameLoop(Session& session, ViewWidget& view, int intervalMs)
+    : session_(session), app_(session.workspace.stage.app), view_(view) {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(intervalMs);
     connect(&timer_, &QTimer::timeout, this, &FrameLoop::Pass);
@@ -90,9 +90,8 @@ void FrameLoop::Wake() {
 }
 
 void FrameLoop::Pass() {
-    state::Globals& g = state::G();
     if (finished_) return;
-    if (g.QuitRequested) {
+    if (session_.window.quitRequested) {
         timer_.stop();
         finished_ = true;
         emit Finished();
@@ -105,8 +104,7 @@ void FrameLoop::Pass() {
         timer_.stop();
         return;
     }
-    g.CurrentApp = g.App;
-    if (idle) UpdateFrameMotion();
+    if (idle) UpdateFrameMotion(session_);
     if (!idle || changed_ || (app_.scene && TreeMoves(*app_.scene))) {
         changed_ = false;
         if (!RenderFrame(app_)) {

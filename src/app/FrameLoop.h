@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "app/Session.h"
 #include "state/AppState.h"
 
 namespace app {
@@ -16,10 +17,10 @@ class ViewWidget;
 
 // The idle-time motion update: stops a dragged object's turn or move, and starts or stops the camera's
 // zoom by the toolbar's zoom buttons.
-void UpdateFrameMotion();
+void UpdateFrameMotion(Session& session);
 // The camera's velocity along its viewing direction (relative to the pivot), step * 0.005 units a frame.
-void ZoomCameraIn(float step);
-void ZoomCameraOut(float step);
+void ZoomCameraIn(Session& session, float step);
+void ZoomCameraOut(Session& session, float step);
 // Whether a frame of the tree has a velocity or a rotation.
 [[nodiscard]] bool TreeMoves(const rm::Frame& frame);
 // One rendered frame: Move(1.0) on the scene, clear, render, update.
@@ -28,7 +29,7 @@ void ZoomCameraOut(float step);
 class FrameLoop : public QObject {
     Q_OBJECT
 public:
-    FrameLoop(state::AppState& app, ViewWidget& view, int intervalMs);
+    FrameLoop(Session& session, ViewWidget& view, int intervalMs);
 
     // Input was handled since the last pass: the next one renders without the motion update.
     void NoteInput();
@@ -46,6 +47,7 @@ signals:
 private:
     void Wake();
 
+    Session& session_;
     state::AppState& app_;
     ViewWidget& view_;
     QTimer timer_;

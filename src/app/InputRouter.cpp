@@ -44,8 +44,8 @@ int KeyCodeOf(int qtKey) {
     }
 }
 
-InputRouter::InputRouter(QWidget& view, QWidget& client, std::function<void()> changed)
-    : view_(&view), client_(&client), changed_(std::move(changed)) {
+InputRouter::InputRouter(Session& session, QWidget& view, QWidget& client, std::function<void()> changed)
+    : session_(session), view_(&view), client_(&client), changed_(std::move(changed)) {
     view.installEventFilter(this);
     client.installEventFilter(this);
     services_.quit = [] { QCoreApplication::exit(0); };
@@ -54,7 +54,8 @@ InputRouter::InputRouter(QWidget& view, QWidget& client, std::function<void()> c
     };
     services_.showAbout = [this] { ShowAboutBox(client_); };
     services_.changeLightColor = [this] {
-        ChangeSelectedColor([this](rm::Color& colour) { return ChooseD3dColor(client_, colour); });
+        ChangeSelectedColor(session_.workspace.stage.picked,
+                            [this](rm::Color& colour) { return ChooseD3dColor(client_, colour); });
     };
     services_.askOpenSkinFile = [this](const std::string& title) { return AskOpenSkinFile(client_, title); };
     services_.askOpenBitmapFile = [this](const std::string& title) { return AskOpenBitmapFile(client_, title); };
@@ -80,7 +81,7 @@ InputRouter::InputRouter(QWidget& view, QWidget& client, std::function<void()> c
 }
 
 void InputRouter::Command(int command, int notification) {
-    RunCommand(command, services_, notification);
+    RunCommand(session_, command, services_, notification);
     if (changed_) changed_();
 }
 
@@ -96,10 +97,10 @@ bool InputRouter::Key(const QKeyEvent& event, bool down) {
             // Not Q's axis lock: Ctrl+Q is Exit's shortcut.
             Command(ui::kCmdExit);
         } else {
-            KeyDown(key);
+            KeyDown(session_, key);
         }
     } else if (!event.isAutoRepeat()) {
-        KeyUp(key);
+        KeyUp(session_, key);
     }
     return true;
 }
@@ -116,21 +117,21 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         if (mouse.button() != Qt::LeftButton && mouse.button() != Qt::RightButton) return false;
         const QPoint p = PixelsOf(watched, mouse);
-        ButtonDown(mouse.button() == Qt::LeftButton ? MouseButton::Left : MouseButton::Right, p.x(), p.y());
+        ButtonDown(session_, mouse.button() == Qt::LeftButton ? MouseButton::Left : MouseButton::Right, p.x(), p.y());
         if (changed_) changed_();
         return true;
     }
     case QEvent::MouseButtonRelease: {
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         if (mouse.button() != Qt::LeftButton && mouse.button() != Qt::RightButton) return false;
-        ButtonUp(mouse.button() == Qt::LeftButton ? MouseButton::Left : MouseButton::Right);
+        ButtonUp(session_, mouse.button() == Qt::LeftButton ? MouseButton::Left : MouseButton::Right);
         return true;
     }
     case QEvent::MouseMove: {
         if (!onView) return false;
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         const QPoint p = PixelsOf(watched, mouse);
-        MouseMove(p.x(), p.y(), mouse.buttons().testFlag(Qt::LeftButton), mouse.buttons().testFlag(Qt::RightButton),
+        MouseMove(session_, p.x(), p.y(), mouse.buttons().testFlag(Qt::LeftButton), mouse.buttons().testFlag(Qt::RightButton),
                   mouse.modifiers().testFlag(Qt::ControlModifier));
         return true;
     }
@@ -138,7 +139,7 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
         const auto& wheel = static_cast<const QWheelEvent&>(*event);
         // Some platforms turn a wheel with Shift held into a horizontal one.
         const QPoint angle = wheel.angleDelta();
-        Wheel(angle.y() != 0 ? angle.y() : angle.x(), wheel.modifiers().testFlag(Qt::ShiftModifier),
+        Wheel(session_, angle.y() != 0 ? angle.y() : angle.x(), wheel.modifiers().testFlag(Qt::ShiftModifier),
               wheel.modifiers().testFlag(Qt::ControlModifier));
         return true;
     }

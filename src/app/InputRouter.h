@@ -26,7 +26,7 @@ class InputRouter : public QObject {
 public:
     // Filters the events of view and client (the main window's client area, whose clicks outside the view
     // pick in its own coordinates); changed runs after each command, so the frame loop looks again.
-    InputRouter(QWidget& view, QWidget& client, std::function<void()> changed);
+    InputRouter(Session& session, QWidget& view, QWidget& client, std::function<void()> changed);
 
     // The shell's side of the commands: quitting, the focus, the dialogs (replaceable, for tests).
     ShellServices& Services() { return services_; }
@@ -38,6 +38,7 @@ protected:
 private:
     bool Key(const QKeyEvent& event, bool down);
 
+    Session& session_;
     QPointer<QWidget> view_;
     QPointer<QWidget> client_;
     std::function<void()> changed_;

@@ -53,18 +53,18 @@ void SetVelocity(rm::Frame* frame, const rm::Frame* reference, rm::Vector3 v) {
     if (frame) (void)frame->SetVelocity(reference, v);
 }
 
-void CameraVelocity(rm::Vector3 v) {
-    state::AppState* app = state::G().App;
-    if (app && app->camera) SetVelocity(app->camera.get(), app->pivot.get(), v);
+void CameraVelocity(Session& session, rm::Vector3 v) {
+    const state::AppState& app = session.workspace.stage.app;
+    if (app.camera) SetVelocity(app.camera.get(), app.pivot.get(), v);
 }
 
-void SelectionVelocity(rm::Vector3 v) {
-    auto& g = state::G();
-    if (g.SelectedFrame && g.App) SetVelocity(g.SelectedFrame, g.App->scene.get(), v);
+void SelectionVelocity(Session& session, rm::Vector3 v) {
+    scene::Stage& stage = session.workspace.stage;
+    if (stage.picked.frame) SetVelocity(stage.picked.frame, stage.app.scene.get(), v);
 }
 
-void PressZoomButton(int command, bool pressed) {
-    if (ui::Toolbar* toolbar = state::G().Toolbar) toolbar->SetButtonPressed(command, pressed);
+void PressZoomButton(Session& session, int command, bool pressed) {
+    if (ui::Toolbar* toolbar = session.workspace.stage.ui.toolbar) toolbar->SetButtonPressed(command, pressed);
 }
 
 // p moved by (dx, dy) pixels at its own depth, as the viewport sees it.
@@ -81,36 +81,34 @@ void MoveOnScreen(rm::Frame& frame, const state::AppState& app, float dx, float 
     (void)frame.SetPosition(app.scene.get(), p);
 }
 
-void LeftDrag(int x, int y, bool ctrl) {
-    auto& g = state::G();
-    const int dx = x - g.LastMouseX;
-    const int dy = static_cast<std::int16_t>(y - g.LastMouseY);
-    g.LastMouseX = x;
-    g.LastMouseY = y;
+void LeftDrag(Session& session, int x, int y, bool ctrl) {
+    const int dx = x - session.window.lastMouseX;
+    const int dy = static_cast<std::int16_t>(y - session.window.lastMouseY);
+    session.window.lastMouseX = x;
+    session.window.lastMouseY = y;
     const double rd = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
     const double s = std::sqrt(rd * rd + kTurnDamping);
     const float r = static_cast<float>(rd);
-    if (r == 0.0f || !g.App) return;
+    if (r == 0.0f) return;
     const float angle = static_cast<float>(r / s);
     const float fx = static_cast<float>(dx), fy = static_cast<float>(dy);
-    if (g.SelectedFrame) {
-        (void)g.SelectedFrame->SetRotation(g.App->camera.get(), {-fy / r, -fx / r, 0.0f}, angle);
-    } else if (ctrl && g.App->pivot) {
-        (void)g.App->pivot->AddRotation(D3DRMCOMBINE_BEFORE, fy / r, fx / r, 0.0f, angle);
+    if (session.workspace.stage.picked.frame) {
+        (void)session.workspace.stage.picked.frame->SetRotation(session.workspace.stage.app.camera.get(), {-fy / r, -fx / r, 0.0f}, angle);
+    } else if (ctrl && session.workspace.stage.app.pivot) {
+        (void)session.workspace.stage.app.pivot->AddRotation(D3DRMCOMBINE_BEFORE, fy / r, fx / r, 0.0f, angle);
     }
 }
 
-void RightDrag(int x, int y, bool ctrl) {
-    auto& g = state::G();
-    const float dx = static_cast<float>(x - g.LastMouseX);
-    const float dy = static_cast<float>(y - g.LastMouseY);
-    g.LastMouseX = x;
-    g.LastMouseY = y;
-    if (!g.App || !g.App->viewport || !g.App->scene) return;
-    if (g.SelectedFrame) {
-        MoveOnScreen(*g.SelectedFrame, *g.App, dx, dy);
-    } else if (ctrl && g.App->pivot) {
-        MoveOnScreen(*g.App->pivot, *g.App, -dx, -dy);
+void RightDrag(Session& session, int x, int y, bool ctrl) {
+    const float dx = static_cast<float>(x - session.window.lastMouseX);
+    const float dy = static_cast<float>(y - session.window.lastMouseY);
+    session.window.lastMouseX = x;
+    session.window.lastMouseY = y;
+    if (!session.workspace.stage.app.viewport || !session.workspace.stage.app.scene) return;
+    if (session.workspace.stage.picked.frame) {
+        MoveOnScreen(*session.workspace.stage.picked.frame, session.workspace.stage.app, dx, dy);
+    } else if (ctrl && session.workspace.stage.app.pivot) {
+        MoveOnScreen(*session.workspace.stage.app.pivot, session.workspace.stage.app, -dx, -dy);
     }
 }
 
@@ -124,52 +122,51 @@ int AcceleratorCommand(int key, bool ctrl, bool shift) {
     return ctrl ? CommandOf(kViewerAccel, key) : 0;
 }
 
-void KeyDown(int key) {
-    auto& g = state::G();
+void KeyDown(Session& session, int key) {
     rm::Vector3 d, u;
-    if (g.App && g.App->camera) g.App->camera->GetOrientation(g.App->pivot.get(), &d, &u);
+    if (session.workspace.stage.app.camera) session.workspace.stage.app.camera->GetOrientation(session.workspace.stage.app.pivot.get(), &d, &u);
     const rm::Vector3 right = rm::Cross(u, d) * kCameraAxisScale;
     u = u * kCameraAxisScale;
     if (const int step = CommandOf(kStepKeys, key)) {
-        RunStepCommand(step);
+        RunStepCommand(session, step);
         return;
     }
     switch (key) {
-    case kKeyLeft: CameraVelocity(-kKeySpeed * right); break;
-    case kKeyRight: CameraVelocity(kKeySpeed * right); break;
-    case kKeyUp: CameraVelocity(kKeySpeed * u); break;
-    case kKeyDown: CameraVelocity(-kKeySpeed * u); break;
-    case 'Q': ToggleLockX(); break;
-    case 'W': ToggleLockY(); break;
-    case 'E': ToggleLockZ(); break;
+    case kKeyLeft: CameraVelocity(session, -kKeySpeed * right); break;
+    case kKeyRight: CameraVelocity(session, kKeySpeed * right); break;
+    case kKeyUp: CameraVelocity(session, kKeySpeed * u); break;
+    case kKeyDown: CameraVelocity(session, -kKeySpeed * u); break;
+    case 'Q': ToggleLockX(session); break;
+    case 'W': ToggleLockY(session); break;
+    case 'E': ToggleLockZ(session); break;
     case 'T':
-        PressZoomButton(ui::kCmdZoomIn, true);
-        ZoomCameraIn(kKeyZoom);
+        PressZoomButton(session, ui::kCmdZoomIn, true);
+        ZoomCameraIn(session, kKeyZoom);
         break;
     case 'R':
-        PressZoomButton(ui::kCmdZoomOut, true);
-        ZoomCameraOut(kKeyZoom);
+        PressZoomButton(session, ui::kCmdZoomOut, true);
+        ZoomCameraOut(session, kKeyZoom);
         break;
-    case 'X': SelectionVelocity(kKeySpeed * d); break;
-    case 'Z': SelectionVelocity(-kKeySpeed * d); break;
+    case 'X': SelectionVelocity(session, kKeySpeed * d); break;
+    case 'Z': SelectionVelocity(session, -kKeySpeed * d); break;
     default: break;
     }
 }
 
-void KeyUp(int key) {
+void KeyUp(Session& session, int key) {
     switch (key) {
     case kKeyLeft:
     case kKeyRight:
     case kKeyUp:
-    case kKeyDown: CameraVelocity({}); break;
+    case kKeyDown: CameraVelocity(session, {}); break;
     case 'T':
     case 'R':
-        PressZoomButton(key == 'T' ? ui::kCmdZoomIn : ui::kCmdZoomOut, false);
-        CameraVelocity({});
-        state::G().ZoomMoving = 0;
+        PressZoomButton(session, key == 'T' ? ui::kCmdZoomIn : ui::kCmdZoomOut, false);
+        CameraVelocity(session, {});
+        session.window.zoomMoving = false;
         break;
     case 'X':
-    case 'Z': SelectionVelocity({}); break;
+    case 'Z': SelectionVelocity(session, {}); break;
     default: break;
     }
 }
@@ -187,35 +184,34 @@ bool WheelActionFor(int delta, bool selectedFrame, bool shift, bool ctrl, WheelA
     return true;
 }
 
-void Wheel(int delta, bool shift, bool ctrl) {
-    auto& g = state::G();
+void Wheel(Session& session, int delta, bool shift, bool ctrl) {
     WheelAction action;
-    if (!WheelActionFor(static_cast<std::int16_t>(delta), g.SelectedFrame != nullptr, shift, ctrl, &action)) return;
+    if (!WheelActionFor(static_cast<std::int16_t>(delta), session.workspace.stage.picked.frame != nullptr, shift, ctrl, &action)) return;
     if (action.zoom) {
-        action.in ? ZoomCameraIn(kWheelZoom) : ZoomCameraOut(kWheelZoom);
+        action.in ? ZoomCameraIn(session, kWheelZoom) : ZoomCameraOut(session, kWheelZoom);
     } else {
-        RunStepCommand(action.command);
+        RunStepCommand(session, action.command);
     }
 }
 
-void ButtonDown(MouseButton button, int x, int y) {
-    auto& g = state::G();
-    g.LastMouseX = x & 0xFFFF;
-    g.LastMouseY = y & 0xFFFF;
-    if (g.App && g.App->viewport) scene::PickAt(*g.App->viewport, g.LastMouseX, g.LastMouseY);
-    RefreshSelectionUi();
-    (button == MouseButton::Left ? g.LeftDragging : g.RightDragging) = 1;
+void ButtonDown(Session& session, MouseButton button, int x, int y) {
+    session.window.lastMouseX = x & 0xFFFF;
+    session.window.lastMouseY = y & 0xFFFF;
+    if (session.workspace.stage.app.viewport) scene::PickAt(session.workspace.stage, *session.workspace.stage.app.viewport, session.window.lastMouseX, session.window.lastMouseY);
+    RefreshSelectionUi(session);
+    (button == MouseButton::Left ? session.window.leftDragging : session.window.rightDragging) = true;
 }
 
-void ButtonUp(MouseButton button) { (button == MouseButton::Left ? state::G().LeftDragging : state::G().RightDragging) = 0; }
+void ButtonUp(Session& session, MouseButton button) {
+    (button == MouseButton::Left ? session.window.leftDragging : session.window.rightDragging) = false;
+}
 
-void MouseMove(int x, int y, bool leftDown, bool rightDown, bool ctrl) {
-    auto& g = state::G();
+void MouseMove(Session& session, int x, int y, bool leftDown, bool rightDown, bool ctrl) {
     const int sx = static_cast<std::int16_t>(x), sy = static_cast<std::int16_t>(y);
-    if (leftDown && g.LeftDragging) {
-        LeftDrag(sx, sy, ctrl);
-    } else if (rightDown && g.RightDragging) {
-        RightDrag(sx, sy, ctrl);
+    if (leftDown && session.window.leftDragging) {
+        LeftDrag(session, sx, sy, ctrl);
+    } else if (rightDown && session.window.rightDragging) {
+        RightDrag(session, sx, sy, ctrl);
     }
 }
 

@@ -4,6 +4,8 @@
 // are data, so tests and the Qt glue read the same bindings.
 #include <span>
 
+#include "app/Session.h"
+
 namespace app {
 
 inline constexpr int kKeyPageUp = 0x21;
@@ -33,8 +35,8 @@ struct KeyCommand {
 
 // Key-down and key-up of the key tables (camera motion from the arrows, zoom from T and R with their
 // toolbar buttons, the selection's motion from X and Z, the locks from Q, W, E, the step keys).
-void KeyDown(int key);
-void KeyUp(int key);
+void KeyDown(Session& session, int key);
+void KeyUp(Session& session, int key);
 
 struct WheelAction {
     bool zoom;        // else a step command
@@ -43,16 +45,16 @@ struct WheelAction {
 };
 // What one wheel notch does; delta 0 gives nothing (false).
 [[nodiscard]] bool WheelActionFor(int delta, bool selectedFrame, bool shift, bool ctrl, WheelAction* action);
-void Wheel(int delta, bool shift, bool ctrl);
+void Wheel(Session& session, int delta, bool shift, bool ctrl);
 
 enum class MouseButton { Left, Right };
 
 // A press at (x, y) in the receiving window's client coordinates: picks there, refreshes the selection's
 // read-outs and starts the button's drag. A release ends it.
-void ButtonDown(MouseButton button, int x, int y);
-void ButtonUp(MouseButton button);
+void ButtonDown(Session& session, MouseButton button, int x, int y);
+void ButtonUp(Session& session, MouseButton button);
 // A move over the view: the left drag turns the selected object (with Ctrl and nothing selected, orbits
 // the camera); the right drag moves it in the screen plane (with Ctrl and nothing selected, pans).
-void MouseMove(int x, int y, bool leftDown, bool rightDown, bool ctrl);
+void MouseMove(Session& session, int x, int y, bool leftDown, bool rightDown, bool ctrl);
 
 }  // namespace app

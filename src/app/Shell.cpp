@@ -123,13 +123,13 @@ Shell::Shell() {
 Shell::~Shell() { Shutdown(); }
 
 bool Shell::Start(const ShellOptions& options) {
-    state::ResetGlobals();
+    session_ = {};
     image::ResetUvTemplateState();
-    state::Globals& g = state::G();
-    g.Clipboard = &clipboard_;
+    scene::Stage& stage = session_.workspace.stage;
+    stage.ui.clipboard = &clipboard_;
     PresentErrorBoxesOn(nullptr);
     std::error_code ec;
-    g.StartDirectory = StartDirectoryOf(fs::current_path(ec).string());
+    session_.workspace.stage.startDirectory = StartDirectoryOf(fs::current_path(ec).string());
 
     const auto probe = rm::SearchPath::Find(kProbeFile);
     if (!probe) {
@@ -138,18 +138,18 @@ bool Shell::Start(const ShellOptions& options) {
         return false;
     }
     QApplication::setWindowIcon(IconFrom(probe->parent_path()));
-    g.D3DRM = rm::Root::Create();
-    if (!g.D3DRM) {
+    session_.workspace.stage.root = rm::Root::Create();
+    if (!session_.workspace.stage.root) {
         ui::ErrorBox("Failed to create Direct3DRM.\n%s", rm::ErrorText(D3DRMERR_BADALLOC));
         return false;
     }
-    g.Display = &display_;
+    session_.workspace.stage.ui.display = &display_;
     if (!CreateMainWindows()) return false;
-    if (!scene::ApplyStartUpRenderSettings(*main_, app_)) return false;
+    if (!scene::ApplyStartUpRenderSettings(*main_, stage)) return false;
     skel::buildSkeletons();
 
     resizeTimer_.setInterval(options.resizeDelayMs);
-    loop_ = std::make_unique<FrameLoop>(app_, *view_, PassIntervalMs(*main_));
+    loop_ = std::make_unique<FrameLoop>(session_, *view_, PassIntervalMs(*main_));
     connect(loop_.get(), &FrameLoop::Finished, qApp, &QCoreApplication::quit);
     qApp->installEventFilter(this);
     ConnectInput();
@@ -187,13 +187,13 @@ void Shell::OpenFiles(const std::vector<FileOpening>& openings) {
         }
     }
     if (!changed) return;
-    RefreshSelectionUi();
+    RefreshSelectionUi(session_);
     if (loop_) loop_->NoteChange();
 }
 
 void Shell::ApplyToSelectedSkin(int command, const std::string& path) {
-    const state::Globals& g = state::G();
-    if (!g.SelectedFrame || !scene::SkinRecordOf(g.SelectedVisual)) {
+    const scene::Picked& picked = session_.workspace.stage.picked;
+    if (!picked.frame || !scene::SkinRecordOf(picked.visual)) {
         std::string text = "No skin is selected to take ";
         text.append(path).append(".\nOpen or click on a skin first.");
         ShowMessage(text);
@@ -204,7 +204,7 @@ void Shell::ApplyToSelectedSkin(int command, const std::string& path) {
     const auto answer = [path](const std::string&) { return std::optional<std::string>(path); };
     services.askOpenWarpFile = answer;
     services.askOpenBitmapFile = answer;
-    RunCommand(command, services);
+    RunCommand(session_, command, services);
 }
 
 void Shell::ShowMessage(const std::string& text) { CurrentPrompter().Message(main_.get(), kMainTitle, text); }
@@ -240,14 +240,14 @@ void Shell::OpenRecent(const RecentFile& file) {
 }
 
 bool Shell::OpenSkin(const std::string& skinPath, const std::string& bitmapPath) {
-    if (scene::ReadSkin(skinPath, bitmapPath, app_) != scene::kSkinLoaded) return false;
+    if (scene::ReadSkin(session_.workspace.stage, skinPath, bitmapPath) != scene::kSkinLoaded) return false;
     if (warnings_) warnings_->CheckOpened(skinPath, bitmapPath);
     NoteRecent(skinPath, bitmapPath);
     return true;
 }
 
 void Shell::ConnectInput() {
-    input_ = std::make_unique<InputRouter>(*view_, main_->Client(), [this] {
+    input_ = std::make_unique<InputRouter>(session_, *view_, main_->Client(), [this] {
         if (loop_) loop_->NoteChange();
     });
     input_->Services().skinOpened = [this](const std::string& skin, const std::string& bitmap) {
@@ -258,7 +258,7 @@ void Shell::ConnectInput() {
     services.skinSaved = [this](const std::string& skin, const std::string& texture) { NoteRecent(skin, texture); };
     services.settleUnsaved = [this](const std::vector<skin::SkinRecord*>& skins) {
         return SettleUnsavedWork(main_.get(), skins,
-                                 [this](skin::SkinRecord& record) { return SaveSkinRecord(input_->Services(), record); });
+                                 [this](skin::SkinRecord& record) { return SaveSkinRecord(session_, input_->Services(), record); });
     };
     // Exit, Ctrl+Q and the window's close all ask first while a skin is modified.
     services.quit = [this] {
@@ -281,23 +281,22 @@ void Shell::ConnectInput() {
     bones_->SetChoiceHandler([this](int) { input_->Command(ui::kCmdBoneSelector); });
     // Owned by the main window. A refused skin has shown its reason and left the scene as it was.
     // Warp files and bitmaps alone are taken only when a skin is there to take them.
-    const auto takes = [](const SkinDropTarget::Files& files) {
-        const state::Globals& g = state::G();
-        return (g.SelectedFrame && scene::SkinRecordOf(g.SelectedVisual)) ||
+    const auto takes = [this](const SkinDropTarget::Files& files) {
+        const scene::Picked& picked = session_.workspace.stage.picked;
+        return (picked.frame && scene::SkinRecordOf(picked.visual)) ||
                std::any_of(files.begin(), files.end(), [](const std::string& f) { return RoleOf(f) == FileRole::Skin; });
     };
     new SkinDropTarget(*main_, takes, [this](const SkinDropTarget::Files& files) { OpenFiles(DropOpenings(files)); });
 }
 
 bool Shell::SettleAllUnsaved() {
-    if (!app_.scene || !input_ || !input_->Services().settleUnsaved) return true;
-    return input_->Services().settleUnsaved(ModifiedSkinsUnder(*app_.scene));
+    if (!session_.workspace.stage.app.scene || !input_ || !input_->Services().settleUnsaved) return true;
+    return input_->Services().settleUnsaved(ModifiedSkinsUnder(*session_.workspace.stage.app.scene));
 }
 
 bool Shell::CreateMainWindows() {
-    state::Globals& g = state::G();
     main_ = std::make_unique<MainFrame>();
-    g.MainWindow = main_.get();
+    session_.workspace.stage.ui.mainWindow = main_.get();
     PresentErrorBoxesOn(main_.get());
     CreateShellControls();
     // The client area's size as it will be shown, before anything is placed in it.
@@ -307,19 +306,18 @@ bool Shell::CreateMainWindows() {
     view_ = new ViewWidget(&main_->Client());
     main_->Client().SetView(view_);
     view_->Place(scene::ViewPlacement(main_->ClientSize(), display_.BorderSize()));
-    g.ViewWindow = view_;
-    app_.viewWindow = view_;
-    app_.colorModel = state::kColorModelRGB;
-    if (!scene::CreateViewDevice(*view_, app_)) return false;
-    g.App = g.CurrentApp = &app_;
-    g.WindowsReady = 1;
-    view_->Show(&app_);
+    session_.workspace.stage.ui.viewWindow = view_;
+    session_.workspace.stage.app.viewWindow = view_;
+    session_.workspace.stage.app.colorModel = state::kColorModelRGB;
+    if (!scene::CreateViewDevice(*view_, session_.workspace.stage)) return false;
+    session_.window.windowsReady = true;
+    view_->Show(&session_.workspace.stage.app);
     if (bones_) bones_->SetFocusReturn(view_);
 
     connect(&main_->Client(), &ClientArea::Resized, this, &Shell::OnClientResized);
     connect(main_.get(), &MainFrame::Minimized, this, &Shell::OnMinimized);
     connect(main_.get(), &MainFrame::Closing, this, [this] {
-        state::G().QuitRequested = 1;
+        session_.window.quitRequested = true;
         if (loop_) loop_->NoteChange();
     });
     main_->show();
@@ -328,13 +326,12 @@ bool Shell::CreateMainWindows() {
     // Moved to a screen of another pixel density, the view keeps its units but not its pixels.
     if (QWindow* window = main_->windowHandle())
         connect(window, &QWindow::screenChanged, this, [this] {
-            if (state::G().WindowsReady) resizeTimer_.start();
+            if (session_.window.windowsReady) resizeTimer_.start();
         });
     return true;
 }
 
 void Shell::CreateShellControls() {
-    state::Globals& g = state::G();
     menus_ = std::make_unique<QtMenuBar>(main_->menuBar());
     std::array<ui::Menu*, ui::kPopupCount> popups{};
     for (int position = 0; position < ui::kPopupCount; ++position)
@@ -360,16 +357,15 @@ void Shell::CreateShellControls() {
     status_ = std::make_unique<QtStatusBar>(statusBar);
     warnings_ = std::make_unique<GameWarnings>(statusBar);
     main_->SetShellControls(bar, statusBar);
-    g.Toolbar = toolbar_.get();
-    g.BoneSelector = bones_.get();
-    g.StatusBar = status_.get();
+    session_.workspace.stage.ui.toolbar = toolbar_.get();
+    session_.workspace.stage.ui.boneSelector = bones_.get();
+    session_.workspace.stage.ui.statusBar = status_.get();
 }
 
 void Shell::OnClientResized(int width, int height) {
-    const state::Globals& g = state::G();
-    if (g.WindowsReady && g.App) {
+    if (session_.window.windowsReady) {
         if (width == 0 || height == 0)
-            app_.minimized = 1;
+            session_.workspace.stage.app.minimized = 1;
         else
             resizeTimer_.start();  // a burst restarts it; the device is rebuilt once it has settled
     }
@@ -377,25 +373,24 @@ void Shell::OnClientResized(int width, int height) {
 }
 
 void Shell::RebuildForSize() {
-    state::Globals& g = state::G();
-    if (!g.WindowsReady || !g.App || main_->isMinimized()) return;
+    if (!session_.window.windowsReady || main_->isMinimized()) return;
     const ui::Size client = main_->ClientSize();
     if (client.width == 0 || client.height == 0) return;
     ++rebuilds_;
-    if (!scene::ResizeView(*main_, app_, client.width, client.height)) {
-        g.QuitRequested = 1;
+    if (!scene::ResizeView(*main_, session_.workspace.stage, client.width, client.height)) {
+        session_.window.quitRequested = true;
         if (loop_) loop_->NoteChange();
         return;
     }
-    app_.minimized = 0;
+    session_.workspace.stage.app.minimized = 0;
     main_->Client().update();
     if (loop_) loop_->NoteChange();
 }
 
 void Shell::OnMinimized(bool minimized) {
-    if (!state::G().WindowsReady) return;
+    if (!session_.window.windowsReady) return;
     if (minimized)
-        app_.minimized = 1;
+        session_.workspace.stage.app.minimized = 1;
     else
         resizeTimer_.start();  // restoring sizes the view again, which ends the suspension
 }
@@ -414,30 +409,24 @@ int Shell::Run() {
 void Shell::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    state::Globals& g = state::G();
     qApp->removeEventFilter(this);
     resizeTimer_.stop();
     loop_.reset();
     input_.reset();
-    g.WindowsReady = 0;
+    session_.window.windowsReady = false;
     // The scene goes first: its destroy callbacks may still reach the controls of the windows.
-    scene::ClearSelection();
+    scene::ClearSelection(session_.workspace.stage);
     if (view_) view_->Show(nullptr);
-    app_.scene.reset();
-    app_.camera.reset();
-    app_.pivot.reset();
-    app_.viewport.reset();
-    app_.device.reset();
+    session_.workspace.stage.app.scene.reset();
+    session_.workspace.stage.app.camera.reset();
+    session_.workspace.stage.app.pivot.reset();
+    session_.workspace.stage.app.viewport.reset();
+    session_.workspace.stage.app.device.reset();
     SetUndoItemsView(nullptr);
     DropAllUndoStacks();  // a skin kept alive elsewhere keeps no stack
-    g.App = g.CurrentApp = nullptr;
-    g.Clipboard = nullptr;
-    g.D3DRM.reset();
-    g.ViewWindow = nullptr;
-    g.MainWindow = nullptr;
-    g.Toolbar = nullptr;
-    g.BoneSelector = nullptr;
-    g.StatusBar = nullptr;
+    session_.workspace.stage.root.reset();
+    // The controls go next; nothing may reach them through the stage any more.
+    session_.workspace.stage.ui = {};
     warnings_.reset();
     status_.reset();
     bones_.reset();
@@ -446,7 +435,6 @@ void Shell::Shutdown() {
     menus_.reset();
     view_ = nullptr;
     main_.reset();
-    g.Display = nullptr;
     ui::SetErrorPresenter(nullptr);
 }
 

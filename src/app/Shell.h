@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/QtClipboard.h"
+#include "app/Session.h"
 #include "state/AppState.h"
 #include "ui/Display.h"
 
@@ -57,7 +58,9 @@ public:
     // Releases the scene and the device, then the windows (also done by the destructor).
     void Shutdown();
 
-    state::AppState& App() { return app_; }
+    state::AppState& App() { return session_.workspace.stage.app; }
+    // The workspace and the window's own state of this run.
+    Session& GetSession() { return session_; }
     MainFrame* Main() { return main_.get(); }
     ViewWidget* View() { return view_; }
     QtMenuBar* Menus() { return menus_.get(); }
@@ -94,7 +97,7 @@ private:
     // Asks about every modified skin of the scene; true when the program may end.
     bool SettleAllUnsaved();
 
-    state::AppState app_;
+    Session session_;
     QtDisplay display_;
     QtClipboard clipboard_;
     std::unique_ptr<MainFrame> main_;

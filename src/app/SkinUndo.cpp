@@ -15,7 +15,6 @@
 #include "rm/Visual.h"
 #include "scene/FaceSplitting.h"
 #include "scene/SkinMesh.h"
-#include "state/AppState.h"
 #include "warp/EditCommands.h"
 #include "warp/SkinSnapshot.h"
 #include "warp/StatusReadouts.h"
@@ -92,9 +91,10 @@ void Detach(rm::Mesh* mesh);
 // from the record as it was before or after in the place of the one shown.
 class SkinReplacement : public MarkingEntry {
 public:
-    SkinReplacement(Handle mesh, const std::string& name, std::unique_ptr<skin::SkinRecord> before,
-                    std::unique_ptr<skin::SkinRecord> after)
+    SkinReplacement(scene::Stage& stage, Handle mesh, const std::string& name,
+                    std::unique_ptr<skin::SkinRecord> before, std::unique_ptr<skin::SkinRecord> after)
         : MarkingEntry(QString::fromStdString(name), false),
+          stage_(stage),
           mesh_(std::move(mesh)),
           before_(std::move(before)),
           after_(std::move(after)) {}
@@ -107,14 +107,14 @@ public:
 private:
     void Replace(const skin::SkinRecord& record) {
         rm::Mesh* old = mesh_->mesh;
-        state::AppState* app = state::G().App;
-        if (!old || !app) return;
+        if (!old) return;
         // The old mesh dies in the replacement; its stack, which is running this, must not.
         Detach(old);
-        rm::Mesh* made = scene::ReplaceSelectedSkin(record, *app);
+        rm::Mesh* made = scene::ReplaceSelectedSkin(stage_, record);
         Rekey(old, made ? made : old);
     }
 
+    scene::Stage& stage_;  // the stacks are dropped before the session that owns it
     Handle mesh_;
     std::unique_ptr<skin::SkinRecord> before_;
     std::unique_ptr<skin::SkinRecord> after_;
@@ -193,8 +193,8 @@ void Rekey(rm::Mesh* from, rm::Mesh* to) {
     u.stacks.insert(std::move(node));
 }
 
-rm::Mesh* SelectedSkinMesh() {
-    rm::Visual* visual = state::G().SelectedVisual;
+rm::Mesh* SelectedSkinMesh(const scene::Stage& stage) {
+    rm::Visual* visual = stage.picked.visual;
     rm::Mesh* mesh = visual ? visual->AsMesh() : nullptr;
     return mesh && scene::SkinRecordOf(mesh) ? mesh : nullptr;
 }
@@ -210,34 +210,35 @@ bool ModifiedAt(const QUndoStack& stack) {
     return false;
 }
 
-void FollowCleanState(rm::Mesh& mesh, const QUndoStack& stack) {
+void FollowCleanState(const scene::Stage& stage, rm::Mesh& mesh, const QUndoStack& stack) {
     skin::SkinRecord* r = scene::SkinRecordOf(&mesh);
     if (!r) return;
     const std::uint32_t modified = ModifiedAt(stack) ? 1 : 0;
     if (r->modified == modified) return;
     r->modified = modified;
-    if (SelectedSkinMesh() == &mesh) warp::SetSkinTitle(*r);
+    if (SelectedSkinMesh(stage) == &mesh) warp::SetSkinTitle(stage.ui.mainWindow, *r);
 }
 
-void Step(bool undo) {
-    rm::Mesh* mesh = SelectedSkinMesh();
+void Step(Session& s, bool undo) {
+    const scene::Stage& stage = s.workspace.stage;
+    rm::Mesh* mesh = SelectedSkinMesh(stage);
     QUndoStack* stack = UndoStackOf(mesh);
     if (!stack || !(undo ? stack->canUndo() : stack->canRedo())) return;
     undo ? stack->undo() : stack->redo();
     // A replaced skin has a new mesh by now.
-    if (rm::Mesh* shown = SelectedSkinMesh(); shown && UndoStackOf(shown) == stack) FollowCleanState(*shown, *stack);
-    RefreshSelectionUi();
+    if (rm::Mesh* shown = SelectedSkinMesh(stage); shown && UndoStackOf(shown) == stack)
+        FollowCleanState(stage, *shown, *stack);
+    RefreshSelectionUi(s);
 }
 
 }  // namespace
 
-SkinChangeKind StepChangeKind(int command) {
+SkinChangeKind StepChangeKind(const Session& s, int command) {
     const warp::StepCommandDef* def = warp::FindStepCommand(command);
     if (!def) return {};
-    const auto& g = state::G();
     std::string name = def->kind == warp::StepKind::Rotation ? "Rotate " : def->kind == warp::StepKind::Scale ? "Scale " : "Move ";
-    int detail = (g.LockX ? 1 : 0) | (g.LockY ? 2 : 0) | (g.LockZ ? 4 : 0);
-    if (rm::Mesh* mesh = SelectedSkinMesh()) {
+    int detail = (s.workspace.locks.x ? 1 : 0) | (s.workspace.locks.y ? 2 : 0) | (s.workspace.locks.z ? 4 : 0);
+    if (rm::Mesh* mesh = SelectedSkinMesh(s.workspace.stage)) {
         const skin::SkinRecord& r = *scene::SkinRecordOf(mesh);
         if (r.selection < r.boneCount)
             name.append(r.boneNames[r.selection]);
@@ -248,8 +249,9 @@ SkinChangeKind StepChangeKind(int command) {
     return {name, 1 + static_cast<int>(def->kind), detail, true};
 }
 
-void RecordSkinChange(const SkinChangeKind& kind, const std::function<void()>& change) {
-    rm::Mesh* mesh = SelectedSkinMesh();
+void RecordSkinChange(Session& s, const SkinChangeKind& kind, const std::function<void()>& change) {
+    scene::Stage& stage = s.workspace.stage;
+    rm::Mesh* mesh = SelectedSkinMesh(stage);
     if (!mesh) {
         change();
         return;
@@ -260,16 +262,16 @@ void RecordSkinChange(const SkinChangeKind& kind, const std::function<void()>& c
     // A skin replaced by the change takes its stack along.
     if (kind.replacesSkin) Detach(mesh);
     change();
-    rm::Mesh* now = SelectedSkinMesh();
+    rm::Mesh* now = SelectedSkinMesh(stage);
     if (kind.replacesSkin) {
         Rekey(mesh, now && now != mesh ? now : mesh);
         if (!now || now == mesh) return;
         SkinStack* entry = StackFor(*now, before.modified == 1);
         if (!entry) return;
-        entry->stack->push(new SkinReplacement(entry->handle, kind.name, std::move(wasWhole),
+        entry->stack->push(new SkinReplacement(stage, entry->handle, kind.name, std::move(wasWhole),
                                                std::make_unique<skin::SkinRecord>(*scene::SkinRecordOf(now))));
         U().group.setActiveStack(entry->stack.get());
-        FollowCleanState(*now, *entry->stack);
+        FollowCleanState(stage, *now, *entry->stack);
         return;
     }
     // The change may have taken the skin away or selected another: only the same skin is recorded.
@@ -282,7 +284,7 @@ void RecordSkinChange(const SkinChangeKind& kind, const std::function<void()>& c
     const bool marks = after.modified == 1 && (before.modified == 0 || kind.marksModified);
     entry->stack->push(new SkinChange(entry->handle, kind, before, std::move(after), marks));
     U().group.setActiveStack(entry->stack.get());
-    FollowCleanState(*mesh, *entry->stack);
+    FollowCleanState(stage, *mesh, *entry->stack);
 }
 
 QUndoGroup& UndoGroup() { return U().group; }
@@ -294,18 +296,18 @@ QUndoStack* UndoStackOf(const rm::Mesh* mesh) {
     return found == stacks.end() ? nullptr : found->second.stack.get();
 }
 
-void SelectUndoStack() { U().group.setActiveStack(UndoStackOf(SelectedSkinMesh())); }
+void SelectUndoStack(const Session& s) { U().group.setActiveStack(UndoStackOf(SelectedSkinMesh(s.workspace.stage))); }
 
-void UndoSelectedSkin() { Step(true); }
-void RedoSelectedSkin() { Step(false); }
+void UndoSelectedSkin(Session& s) { Step(s, true); }
+void RedoSelectedSkin(Session& s) { Step(s, false); }
 
-void MarkSkinSaved(const skin::SkinRecord& record) {
+void MarkSkinSaved(const Session& s, const skin::SkinRecord& record) {
     for (const auto& stacked : U().stacks) {
         rm::Mesh* mesh = stacked.first->AsMesh();
         QUndoStack* stack = UndoStackOf(mesh);
         if (!stack || scene::SkinRecordOf(mesh) != &record) continue;
         stack->setClean();
-        FollowCleanState(*mesh, *stack);
+        FollowCleanState(s.workspace.stage, *mesh, *stack);
         return;
     }
 }

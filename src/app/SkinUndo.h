@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "app/Session.h"
+
 class QUndoGroup;
 class QUndoStack;
 
@@ -31,25 +33,25 @@ struct SkinChangeKind {
 
 // The kind of a warp step on the selected skin ("Rotate L_ARM", "Scale All", "Move R_LEG"): steps of one
 // kind (rotation, scale or offset) on the same bone with the same axis locks and linking merge.
-[[nodiscard]] SkinChangeKind StepChangeKind(int command);
+[[nodiscard]] SkinChangeKind StepChangeKind(const Session& session, int command);
 
 // Runs change; when the selected skin differs afterwards, pushes one entry onto its stack (or merges it
 // into the top one). Without a selected skin, change simply runs.
-void RecordSkinChange(const SkinChangeKind& kind, const std::function<void()>& change);
+void RecordSkinChange(Session& session, const SkinChangeKind& kind, const std::function<void()>& change);
 
 // The stacks' group; its active stack is the one SelectUndoStack last chose.
 [[nodiscard]] QUndoGroup& UndoGroup();
 // The mesh's stack, or null before its first change.
 [[nodiscard]] QUndoStack* UndoStackOf(const rm::Mesh* mesh);
 // Makes the selected skin's stack the active one (none while no skin with a stack is selected).
-void SelectUndoStack();
+void SelectUndoStack(const Session& session);
 
 // Undo or redo on the selected skin's stack, then the read-outs, the selector and the checks follow.
-void UndoSelectedSkin();
-void RedoSelectedSkin();
+void UndoSelectedSkin(Session& session);
+void RedoSelectedSkin(Session& session);
 
 // After the skin was saved: its current state is the clean one.
-void MarkSkinSaved(const skin::SkinRecord& record);
+void MarkSkinSaved(const Session& session, const skin::SkinRecord& record);
 
 // Deletes every stack (shutdown, tests); their meshes no longer report to them.
 void DropAllUndoStacks();

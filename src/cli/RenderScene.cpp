@@ -47,9 +47,8 @@ std::string TextureReason(const std::string& path, rm::Result result) {
 }
 
 // Whether the bitmap at path (a path, not a bare name) reads; why not in *reason.
-bool Readable(const std::string& path, std::string* reason) {
+bool Readable(rm::Root* root, const std::string& path, std::string* reason) {
     std::shared_ptr<rm::Texture> texture;
-    rm::Root* root = state::G().D3DRM.get();
     const rm::Result loaded = root ? scene::LoadTextureFile(*root, path, &texture) : D3DRMERR_BADOBJECT;
     if (rm::Succeeded(loaded)) return true;
     *reason = TextureReason(path, loaded);
@@ -62,10 +61,11 @@ std::string AsPath(const fs::path& path) { return path.has_parent_path() ? path.
 // The own texture to open the skin with: --texture, else the bitmap the skin names (beside the skin, then on
 // the search path); empty for none, which shows the blank texture. A --texture that does not read ends the
 // command; a named bitmap that is there but does not read is reported and left out.
-std::string ChooseTexture(const RenderOptions& o, const std::string& textureName) {
+std::string ChooseTexture(const scene::Stage& stage, const RenderOptions& o, const std::string& textureName) {
+    rm::Root* const root = stage.root.get();
     std::string reason;
     if (!o.texture.empty()) {
-        if (!Readable(AsPath(o.texture), &reason)) Fail(o.texture, "Cannot read the texture", reason);
+        if (!Readable(root, AsPath(o.texture), &reason)) Fail(o.texture, "Cannot read the texture", reason);
         if (o.verbose) Report(o.path, "texture " + o.texture);
         return AsPath(o.texture);
     }
@@ -81,7 +81,7 @@ std::string ChooseTexture(const RenderOptions& o, const std::string& textureName
         const fs::path beside = fs::path(o.path).parent_path() / name;
         found = fs::exists(beside, ec) ? std::optional<fs::path>(beside) : rm::SearchPath::Find(name);
     }
-    if (found && Readable(AsPath(*found), &reason)) {
+    if (found && Readable(root, AsPath(*found), &reason)) {
         if (o.verbose) Report(o.path, "texture " + found->string());
         return AsPath(*found);
     }
@@ -89,8 +89,8 @@ std::string ChooseTexture(const RenderOptions& o, const std::string& textureName
         Report(found->string(), std::string("Cannot read the texture; using ") + scene::kBlankTextureName, reason);
     else if (o.verbose && !textureName.empty())
         Report(o.path, "no " + name + " beside the skin or on the search path (" + rm::SearchPath::FolderList() + ")");
-    const std::string blank = scene::BlankTexturePath();
-    if (!Readable(AsPath(blank), &reason))
+    const std::string blank = scene::BlankTexturePath(stage.startDirectory);
+    if (!Readable(root, AsPath(blank), &reason))
         Report(scene::kBlankTextureName, "Cannot read the blank texture; drawing the skin untextured", reason);
     else if (o.verbose)
         Report(o.path, "texture " + blank + " (the blank texture)");
@@ -188,47 +188,52 @@ HeadlessProgram::HeadlessProgram(PictureSize size, int depth)
     : main_({size.width + 2 * (kBorder + 8), size.height + 2 * kBorder + 68}),
       view_({0, 0, size.width, size.height}),
       display_(depth, {kBorder, kBorder}) {
-    state::ResetGlobals();
-    state::Globals& g = state::G();
-    g.D3DRM = rm::Root::Create();
-    g.MainWindow = &main_;
-    g.ViewWindow = &view_;
-    g.Display = &display_;
-    g.BoneSelector = &bones_;
+    scene::Stage& stage = workspace_.stage;
+    stage.root = rm::Root::Create();
+    stage.ui.mainWindow = &main_;
+    stage.ui.viewWindow = &view_;
+    stage.ui.display = &display_;
+    stage.ui.boneSelector = &bones_;
     std::error_code ec;
-    g.StartDirectory = fs::current_path(ec).string() + "/";
-    app_.viewWindow = &view_;
-    g.App = g.CurrentApp = &app_;
+    stage.startDirectory = fs::current_path(ec).string() + "/";
+    stage.app.viewWindow = &view_;
 }
 
-HeadlessProgram::~HeadlessProgram() { state::ResetGlobals(); }
+HeadlessProgram::~HeadlessProgram() {
+    // The scene goes before the windows its skins were listed in.
+    scene::Stage& stage = workspace_.stage;
+    scene::ClearSelection(stage);
+    stage.app = {};
+    stage.ui = {};
+}
 
 std::string BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
-    state::AppState& app = program.App();
+    scene::Stage& stage = program.Workspace().stage;
+    state::AppState& app = stage.app;
     ui::MainWindow& window = program.MainWindow();
     app.colorModel = o.colorModel == "mono" ? state::kColorModelMono : state::kColorModelRGB;
     // The program's start-up: device, scene and viewport, then its render settings.
-    if (!scene::CreateViewDevice(program.ViewWindow(), app) || !scene::ApplyStartUpRenderSettings(window, app))
+    if (!scene::CreateViewDevice(program.ViewWindow(), stage) || !scene::ApplyStartUpRenderSettings(window, stage))
         throw CLI::RuntimeError(1);
     if (o.filter == "nearest" && !scene::ToggleTextureFiltering(window, app)) throw CLI::RuntimeError(1);
     if (o.dither && !scene::ToggleDither(window, app)) throw CLI::RuntimeError(1);
     if (o.noMarker) RemoveLightMarkers(*app.scene);
     if (!o.backdrop.empty()) {
-        const rm::Result set = scene::SetBackdrop(app, AsPath(o.backdrop));
+        const rm::Result set = scene::SetBackdrop(stage, AsPath(o.backdrop));
         if (rm::Failed(set)) Fail(o.backdrop, "Cannot read the backdrop", TextureReason(AsPath(o.backdrop), set));
     }
 
     {
         const Subject about(o.path);
-        if (scene::ReadSkin(o.path, "", app) != scene::kSkinLoaded) throw CLI::RuntimeError(1);
+        if (scene::ReadSkin(stage, o.path, "") != scene::kSkinLoaded) throw CLI::RuntimeError(1);
     }
-    rm::Frame* const frame = state::G().SelectedFrame;
-    auto* const mesh = dynamic_cast<rm::Mesh*>(state::G().SelectedVisual);
+    rm::Frame* const frame = stage.picked.frame;
+    auto* const mesh = dynamic_cast<rm::Mesh*>(stage.picked.visual);
     skin::SkinRecord* const record = scene::SkinRecordOf(mesh);
     if (!frame || !record) Fail(o.path, "The skin was read but not selected");
     const Subject about(o.path);
-    const std::string bitmap = ChooseTexture(o, record->textureName);
-    if (!bitmap.empty() && !scene::LoadOpeningTextures(*mesh, *record, bitmap)) throw CLI::RuntimeError(1);
+    const std::string bitmap = ChooseTexture(stage, o, record->textureName);
+    if (!bitmap.empty() && !scene::LoadOpeningTextures(stage, *mesh, *record, bitmap)) throw CLI::RuntimeError(1);
     bool upload = false;
     if (o.select != "all") {
         record->selection = SelectorIndex(*record, o.select);
@@ -242,13 +247,13 @@ std::string BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
     }
     if (upload && !scene::UploadVertices(*mesh, *record)) throw CLI::RuntimeError(1);
     // The Renderer menu's choices, for the selected skin.
-    scene::SetFillMode(window, o.fill == "points"      ? D3DRMFILL_POINTS
+    scene::SetFillMode(window, stage, o.fill == "points"      ? D3DRMFILL_POINTS
                                : o.fill == "wireframe" ? D3DRMFILL_WIREFRAME
                                                        : D3DRMFILL_SOLID);
-    scene::SetShadeMode(window, o.shade == "flat"    ? D3DRMSHADE_FLAT
+    scene::SetShadeMode(window, stage, o.shade == "flat"    ? D3DRMSHADE_FLAT
                                 : o.shade == "phong" ? D3DRMSHADE_PHONG
                                                      : D3DRMSHADE_GOURAUD);
-    if (o.unlit) scene::SetLighting(window);
+    if (o.unlit) scene::SetLighting(window, stage);
     constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
     if ((o.yaw != 0 && rm::Failed(frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, o.yaw * kDegrees))) ||
         (o.pitch != 0 && rm::Failed(frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, o.pitch * kDegrees))))
@@ -258,10 +263,10 @@ std::string BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
     for (const std::string& kind : o.lights) {
         const auto* entry = std::find_if(std::begin(kLightKinds), std::end(kLightKinds),
                                          [&](const auto& k) { return kind == k.first; });
-        if (scene::AddNewLight(entry->second, app) != 1) throw CLI::RuntimeError(1);
+        if (scene::AddNewLight(entry->second, stage) != 1) throw CLI::RuntimeError(1);
     }
-    if (!o.lights.empty()) scene::SelectObject(mesh, frame);
-    if (o.box) scene::ToggleBoundingBoxes();
+    if (!o.lights.empty()) scene::SelectObject(stage, mesh, frame);
+    if (o.box) scene::ToggleBoundingBoxes(stage);
     if (o.fit) FitCamera(app, *frame, *record);
     return bitmap;
 }

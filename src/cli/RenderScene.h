@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Arguments.h"
+#include "doc/Workspace.h"
 #include "state/AppState.h"
 #include "ui/BoneSelector.h"
 #include "ui/CommandIds.h"
@@ -47,7 +48,7 @@ inline constexpr std::pair<const char*, int> kLightKinds[] = {{"directional", ui
                                                               {"spot", ui::kCmdLightSpot}};
 
 // The program's windows for the tool: a view of the picture's size, the main window around it, a display
-// of the depth asked (32 bits unless told), a bone selector; the program state names them while the tool draws.
+// of the depth asked (32 bits unless told), a bone selector, and the workspace that names them.
 class HeadlessProgram {
 public:
     HeadlessProgram(PictureSize size, int depth);
@@ -55,7 +56,8 @@ public:
     HeadlessProgram(const HeadlessProgram&) = delete;
     HeadlessProgram& operator=(const HeadlessProgram&) = delete;
 
-    state::AppState& App() { return app_; }
+    doc::Workspace& Workspace() { return workspace_; }
+    state::AppState& App() { return workspace_.stage.app; }
     ui::HeadlessMainWindow& MainWindow() { return main_; }
     ui::HeadlessViewWindow& ViewWindow() { return view_; }
 
@@ -65,7 +67,7 @@ private:
     ui::HeadlessViewWindow view_;
     ui::HeadlessDisplay display_;
     ui::HeadlessBoneSelector bones_;
-    state::AppState app_;
+    doc::Workspace workspace_;
 };
 
 // The program's start-up on program's windows, the skin of o.path opened as the program opens it, then o's

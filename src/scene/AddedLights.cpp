@@ -47,9 +47,10 @@ int Refuse() {
 
 }  // namespace
 
-int AddNewLight(int commandId, state::AppState& app) {
+int AddNewLight(int commandId, Stage& stage) {
     const LightKind* kind = FindKind(commandId);
-    const std::shared_ptr<rm::Root>& root = state::G().D3DRM;
+    const std::shared_ptr<rm::Root>& root = stage.root;
+    state::AppState& app = stage.app;
     if (!kind || !root || !app.scene || !app.camera) return Refuse();
 
     std::shared_ptr<rm::MeshBuilder> marker;
@@ -74,7 +75,7 @@ int AddNewLight(int commandId, state::AppState& app) {
         (void)removed;
         return Refuse();
     }
-    SelectObject(marker.get(), frame.get());
+    SelectObject(stage, marker.get(), frame.get());
     return 1;
 }
 

@@ -9,15 +9,13 @@
 //   ui::kCmdLightPoint         303   point            sphere2.x  D3DRMRENDER_UNLITFLAT  0.1
 //   ui::kCmdLightSpot          304   spot             camera.x   D3DRMRENDER_FLAT       1
 
-namespace state {
-struct AppState;
-}
+#include "scene/Stage.h"
 
 namespace scene {
 
 // 1 when the light was added. 0 after an error box ("Failed to load camera.x.\n%s", "Failed to load
 // sphere2.x.\n%s", or "A failure occurred while creating a new light.\n" for any other step and for a
 // command that is none of the four); the scene and the selection are then as they were.
-int AddNewLight(int commandId, state::AppState& app);
+int AddNewLight(int commandId, Stage& stage);
 
 }  // namespace scene

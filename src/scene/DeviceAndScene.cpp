@@ -127,8 +127,9 @@ Outcome CreateDefaultView(rm::Root& root, const std::shared_ptr<rm::Frame>& came
     return steps.Done();
 }
 
-bool CreateScene(state::AppState& app) {
-    const auto& root = state::G().D3DRM;
+bool CreateScene(Stage& stage) {
+    const auto& root = stage.root;
+    state::AppState& app = stage.app;
     DefaultScene s;
     const Outcome built = root ? BuildDefaultScene(*root, {}, &s) : Outcome{D3DRMERR_BADOBJECT, Step::Scene};
     if (built.Failed()) {
@@ -149,20 +150,20 @@ ui::Rect ViewPlacement(ui::Size mainClient, ui::Size border) {
     return {x, y, ViewSide(mainClient.width - 2 * x), ViewSide(mainClient.height - (2 * border.height + 68))};
 }
 
-bool CreateViewDevice(ui::ViewWindow& viewWindow, state::AppState& app) {
-    const auto& g = state::G();
+bool CreateViewDevice(ui::ViewWindow& viewWindow, Stage& stage) {
+    state::AppState& app = stage.app;
     const ui::Size client = viewWindow.ClientSize();
-    const int depth = g.Display ? g.Display->ColorDepth() : 0;
+    const int depth = stage.ui.display ? stage.ui.display->ColorDepth() : 0;
     std::shared_ptr<rm::Device> device;
-    if (!g.D3DRM || CreateDevice(*g.D3DRM, ViewSide(client.width), ViewSide(client.height),
+    if (!stage.root || CreateDevice(*stage.root, ViewSide(client.width), ViewSide(client.height),
                                  static_cast<std::uint32_t>(app.colorModel), depth, 0, &device)
                         .Failed()) {
         ui::ErrorBox("An error occurred while creating the device.\n");
         return false;
     }
-    if (!CreateScene(app)) return false;
+    if (!CreateScene(stage)) return false;
     std::shared_ptr<rm::Viewport> viewport;
-    if (CreateViewport(*g.D3DRM, device, app.camera, Whole(*device), kFirstBackPlane, &viewport).Failed()) {
+    if (CreateViewport(*stage.root, device, app.camera, Whole(*device), kFirstBackPlane, &viewport).Failed()) {
         ui::ErrorBox("An error occurred while creating the device.\n");
         return false;
     }
@@ -171,13 +172,15 @@ bool CreateViewDevice(ui::ViewWindow& viewWindow, state::AppState& app) {
     return true;
 }
 
-bool ResizeView(ui::MainWindow& mainWindow, state::AppState& app, int width, int height) {
+bool ResizeView(ui::MainWindow& mainWindow, Stage& stage, int width, int height) {
+    const state::AppState& app = stage.app;
     if (app.viewport && app.viewport->GetWidth() == width && app.viewport->GetHeight() == height) return true;
-    return RebuildDevice(mainWindow, app);
+    return RebuildDevice(mainWindow, stage);
 }
 
-bool RebuildDevice(ui::MainWindow& mainWindow, state::AppState& app) {
-    const auto& g = state::G();
+bool RebuildDevice(ui::MainWindow& mainWindow, Stage& stage) {
+    state::AppState& app = stage.app;
+    const ui::Controls& controls = stage.ui;
     // A new device's own settings stand in when an earlier rebuild failed and left none to copy.
     bool dither = false;
     std::uint32_t quality = D3DRMRENDER_FLAT, textureQuality = D3DRMTEXTURE_NEAREST;
@@ -191,20 +194,20 @@ bool RebuildDevice(ui::MainWindow& mainWindow, state::AppState& app) {
     app.viewport.reset();
     app.device.reset();
 
-    const ui::Rect view = ViewPlacement(mainWindow.ClientSize(), g.Display ? g.Display->BorderSize() : ui::Size{});
+    const ui::Rect view = ViewPlacement(mainWindow.ClientSize(), controls.display ? controls.display->BorderSize() : ui::Size{});
     // The device takes the view's pixels, which on a high-density screen are more than its placement's units.
     ui::Size pixels{view.width, view.height};
-    if (g.ViewWindow) {
-        g.ViewWindow->Place(view);
-        const ui::Size client = g.ViewWindow->ClientSize();
+    if (controls.viewWindow) {
+        controls.viewWindow->Place(view);
+        const ui::Size client = controls.viewWindow->ClientSize();
         pixels = {ViewSide(client.width), ViewSide(client.height)};
     }
-    if (!g.D3DRM) {
+    if (!stage.root) {
         ui::ErrorBox("Creating a device from HWND failed while rebuilding device.\n%s",
                      rm::ErrorText(D3DRMERR_BADOBJECT));
         return false;
     }
-    rm::Root& root = *g.D3DRM;
+    rm::Root& root = *stage.root;
     std::shared_ptr<rm::Device> device;
     const rm::Result created =
         root.CreateDevice(pixels.width, pixels.height, static_cast<std::uint32_t>(app.colorModel), &device);
@@ -228,8 +231,9 @@ bool RebuildDevice(ui::MainWindow& mainWindow, state::AppState& app) {
     return true;
 }
 
-rm::Result SetBackdrop(state::AppState& app, const std::string& path) {
-    const auto& root = state::G().D3DRM;
+rm::Result SetBackdrop(Stage& stage, const std::string& path) {
+    const auto& root = stage.root;
+    state::AppState& app = stage.app;
     if (!root || !app.scene) return D3DRMERR_BADOBJECT;
     std::shared_ptr<rm::Texture> backdrop;
     const rm::Result loaded = LoadTextureFile(*root, path, &backdrop);

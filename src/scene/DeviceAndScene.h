@@ -10,6 +10,7 @@
 
 #include "rm/Root.h"
 #include "scene/Outcome.h"
+#include "scene/Stage.h"
 #include "state/AppState.h"
 #include "ui/Window.h"
 
@@ -92,31 +93,31 @@ struct View {
 Outcome CreateDefaultView(rm::Root& root, const std::shared_ptr<rm::Frame>& camera, const ViewSettings& settings,
                           View* out);
 
-// The program's scene, built with state::G().D3DRM into app's scene, pivot and camera. A failure is
+// The program's scene, built with the stage's root into its scene, pivot and camera. A failure is
 // reported ("Failed to load camera.x.\n%s" for the marker, else "A failure occurred while creating the
-// scene.\n") and leaves app as it was.
-[[nodiscard]] bool CreateScene(state::AppState& app);
+// scene.\n") and leaves the stage as it was.
+[[nodiscard]] bool CreateScene(Stage& stage);
 
 // The program's device for viewWindow's client size (kept within the view sizes above), of app's colour
-// model and set up for state::G().Display's depth; then CreateScene; then the viewport over the whole
+// model and set up for the stage's display depth; then CreateScene; then the viewport over the whole
 // device through app's camera, back plane kFirstBackPlane. Fills app's device and viewport. A failure of
 // the device or viewport is reported as "An error occurred while creating the device.\n".
-[[nodiscard]] bool CreateViewDevice(ui::ViewWindow& viewWindow, state::AppState& app);
+[[nodiscard]] bool CreateViewDevice(ui::ViewWindow& viewWindow, Stage& stage);
 
 // For a new client size of the main window: nothing when the viewport already has that size, else
 // RebuildDevice.
-[[nodiscard]] bool ResizeView(ui::MainWindow& mainWindow, state::AppState& app, int width, int height);
+[[nodiscard]] bool ResizeView(ui::MainWindow& mainWindow, Stage& stage, int width, int height);
 
-// Replaces app's device and viewport with new ones: the view window (state::G().ViewWindow) is placed by
+// Replaces app's device and viewport with new ones: the stage's view window is placed by
 // ViewPlacement for mainWindow's client size, the device is made for that size and app's colour model
 // with the old device's dither, quality, texture quality and shades, and the viewport gets the back plane
 // kRebuiltBackPlane. The scene and the root's texture defaults are not touched. On failure ("Creating a
 // device from HWND failed while rebuilding device.\n%s", "A failure occurred while rebuilding the
 // device.\n") app has neither device nor viewport.
-[[nodiscard]] bool RebuildDevice(ui::MainWindow& mainWindow, state::AppState& app);
+[[nodiscard]] bool RebuildDevice(ui::MainWindow& mainWindow, Stage& stage);
 
 // Makes the bitmap app's scene background, replacing any earlier one (path may name an archive's entry). A bitmap that cannot be read changes
 // nothing and shows no message; its code is returned for a caller that words one (the tool does).
-[[nodiscard]] rm::Result SetBackdrop(state::AppState& app, const std::string& path);
+[[nodiscard]] rm::Result SetBackdrop(Stage& stage, const std::string& path);
 
 }  // namespace scene

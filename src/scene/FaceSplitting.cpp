@@ -24,7 +24,7 @@ bool Faulted(SplitFault at) {
 }
 
 // The steps after the new frame is made, the faces split or not; false once a step has said why it failed.
-bool BuildSplitSkin(const skin::SkinRecord& source, const SkinFrame& made, rm::Frame& selected,
+bool BuildSplitSkin(const Stage& stage, const skin::SkinRecord& source, const SkinFrame& made, rm::Frame& selected,
                     ui::WorkProgress* work, bool split = true) {
     std::unique_ptr<skin::SkinRecord> copy = Faulted(SplitFault::Clone) ? nullptr : CloneSkinRecord(source);
     if (!copy) {
@@ -34,7 +34,7 @@ bool BuildSplitSkin(const skin::SkinRecord& source, const SkinFrame& made, rm::F
     const skin::SplitOutcome outcome =
         !split                        ? skin::SplitOutcome{}
         : Faulted(SplitFault::Split) ? skin::SplitOutcome{skin::SplitStatus::Refused, "Failed to Allocate Necessary Memory\n"}
-                                      : skin::SplitChosenFaces(*copy, StatusPaneProgress(), work);
+                                      : skin::SplitChosenFaces(*copy, StatusPaneProgress(stage.ui.statusBar), work);
     // Stopped by the user: the copy goes, and no message is due.
     if (outcome.status == skin::SplitStatus::Cancelled) return false;
     // The source passed the same checks, so only memory can stop it here.
@@ -48,7 +48,7 @@ bool BuildSplitSkin(const skin::SkinRecord& source, const SkinFrame& made, rm::F
         // The source's references stay the source's; the copy reads its own.
         copy->texture.reset();
         copy->blankTexture.reset();
-        LoadSkinTextures(*made.mesh, *copy);
+        LoadSkinTextures(stage, *made.mesh, *copy);
     } else if (const auto& shown = copy->textureIsBlank == 1 ? copy->blankTexture : copy->texture; shown) {
         // The same pictures as before, whatever their files hold now.
         if (const rm::Result r = made.mesh->SetGroupTexture(copy->groupId, shown); rm::Failed(r)) {
@@ -69,16 +69,16 @@ bool BuildSplitSkin(const skin::SkinRecord& source, const SkinFrame& made, rm::F
 
 }  // namespace
 
-skin::SplitProgress StatusPaneProgress() {
-    ui::StatusBar* bar = state::G().StatusBar;
+skin::SplitProgress StatusPaneProgress(ui::StatusBar* bar) {
     if (!bar) return {};
     return [bar](skin::SplitStage stage, std::uint32_t count) {
         if (count % kSplitProgressStride == 0) ui::SetStatusVertices(bar, "%s", skin::SplitProgressText(stage, count).c_str());
     };
 }
 
-void SplitFaces(rm::Mesh* mesh, state::AppState& app, ui::WorkProgress* work) {
-    rm::Frame* selected = state::G().SelectedFrame;
+void SplitFaces(Stage& stage, rm::Mesh* mesh, ui::WorkProgress* work) {
+    state::AppState& app = stage.app;
+    rm::Frame* selected = stage.picked.frame;
     const skin::SkinRecord* record = mesh && selected ? SkinRecordOf(mesh) : nullptr;
     if (!record) return;
     const skin::SplitOutcome check = skin::CheckSplit(*record);
@@ -91,28 +91,29 @@ void SplitFaces(rm::Mesh* mesh, state::AppState& app, ui::WorkProgress* work) {
     }
 
     SkinFrame made;
-    if (!CreateSkinFrame(app, &made)) return;
-    if (!BuildSplitSkin(*record, made, *selected, work)) {
+    if (!CreateSkinFrame(stage, &made)) return;
+    if (!BuildSplitSkin(stage, *record, made, *selected, work)) {
         // Taken out of the scene, not only let go: the scene would keep the half-made skin.
         static_cast<void>(app.scene->DeleteChild(made.frame.get()));
         return;
     }
     // The old skin's frame leaves the scene, and with it the old mesh and record.
-    DeleteSelected();
-    SelectObject(made.mesh.get(), made.frame.get());
+    DeleteSelected(stage);
+    SelectObject(stage, made.mesh.get(), made.frame.get());
 }
 
-rm::Mesh* ReplaceSelectedSkin(const skin::SkinRecord& record, state::AppState& app) {
-    rm::Frame* selected = state::G().SelectedFrame;
-    if (!selected || !SkinRecordOf(state::G().SelectedVisual)) return nullptr;
+rm::Mesh* ReplaceSelectedSkin(Stage& stage, const skin::SkinRecord& record) {
+    state::AppState& app = stage.app;
+    rm::Frame* selected = stage.picked.frame;
+    if (!selected || !SkinRecordOf(stage.picked.visual)) return nullptr;
     SkinFrame made;
-    if (!CreateSkinFrame(app, &made)) return nullptr;
-    if (!BuildSplitSkin(record, made, *selected, nullptr, false)) {
+    if (!CreateSkinFrame(stage, &made)) return nullptr;
+    if (!BuildSplitSkin(stage, record, made, *selected, nullptr, false)) {
         static_cast<void>(app.scene->DeleteChild(made.frame.get()));
         return nullptr;
     }
-    DeleteSelected();
-    SelectObject(made.mesh.get(), made.frame.get());
+    DeleteSelected(stage);
+    SelectObject(stage, made.mesh.get(), made.frame.get());
     return made.mesh.get();
 }
 

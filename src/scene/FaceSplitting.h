@@ -7,7 +7,8 @@
 
 #include "rm/Mesh.h"
 #include "skin/FaceSplit.h"
-#include "state/AppState.h"
+#include "scene/Stage.h"
+#include "ui/StatusBar.h"
 #include "ui/WorkProgress.h"
 
 namespace scene {
@@ -15,8 +16,8 @@ namespace scene {
 // Pane 0 shows a stage's progress at its start and at every this many items.
 inline constexpr std::uint32_t kSplitProgressStride = 256;
 
-// What shows the split's progress in pane 0 of state::G().StatusBar; empty without a status bar.
-[[nodiscard]] skin::SplitProgress StatusPaneProgress();
+// What shows the split's progress in pane 0 of bar; empty without a status bar.
+[[nodiscard]] skin::SplitProgress StatusPaneProgress(ui::StatusBar* bar);
 
 // The command on mesh, the selected visual's mesh (null, no selected frame, a mesh that is no skin, or a
 // skin of skin::kSplitVertexLimit vertices or more: nothing happens, silently). "None" chosen shows
@@ -26,12 +27,12 @@ inline constexpr std::uint32_t kSplitProgressStride = 256;
 // taken out of the scene again. On success the new skin, unmodified, is selected where the old one was
 // (position only), and the old one is gone. The selection refresh is the caller's. work (may be null)
 // watches the split; when it asks to stop, the scene and the selection are as they were, without a message.
-void SplitFaces(rm::Mesh* mesh, state::AppState& app, ui::WorkProgress* work = nullptr);
+void SplitFaces(Stage& stage, rm::Mesh* mesh, ui::WorkProgress* work = nullptr);
 
 // A skin made from a copy of record (faces, vertices, warps, the same textures) takes
 // the selected skin's place as the split copy does; its mesh, or null after a failure has been shown (the
 // scene and the selection as they were).
-rm::Mesh* ReplaceSelectedSkin(const skin::SkinRecord& record, state::AppState& app);
+rm::Mesh* ReplaceSelectedSkin(Stage& stage, const skin::SkinRecord& record);
 
 // Makes the next SplitFaces fail at that step as if memory ran out, so its failure paths can be tried.
 enum class SplitFault { None, Clone, Split };

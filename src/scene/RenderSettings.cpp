@@ -23,9 +23,9 @@ struct Choice {
     std::uint32_t value;
 };
 
-void ShowChoice(ui::MainWindow& mainWindow, std::initializer_list<Choice> choices, std::uint32_t value) {
+void ShowChoice(ui::MainWindow& mainWindow, ui::Toolbar* toolbar, std::initializer_list<Choice> choices,
+                std::uint32_t value) {
     ui::Menu* menu = Renderer(mainWindow);
-    ui::Toolbar* toolbar = state::G().Toolbar;
     for (const Choice& c : choices) {
         if (menu) menu->SetChecked(c.command, c.value == value);
         if (toolbar && toolbar->HasButton(c.command)) toolbar->SetButtonChecked(c.command, c.value == value);
@@ -33,58 +33,58 @@ void ShowChoice(ui::MainWindow& mainWindow, std::initializer_list<Choice> choice
 }
 
 // The selected visual's mesh, or null when nothing or no mesh (a marker's builder) is selected.
-rm::Mesh* SelectedMesh() { return dynamic_cast<rm::Mesh*>(state::G().SelectedVisual); }
+rm::Mesh* SelectedMesh(const Stage& stage) { return dynamic_cast<rm::Mesh*>(stage.picked.visual); }
 
 }  // namespace
 
-void ShowLighting(ui::MainWindow& mainWindow, bool on) {
+void ShowLighting(ui::MainWindow& mainWindow, ui::Toolbar* toolbar, bool on) {
     if (ui::Menu* menu = Renderer(mainWindow)) menu->SetChecked(ui::kCmdLighting, on);
-    if (ui::Toolbar* toolbar = state::G().Toolbar) {
+    if (toolbar) {
         toolbar->SetButtonChecked(ui::kCmdLighting, on);
         toolbar->SetButtonImage(ui::kCmdLighting, on ? ui::kImageLightingOn : ui::kImageLightingOff);
     }
 }
 
-void ShowFillMode(ui::MainWindow& mainWindow, std::uint32_t fill) {
-    ShowChoice(mainWindow,
+void ShowFillMode(ui::MainWindow& mainWindow, ui::Toolbar* toolbar, std::uint32_t fill) {
+    ShowChoice(mainWindow, toolbar,
                {{ui::kCmdPoints, D3DRMFILL_POINTS},
                 {ui::kCmdWireframe, D3DRMFILL_WIREFRAME},
                 {ui::kCmdSolid, D3DRMFILL_SOLID}},
                fill);
 }
 
-void ShowShadeMode(ui::MainWindow& mainWindow, std::uint32_t shade) {
+void ShowShadeMode(ui::MainWindow& mainWindow, ui::Toolbar* toolbar, std::uint32_t shade) {
     // Phong has no button: choosing it releases both.
-    ShowChoice(mainWindow,
+    ShowChoice(mainWindow, toolbar,
                {{ui::kCmdFlat, D3DRMSHADE_FLAT},
                 {ui::kCmdGouraud, D3DRMSHADE_GOURAUD},
                 {ui::kCmdPhong, D3DRMSHADE_PHONG}},
                shade);
 }
 
-void SetLighting(ui::MainWindow& mainWindow) {
-    auto& g = state::G();
-    g.LightingOn = g.LightingOn ? 0 : 1;
-    ShowLighting(mainWindow, g.LightingOn != 0);
-    SetGroupLightMode(SelectedMesh(), g.LightingOn ? D3DRMLIGHT_ON : D3DRMLIGHT_OFF);
+void SetLighting(ui::MainWindow& mainWindow, Stage& stage) {
+    stage.lightingOn = !stage.lightingOn;
+    ShowLighting(mainWindow, stage.ui.toolbar, stage.lightingOn);
+    SetGroupLightMode(SelectedMesh(stage), stage.lightingOn ? D3DRMLIGHT_ON : D3DRMLIGHT_OFF);
 }
 
-void SetFillMode(ui::MainWindow& mainWindow, std::uint32_t value) {
-    ShowFillMode(mainWindow, value);
-    SetGroupFillMode(SelectedMesh(), value);
+void SetFillMode(ui::MainWindow& mainWindow, Stage& stage, std::uint32_t value) {
+    ShowFillMode(mainWindow, stage.ui.toolbar, value);
+    SetGroupFillMode(SelectedMesh(stage), value);
 }
 
-void SetShadeMode(ui::MainWindow& mainWindow, std::uint32_t value) {
-    ShowShadeMode(mainWindow, value);
-    SetGroupShadeMode(SelectedMesh(), value);
+void SetShadeMode(ui::MainWindow& mainWindow, Stage& stage, std::uint32_t value) {
+    ShowShadeMode(mainWindow, stage.ui.toolbar, value);
+    SetGroupShadeMode(SelectedMesh(stage), value);
 }
 
-bool SetColorModel(ui::MainWindow& mainWindow, state::AppState& app, std::int32_t model) {
+bool SetColorModel(ui::MainWindow& mainWindow, Stage& stage, std::int32_t model) {
+    state::AppState& app = stage.app;
     assert(model == state::kColorModelMono || model == state::kColorModelRGB);
     if (app.colorModel == model) return true;
     const std::int32_t old = app.colorModel;
     app.colorModel = model;
-    if (!RebuildDevice(mainWindow, app)) return false;
+    if (!RebuildDevice(mainWindow, stage)) return false;
     if (ui::Menu* menu = Renderer(mainWindow)) {
         menu->SetCheckedAt(old + ui::kRendererPosColorModelBase, false);
         menu->SetCheckedAt(model + ui::kRendererPosColorModelBase, true);
@@ -115,9 +115,9 @@ bool ToggleTextureFiltering(ui::MainWindow& mainWindow, state::AppState& app) {
     return true;
 }
 
-bool ApplyStartUpRenderSettings(ui::MainWindow& mainWindow, state::AppState& app) {
-    SetShadeMode(mainWindow, D3DRMSHADE_GOURAUD);
-    return ToggleTextureFiltering(mainWindow, app);
+bool ApplyStartUpRenderSettings(ui::MainWindow& mainWindow, Stage& stage) {
+    SetShadeMode(mainWindow, stage, D3DRMSHADE_GOURAUD);
+    return ToggleTextureFiltering(mainWindow, stage.app);
 }
 
 }  // namespace scene

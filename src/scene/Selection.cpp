@@ -11,7 +11,8 @@
 #include "rm/Mesh.h"
 #include "rm/Root.h"
 #include "rm/Viewport.h"
-#include "state/AppState.h"
+#include "scene/SkinMesh.h"
+#include "ui/BoneSelector.h"
 
 namespace scene {
 namespace {
@@ -56,71 +57,68 @@ void AppendBaseCap(std::vector<std::uint32_t>& faces) {
 
 }  // namespace
 
-void ClearSelection() {
-    state::Globals& g = state::G();
-    if (g.SelectedFrame && g.SelectionBox) {
+void ClearSelection(Stage& stage) {
+    Picked& picked = stage.picked;
+    if (picked.frame && picked.box) {
         // The box was added to this frame by SelectObject and nothing else removes it.
-        const rm::Result removed = g.SelectedFrame->DeleteVisual(g.SelectionBox);
+        const rm::Result removed = picked.frame->DeleteVisual(picked.box);
         assert(rm::Succeeded(removed));
         (void)removed;
     }
-    g.SelectedFrame = nullptr;
-    g.SelectedVisual = nullptr;
-    g.SelectionBox = nullptr;
     // DeleteSelected frees the frame's lights right after clearing; no pointer to them may outlive that.
-    g.SelectedLight = nullptr;
+    picked = {};
 }
 
-void SelectObject(rm::Visual* visual, rm::Frame* frame) {
-    ClearSelection();
-    state::Globals& g = state::G();
-    g.SelectedVisual = visual;
-    g.SelectedFrame = frame;
+void SelectObject(Stage& stage, rm::Visual* visual, rm::Frame* frame) {
+    ClearSelection(stage);
+    Picked& picked = stage.picked;
+    picked.visual = visual;
+    picked.frame = frame;
     if (!visual || !frame) return;
-    if (!frame->GetLights().empty()) g.SelectedLight = frame->GetLights().front().get();
-    if (!g.ShowBoundingBoxes) return;
+    if (!frame->GetLights().empty()) picked.light = frame->GetLights().front().get();
+    if (!stage.showBoundingBoxes) return;
 
     rm::Box box;
     if (rm::Failed(visual->GetBox(&box))) return;
-    const std::shared_ptr<rm::MeshBuilder> builder = MakeBoxVisual(box);
+    const std::shared_ptr<rm::MeshBuilder> builder = MakeBoxVisual(stage.root.get(), box);
     if (!builder) return;
     std::shared_ptr<rm::Mesh> mesh = builder->CreateMesh();
     // Without memory for the box, or a frame that will not take it, the selection simply has no box.
     if (!mesh || rm::Failed(frame->AddVisual(mesh))) return;
-    g.SelectionBox = mesh.get();
+    picked.box = mesh.get();
 }
 
-void PickAt(const rm::Viewport& viewport, int x, int y) {
+void PickAt(Stage& stage, const rm::Viewport& viewport, int x, int y) {
     // First, so that the box can never be picked and a click on empty space leaves nothing selected.
-    ClearSelection();
+    ClearSelection(stage);
     const std::vector<rm::PickedItem> picks = viewport.Pick(x, y);
     if (picks.empty()) return;
     const rm::PickedItem& nearest = picks.front();
     assert(!nearest.framePath.empty());
-    SelectObject(nearest.visual.get(), nearest.framePath.back().get());
+    SelectObject(stage, nearest.visual.get(), nearest.framePath.back().get());
 }
 
-void DeleteSelected() {
-    rm::Frame* frame = state::G().SelectedFrame;
+void DeleteSelected(Stage& stage) {
+    rm::Frame* frame = stage.picked.frame;
     if (!frame) return;
-    ClearSelection();
+    const bool skin = SkinRecordOf(stage.picked.visual) != nullptr;
+    ClearSelection(stage);
     rm::Frame* parent = frame->GetParent();
     if (!parent) return;
+    if (skin && stage.ui.boneSelector) stage.ui.boneSelector->Clear();
     // A frame's parent always lists it as a child.
     const rm::Result deleted = parent->DeleteChild(frame);
     assert(rm::Succeeded(deleted));
     (void)deleted;
 }
 
-bool ToggleBoundingBoxes() {
-    state::Globals& g = state::G();
-    g.ShowBoundingBoxes = !g.ShowBoundingBoxes;
-    SelectObject(g.SelectedVisual, g.SelectedFrame);
-    return g.ShowBoundingBoxes != 0;
+bool ToggleBoundingBoxes(Stage& stage) {
+    stage.showBoundingBoxes = !stage.showBoundingBoxes;
+    SelectObject(stage, stage.picked.visual, stage.picked.frame);
+    return stage.showBoundingBoxes;
 }
 
-std::shared_ptr<rm::MeshBuilder> MakeBoxVisual(const rm::Box& box) {
-    const std::shared_ptr<rm::Root>& root = state::G().D3DRM;
+std::shared_ptr<rm::MeshBuilder> MakeBoxVisual(rm::Root* root, const rm::Box& box) {
     std::shared_ptr<rm::MeshBuilder> builder;
     if (!root || rm::Failed(root->CreateMeshBuilder(&builder))) return nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one selected object of the scene (a skin's mesh or a light marker, with the frame that holds it and
-// that frame's first light) and its optional white bounding box. The selection lives in state::G()
-// (SelectedFrame, SelectedVisual, SelectedLight, SelectionBox, ShowBoundingBoxes) and is changed only here.
+// that frame's first light) and its optional white bounding box. The selection lives in the stage (picked,
+// showBoundingBoxes) and is changed only here.
 //
 // The selection owns nothing: its pointers name objects the scene holds, so anything that removes an object
 // from the scene must call ClearSelection first. The box is a mesh held by the selected frame alone.
@@ -14,6 +14,7 @@
 #include "rm/Result.h"
 #include "rm/Vector.h"
 #include "rm/Visual.h"
+#include "scene/Stage.h"
 
 namespace rm {
 class Frame;
@@ -29,26 +30,25 @@ inline constexpr float kSpikeBeyondBox = 0.3f;
 inline constexpr float kArrowBeyondBox = 0.5f;
 
 // Takes the box out of the selected frame and forgets the frame, the visual, the light and the box.
-void ClearSelection();
+void ClearSelection(Stage& stage);
 
 // Makes visual (held by frame) the selection, with frame's first light and, while boxes are shown, a box
 // around the visual in frame's coordinates. A null visual selects nothing but the frame.
-void SelectObject(rm::Visual* visual, rm::Frame* frame);
+void SelectObject(Stage& stage, rm::Visual* visual, rm::Frame* frame);
 
 // Selects the nearest visual under pixel (x, y) of the viewport, or nothing when none is there.
-void PickAt(const rm::Viewport& viewport, int x, int y);
+void PickAt(Stage& stage, const rm::Viewport& viewport, int x, int y);
 
 // Removes the selected frame, with its visuals and lights, from its parent. A selected frame without a
-// parent (a scene root) stays.
-void DeleteSelected();
+// parent (a scene root) stays. A skin going with it empties the bone selector, which listed its bones.
+void DeleteSelected(Stage& stage);
 
 // Flips ShowBoundingBoxes, adds or removes the box of the current selection, and gives the new value.
-bool ToggleBoundingBoxes();
+bool ToggleBoundingBoxes(Stage& stage);
 
 // A white builder of the z spike (origin to max.z + 0.3), its arrowhead (to max.z + 0.5) and the box's
-// twelve edges, each a rod of radius 0.02. Made through state::G().D3DRM; null when that is missing or a
-// step fails.
-[[nodiscard]] std::shared_ptr<rm::MeshBuilder> MakeBoxVisual(const rm::Box& box);
+// twelve edges, each a rod of radius 0.02. Made through root; null when that is missing or a step fails.
+[[nodiscard]] std::shared_ptr<rm::MeshBuilder> MakeBoxVisual(rm::Root* root, const rm::Box& box);
 
 // An eight-sided prism from a to b whose sides touch the cylinder of the radius: 16 vertices (a's ring,
 // then b's), 8 normals, a cap at a, 8 sides, a cap at b, in that order.

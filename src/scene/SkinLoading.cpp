@@ -25,29 +25,29 @@ namespace {
 using SkinParser = std::function<std::unique_ptr<skin::SkinRecord>()>;
 
 // The steps after the frame is made; false once a step has said why it failed.
-bool BuildSkin(const SkinParser& parse, const std::string& bitmapPath, state::AppState& app, const SkinFrame& made) {
+bool BuildSkin(Stage& stage, const SkinParser& parse, const std::string& bitmapPath, const SkinFrame& made) {
     std::unique_ptr<skin::SkinRecord> record = parse();
     if (!record) return false;
     skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
-    if (!AddSkinGroup(*made.mesh, *record) || !LoadOpeningTextures(*made.mesh, *record, bitmapPath)) return false;
+    if (!AddSkinGroup(*made.mesh, *record) || !LoadOpeningTextures(stage, *made.mesh, *record, bitmapPath)) return false;
     record->tag = skin::kSkinTag;
     const skin::SkinRecord& attached = *record;
     // Unattached, the record is still ours and goes with the rest.
     if (!AttachSkinRecord(*made.mesh, *made.frame, record)) return false;
-    SelectObject(made.mesh.get(), made.frame.get());
+    SelectObject(stage, made.mesh.get(), made.frame.get());
     // Cannot fail for a finite point.
-    static_cast<void>(made.frame->SetPosition(app.scene.get(), {0, 0, 0}));
-    ListSkinBones(attached);
+    static_cast<void>(made.frame->SetPosition(stage.app.scene.get(), {0, 0, 0}));
+    ListSkinBones(stage.ui.boneSelector, attached);
     return true;
 }
 
 // The one loading path, whichever way the skin's bytes arrive.
-int LoadSkin(const SkinParser& parse, const std::string& bitmapPath, state::AppState& app) {
+int LoadSkin(Stage& stage, const SkinParser& parse, const std::string& bitmapPath) {
     SkinFrame made;
-    if (!CreateSkinFrame(app, &made)) return kSkinRefused;
+    if (!CreateSkinFrame(stage, &made)) return kSkinRefused;
     bool built = false;
     try {
-        built = BuildSkin(parse, bitmapPath, app, made);
+        built = BuildSkin(stage, parse, bitmapPath, made);
     } catch (const std::bad_alloc&) {
         ui::ErrorBox("Failed to Allocate Necessary Memory\n");
     } catch (const std::length_error&) {
@@ -55,16 +55,16 @@ int LoadSkin(const SkinParser& parse, const std::string& bitmapPath, state::AppS
     }
     if (built) return kSkinLoaded;
     // Taken out of the scene, not only let go: the scene would keep the empty frame.
-    if (state::G().SelectedFrame == made.frame.get()) ClearSelection();
-    static_cast<void>(app.scene->DeleteChild(made.frame.get()));
+    if (stage.picked.frame == made.frame.get()) ClearSelection(stage);
+    static_cast<void>(stage.app.scene->DeleteChild(made.frame.get()));
     return kSkinRefused;
 }
 
 }  // namespace
 
-int ReadSkin(const std::string& skinPath, const std::string& bitmapPath, state::AppState& app) {
+int ReadSkin(Stage& stage, const std::string& skinPath, const std::string& bitmapPath) {
     const std::optional<archive::MemberPath> member = archive::MemberOf(skinPath);
-    if (!member) return LoadSkin([&] { return skin::ParseSkin(skinPath); }, bitmapPath, app);
+    if (!member) return LoadSkin(stage, [&] { return skin::ParseSkin(skinPath); }, bitmapPath);
     std::vector<std::uint8_t> bytes;
     archive::Problem problem;
     if (!archive::ReadMember(*member, &bytes, &problem)) {
@@ -72,17 +72,15 @@ int ReadSkin(const std::string& skinPath, const std::string& bitmapPath, state::
         ui::ErrorBox("Failed to open Skin File\n%s", why.c_str());
         return kSkinRefused;
     }
-    return ReadSkinBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), skinPath,
-                         bitmapPath, app);
+    return ReadSkinBytes(stage, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         skinPath, bitmapPath);
 }
 
-int ReadSkinBytes(std::string_view bytes, const std::string& skinPath, const std::string& bitmapPath,
-                  state::AppState& app) {
-    return LoadSkin([&] { return skin::ParseSkinBytes(bytes, skinPath); }, bitmapPath, app);
+int ReadSkinBytes(Stage& stage, std::string_view bytes, const std::string& skinPath, const std::string& bitmapPath) {
+    return LoadSkin(stage, [&] { return skin::ParseSkinBytes(bytes, skinPath); }, bitmapPath);
 }
 
-void ListSkinBones(const skin::SkinRecord& record) {
-    ui::BoneSelector* selector = state::G().BoneSelector;
+void ListSkinBones(ui::BoneSelector* selector, const skin::SkinRecord& record) {
     if (!selector) return;
     selector->Clear();
     for (std::uint32_t b = 0; b < record.boneCount && b < record.boneNames.size(); ++b)

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "skin/SkinRecord.h"
-#include "state/AppState.h"
+#include "scene/Stage.h"
+#include "ui/BoneSelector.h"
 
 namespace scene {
 
@@ -20,14 +21,14 @@ inline constexpr int kSkinRefused = -1;
 // order, then "All" (selected), then "None". Skins loaded before stay.
 // skinPath and bitmapPath may name an archive's entry, "ARCHIVE.far:ENTRY"; an entry that cannot be read is
 // refused with "Failed to open Skin File" and the archive's reason.
-[[nodiscard]] int ReadSkin(const std::string& skinPath, const std::string& bitmapPath, state::AppState& app);
+[[nodiscard]] int ReadSkin(Stage& stage, const std::string& skinPath, const std::string& bitmapPath);
 
 // As ReadSkin, over the bytes of a skin file already in memory; skinPath is only stored and shown.
-[[nodiscard]] int ReadSkinBytes(std::string_view bytes, const std::string& skinPath, const std::string& bitmapPath,
-                                state::AppState& app);
+[[nodiscard]] int ReadSkinBytes(Stage& stage, std::string_view bytes, const std::string& skinPath,
+                                const std::string& bitmapPath);
 
 // Refills the bone selector, when there is one, with the record's bone names, "All" and "None", and makes
 // the record's selection the current entry.
-void ListSkinBones(const skin::SkinRecord& record);
+void ListSkinBones(ui::BoneSelector* selector, const skin::SkinRecord& record);
 
 }  // namespace scene

@@ -7,17 +7,13 @@
 
 #include "rm/ErrorText.h"
 #include "skin/SknReader.h"
-#include "ui/BoneSelector.h"
 #include "ui/ErrorBox.h"
 
 namespace scene {
 namespace {
 
 void DestroyAttachedRecord(rm::Visual*, void* record) {
-    if (!record) return;
-    // Whichever skin dies, the selector lists the selected one's bones, which may be these.
-    if (ui::BoneSelector* selector = state::G().BoneSelector) selector->Clear();
-    skin::DestroySkinRecord(record);
+    if (record) skin::DestroySkinRecord(record);
 }
 
 void SetQualityPart(rm::Mesh* mesh, std::uint32_t skin::SkinRecord::*part, std::uint32_t mask,
@@ -78,8 +74,9 @@ Outcome TryAddSkinGroup(rm::Mesh& mesh, std::span<const D3DRMVERTEX> vertices, s
     return {};
 }
 
-bool CreateSkinFrame(state::AppState& app, SkinFrame* out) {
-    rm::Root* root = state::G().D3DRM.get();
+bool CreateSkinFrame(Stage& stage, SkinFrame* out) {
+    rm::Root* root = stage.root.get();
+    state::AppState& app = stage.app;
     if (!root || !app.scene) {
         ui::ErrorBox("Failed to create a parent frame");
         return false;

@@ -1,8 +1,7 @@
 #pragma once
 // A skin in the scene: a frame of its own under the scene frame, holding one mesh with one group whose
 // vertices are the record's display vertices, three per face. The record hangs on the mesh as its
-// application data and lives exactly as long as the mesh: the mesh's destroy callback empties the bone
-// selector and frees the record.
+// application data and lives exactly as long as the mesh: the mesh's destroy callback frees the record.
 //
 // The program's operations show each failure through ui::ErrorBox in the program's words and give false;
 // the Try* ones beneath them are silent and give the failing call's code and step, for the headless tools.
@@ -16,7 +15,7 @@
 #include "rm/Root.h"
 #include "scene/Outcome.h"
 #include "skin/SkinRecord.h"
-#include "state/AppState.h"
+#include "scene/Stage.h"
 
 namespace scene {
 
@@ -35,9 +34,9 @@ Outcome TryCreateSkinFrame(rm::Root& root, rm::Frame& parent, SkinFrame* out);
 Outcome TryAddSkinGroup(rm::Mesh& mesh, std::span<const D3DRMVERTEX> vertices, std::span<const skin::Face> faces,
                         rm::GroupIndex* group);
 
-// The skin's frame under app.scene and its empty mesh, made by state::G().D3DRM. "Failed to create a
+// The skin's frame under the stage's scene and its empty mesh, made by the stage's root. "Failed to create a
 // parent frame" or "Failed to create a mesh"; a failure leaves nothing in the scene.
-[[nodiscard]] bool CreateSkinFrame(state::AppState& app, SkinFrame* out);
+[[nodiscard]] bool CreateSkinFrame(Stage& stage, SkinFrame* out);
 
 // The group of the record's faceCount faces over its vertexCount vertices, its id into groupId, and the
 // first upload. Called once SkinVertices has placed the vertices. "Failed to AddGroup().\n%s" or

@@ -16,8 +16,8 @@ namespace scene {
 namespace {
 
 // What the textures are read with, or null after saying so.
-rm::Root* TextureLoader() {
-    rm::Root* root = state::G().D3DRM.get();
+rm::Root* TextureLoader(const Stage& stage) {
+    rm::Root* root = stage.root.get();
     if (!root) ui::ErrorBox("Failed to create Direct3DRM.\n%s", rm::ErrorText(D3DRMERR_BADOBJECT));
     return root;
 }
@@ -45,20 +45,20 @@ bool LoadOwnOrBlank(rm::Root& root, skin::SkinRecord& record) {
 
 }  // namespace
 
-std::string BlankTexturePath() {
-    const std::string inStart = state::G().StartDirectory + kBlankTextureName;
+std::string BlankTexturePath(const std::string& startDirectory) {
+    const std::string inStart = startDirectory + kBlankTextureName;
     std::error_code ec;
-    if (!state::G().StartDirectory.empty() && std::filesystem::is_regular_file(inStart, ec)) return inStart;
+    if (!startDirectory.empty() && std::filesystem::is_regular_file(inStart, ec)) return inStart;
     if (const auto found = rm::SearchPath::Find(kBlankTextureName)) return found->string();
     return inStart;
 }
 
-bool LoadOpeningTextures(rm::Mesh& mesh, skin::SkinRecord& record, const std::string& bitmapPath) {
+bool LoadOpeningTextures(const Stage& stage, rm::Mesh& mesh, skin::SkinRecord& record, const std::string& bitmapPath) {
     record.texture = nullptr;
     record.blankTexture = nullptr;
-    rm::Root* root = TextureLoader();
+    rm::Root* root = TextureLoader(stage);
     if (!root) return false;
-    record.blankTexturePath = BlankTexturePath();
+    record.blankTexturePath = BlankTexturePath(stage.startDirectory);
     record.blankTexture = Load(*root, record.blankTexturePath);
     record.texturePath = bitmapPath;
     if (LoadOwnOrBlank(*root, record)) {
@@ -71,8 +71,8 @@ bool LoadOpeningTextures(rm::Mesh& mesh, skin::SkinRecord& record, const std::st
     return true;
 }
 
-void LoadSkinTextures(rm::Mesh& mesh, skin::SkinRecord& record) {
-    rm::Root* root = TextureLoader();
+void LoadSkinTextures(const Stage& stage, rm::Mesh& mesh, skin::SkinRecord& record) {
+    rm::Root* root = TextureLoader(stage);
     if (!root) return;
     record.texture = nullptr;
     record.blankTexture = nullptr;
@@ -84,7 +84,7 @@ void LoadSkinTextures(rm::Mesh& mesh, skin::SkinRecord& record) {
         Show(mesh, record, record.texture);
 }
 
-void ReplaceSkinTexture(rm::Mesh* mesh, const std::string& path) {
+void ReplaceSkinTexture(const Stage& stage, rm::Mesh* mesh, const std::string& path) {
     if (!mesh) {
         ui::ErrorBox("No Mesh Selected");
         return;
@@ -95,7 +95,7 @@ void ReplaceSkinTexture(rm::Mesh* mesh, const std::string& path) {
         return;
     }
     if (!path.empty()) record->texturePath = path;
-    LoadSkinTextures(*mesh, *record);
+    LoadSkinTextures(stage, *mesh, *record);
 }
 
 void ToggleSkinTexture(rm::Mesh* mesh) {

@@ -8,7 +8,6 @@
 #include "rm/Mesh.h"
 #include "scene/SkinMesh.h"
 #include "skin/VertexSkinning.h"
-#include "state/AppState.h"
 #include "ui/CommandIds.h"
 #include "ui/ErrorBox.h"
 #include "ui/Window.h"
@@ -39,8 +38,8 @@ std::uint32_t BoneRows(const skin::SkinRecord& r) {
 
 skin::SkinBone* ChosenBone(skin::SkinRecord& r) { return r.selection < BoneRows(r) ? &r.bones[r.selection] : nullptr; }
 
-void ShowNoMeshTitle() {
-    if (ui::MainWindow* window = state::G().MainWindow) window->SetTitle(kNoMeshTitle);
+void ShowNoMeshTitle(ui::MainWindow* window) {
+    if (window) window->SetTitle(kNoMeshTitle);
 }
 
 // The all-triple a step adds to: accumulated without wrap.
@@ -62,20 +61,20 @@ BoneStep StepOf(StepKind kind) {
     return OffsetBone;
 }
 
-void ShowStep(const skin::SkinRecord& r, StepKind kind) {
+void ShowStep(ui::StatusBar* bar, const skin::SkinRecord& r, StepKind kind) {
     switch (kind) {
-        case StepKind::Rotation: return ShowRotation(r);
-        case StepKind::Scale: return ShowScale(r);
-        case StepKind::Offset: return ShowOffset(r);
+        case StepKind::Rotation: return ShowRotation(bar, r);
+        case StepKind::Scale: return ShowScale(bar, r);
+        case StepKind::Offset: return ShowOffset(bar, r);
     }
 }
 
 bool IsPelvis(const skin::SkinBone& b) { return (b.boneMask & kPelvisMask) != 0; }
 
-bool ApplyStep(rm::Mesh* mesh, StepKind kind, float dX, float dY, float dZ) {
+bool ApplyStep(const ui::Controls& controls, rm::Mesh* mesh, StepKind kind, float dX, float dY, float dZ) {
     skin::SkinRecord* const r = scene::SkinRecordOf(mesh);
     if (!r) {
-        ShowNoMeshTitle();
+        ShowNoMeshTitle(controls.mainWindow);
         return false;
     }
     const bool rotation = kind == StepKind::Rotation;
@@ -100,9 +99,9 @@ bool ApplyStep(rm::Mesh* mesh, StepKind kind, float dX, float dY, float dZ) {
     }
     // A failed upload has been shown; scale and offset still report the values they changed.
     if (!PlaceAndUpload(*mesh, *r) && rotation) return false;
-    ShowStep(*r, kind);
+    ShowStep(controls.statusBar, *r, kind);
     r->modified = 1;
-    SetSkinTitle(*r);
+    SetSkinTitle(controls.mainWindow, *r);
     return true;
 }
 
@@ -121,29 +120,28 @@ bool PlaceAndUpload(rm::Mesh& mesh, skin::SkinRecord& record) {
     return scene::UploadVertices(mesh, record);
 }
 
-bool RotateSelectedBones(rm::Mesh* mesh, float dX, float dY, float dZ) {
-    return ApplyStep(mesh, StepKind::Rotation, dX, dY, dZ);
+bool RotateSelectedBones(const ui::Controls& controls, rm::Mesh* mesh, float dX, float dY, float dZ) {
+    return ApplyStep(controls, mesh, StepKind::Rotation, dX, dY, dZ);
 }
 
-bool ScaleSelectedBones(rm::Mesh* mesh, float dX, float dY, float dZ) {
-    return ApplyStep(mesh, StepKind::Scale, dX, dY, dZ);
+bool ScaleSelectedBones(const ui::Controls& controls, rm::Mesh* mesh, float dX, float dY, float dZ) {
+    return ApplyStep(controls, mesh, StepKind::Scale, dX, dY, dZ);
 }
 
-bool OffsetSelectedBones(rm::Mesh* mesh, float dX, float dY, float dZ) {
-    return ApplyStep(mesh, StepKind::Offset, dX, dY, dZ);
+bool OffsetSelectedBones(const ui::Controls& controls, rm::Mesh* mesh, float dX, float dY, float dZ) {
+    return ApplyStep(controls, mesh, StepKind::Offset, dX, dY, dZ);
 }
 
-void StepCommand(int command, rm::Frame* frame, rm::Visual* visual) {
+void StepCommand(const ui::Controls& controls, AxisLocks locks, int command, rm::Frame* frame, rm::Visual* visual) {
     const StepCommandDef* def = FindStepCommand(command);
-    const state::Globals& g = state::G();
-    if (!def || !g.StatusBar || !visual) return;
+    if (!def || !controls.statusBar || !visual) return;
     rm::Mesh* const mesh = visual->AsMesh();
     if (!mesh) return;
-    const float dX = g.LockX ? 0 : def->step;
-    const float dY = g.LockY ? 0 : def->step;
-    const float dZ = g.LockZ ? 0 : def->step;
+    const float dX = locks.x ? 0 : def->step;
+    const float dY = locks.y ? 0 : def->step;
+    const float dZ = locks.z ? 0 : def->step;
     // A scale step gives false only for a mesh that is no skin.
-    if (ApplyStep(mesh, def->kind, dX, dY, dZ) || def->kind != StepKind::Scale || !frame) return;
+    if (ApplyStep(controls, mesh, def->kind, dX, dY, dZ) || def->kind != StepKind::Scale || !frame) return;
     if (const rm::Result r = frame->AddScale(D3DRMCOMBINE_BEFORE, 1 + dX, 1 + dY, 1 + dZ); rm::Failed(r))
         ui::ErrorBox("Failed to AddScale().\n%s", rm::ErrorText(r));
 }

@@ -1,12 +1,12 @@
 #pragma once
-// The edit commands on the selected skin: the six warp steps with the axis locks (state::G().LockX, LockY,
-// LockZ), choosing a bone in the bone selector and its highlight, and left/right linking. Each reaches the
+// The edit commands on the selected skin: the six warp steps with the axis locks, choosing a bone in the bone selector and its highlight, and left/right linking. Each reaches the
 // skin record through the mesh and does nothing to a mesh without one. After a change the skin's vertices
 // are placed again (SkinVertices) and uploaded whole; an upload that fails is shown in the error box.
 #include <cstdint>
 #include <span>
 
 #include "skin/SkinRecord.h"
+#include "ui/Controls.h"
 
 namespace rm {
 class Frame;
@@ -19,6 +19,13 @@ namespace warp {
 using skin::kNothingChosenText;
 
 enum class StepKind { Rotation, Scale, Offset };
+
+// The axes Q, W and E lock: a locked axis takes no step.
+struct AxisLocks {
+    bool x = false;
+    bool y = false;
+    bool z = false;
+};
 
 struct StepCommandDef {
     int command;  // ui::kCmdRotateOut ...
@@ -42,15 +49,16 @@ bool PlaceAndUpload(rm::Mesh& mesh, skin::SkinRecord& record);
 // "Pose Rotations are not applied to the PELVIS". Rotation gives false whenever nothing was applied and
 // when the upload failed (then no read-out, no title, not modified); scale and offset give false only
 // without a skin record.
-bool RotateSelectedBones(rm::Mesh* mesh, float dX, float dY, float dZ);
-bool ScaleSelectedBones(rm::Mesh* mesh, float dX, float dY, float dZ);
-bool OffsetSelectedBones(rm::Mesh* mesh, float dX, float dY, float dZ);
+// The read-outs and the title go to controls.
+bool RotateSelectedBones(const ui::Controls& controls, rm::Mesh* mesh, float dX, float dY, float dZ);
+bool ScaleSelectedBones(const ui::Controls& controls, rm::Mesh* mesh, float dX, float dY, float dZ);
+bool OffsetSelectedBones(const ui::Controls& controls, rm::Mesh* mesh, float dX, float dY, float dZ);
 
 // One of StepCommands() on the selected visual held by frame, the locked axes' steps 0; nothing without a
 // status bar, a visual or a mesh (a light marker is a builder). A scale step on a mesh without a skin
 // record scales its frame instead, by 1 + the step on each axis (1 on a locked one), in the frame's own
 // axes: the step itself as a factor would collapse or mirror the object.
-void StepCommand(int command, rm::Frame* frame, rm::Visual* visual);
+void StepCommand(const ui::Controls& controls, AxisLocks locks, int command, rm::Frame* frame, rm::Visual* visual);
 
 // Switches left/right linking. Switching it on copies the chosen bone's warp to its counterpart, or with
 // "All" every bone's whose name does not begin with 'R' to its counterpart, and places the skin again;

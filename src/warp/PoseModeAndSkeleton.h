@@ -6,10 +6,14 @@
 namespace rm {
 class Mesh;
 }
+namespace ui {
+class MainWindow;
+}
 
 namespace warp {
 
-void ToggleSkeleton(rm::Mesh* mesh);
-void TogglePoseMode(rm::Mesh* mesh);
+// The title goes to window (none: nowhere).
+void ToggleSkeleton(ui::MainWindow* window, rm::Mesh* mesh);
+void TogglePoseMode(ui::MainWindow* window, rm::Mesh* mesh);
 
 }  // namespace warp

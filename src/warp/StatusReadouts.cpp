@@ -5,7 +5,6 @@
 #include "rm/Mesh.h"
 #include "scene/SkinLoading.h"
 #include "scene/SkinMesh.h"
-#include "state/AppState.h"
 #include "ui/StatusBar.h"
 #include "ui/Window.h"
 
@@ -16,8 +15,8 @@ const skin::SkinBone* ChosenBone(const skin::SkinRecord& r) {
     return r.selection < r.boneCount && r.selection < r.bones.size() ? &r.bones[r.selection] : nullptr;
 }
 
-void SetTitle(const std::string& title) {
-    if (ui::MainWindow* window = state::G().MainWindow) window->SetTitle(title);
+void SetTitle(ui::MainWindow* window, const std::string& title) {
+    if (window) window->SetTitle(title);
 }
 
 }  // namespace
@@ -34,7 +33,7 @@ std::string SkinTitle(const skin::SkinRecord& r) {
            (r.isAdult == 1 ? "Adult" : "Child") + " Bones" + (r.poseMode == 1 ? " in Pose Mode." : ".");
 }
 
-void SetSkinTitle(const skin::SkinRecord& record) { SetTitle(SkinTitle(record)); }
+void SetSkinTitle(ui::MainWindow* window, const skin::SkinRecord& record) { SetTitle(window, SkinTitle(record)); }
 
 rm::Vector3 ShownRotation(const skin::SkinRecord& r) {
     const bool pose = r.poseMode == 1;
@@ -52,42 +51,42 @@ rm::Vector3 ShownOffset(const skin::SkinRecord& r) {
     return b ? b->shownOffset : r.allOffset;
 }
 
-void ShowRotation(const skin::SkinRecord& r) {
-    ui::SetStatusRotation(state::G().StatusBar, r.poseMode == 1 ? "*Rotation X Y Z: %s" : "Rotation X Y Z: %s",
+void ShowRotation(ui::StatusBar* bar, const skin::SkinRecord& r) {
+    ui::SetStatusRotation(bar, r.poseMode == 1 ? "*Rotation X Y Z: %s" : "Rotation X Y Z: %s",
                           FormatTriple(ShownRotation(r)).c_str());
 }
 
-void ShowScale(const skin::SkinRecord& r) {
-    ui::SetStatusScale(state::G().StatusBar, "Scale X Y Z: %s", FormatTriple(ShownScale(r)).c_str());
+void ShowScale(ui::StatusBar* bar, const skin::SkinRecord& r) {
+    ui::SetStatusScale(bar, "Scale X Y Z: %s", FormatTriple(ShownScale(r)).c_str());
 }
 
-void ShowOffset(const skin::SkinRecord& r) {
-    ui::SetStatusOffset(state::G().StatusBar, "Offset X Y Z: %s", FormatTriple(ShownOffset(r)).c_str());
+void ShowOffset(ui::StatusBar* bar, const skin::SkinRecord& r) {
+    ui::SetStatusOffset(bar, "Offset X Y Z: %s", FormatTriple(ShownOffset(r)).c_str());
 }
 
-bool ShowSelectionReadouts(rm::Mesh* mesh, SkinViewFlags* flags) {
-    ui::StatusBar* const bar = state::G().StatusBar;
+bool ShowSelectionReadouts(const ui::Controls& controls, rm::Mesh* mesh, SkinViewFlags* flags) {
+    ui::StatusBar* const bar = controls.statusBar;
     const skin::SkinRecord* const r = scene::SkinRecordOf(mesh);
     if (!r) {
-        SetTitle(kNoMeshTitle);
+        SetTitle(controls.mainWindow, kNoMeshTitle);
         ui::SetStatusRotation(bar, "Rotation X Y Z: N/A");
         ui::SetStatusOffset(bar, "Offset X Y Z: N/A");
         ui::SetStatusScale(bar, "Scale X Y Z: N/A");
         ui::SetStatusVertices(bar, "No Mesh Selected");
         return false;
     }
-    ShowRotation(*r);
-    ShowOffset(*r);
-    ShowScale(*r);
+    ShowRotation(bar, *r);
+    ShowOffset(bar, *r);
+    ShowScale(bar, *r);
     if (flags)
         *flags = {.isAdult = r->isAdult == 1,
                   .textureIsBlank = r->textureIsBlank != 0,
                   .linkPairs = r->linkPairs != 0,
                   .poseMode = r->poseMode == 1,
                   .quality = mesh->GetGroupQuality(r->groupId)};
-    SetSkinTitle(*r);
-    if (state::G().BoneSelector) {
-        scene::ListSkinBones(*r);
+    SetSkinTitle(controls.mainWindow, *r);
+    if (controls.boneSelector) {
+        scene::ListSkinBones(controls.boneSelector, *r);
         if (r->selection > r->boneCount)
             ui::SetStatusVertices(bar, "Vertices: N/A");
         else if (const skin::SkinBone* bone = ChosenBone(*r))

@@ -1,11 +1,12 @@
 #pragma once
 // The read-out of the selected skin: the main window's title and the four status panes (vertex count,
-// rotation, scale and offset as the user entered them), written through state::G().MainWindow and
-// state::G().StatusBar, each of which may be missing.
+// rotation, scale and offset as the user entered them), written to the main window and status bar given,
+// each of which may be missing.
 #include <cstdint>
 #include <string>
 
 #include "skin/SkinRecord.h"
+#include "ui/Controls.h"
 
 namespace rm {
 class Mesh;
@@ -21,8 +22,8 @@ inline constexpr const char* kNoMeshTitle = "Plindra - [no mesh selected]";
 // "Plindra - [NAME]  Viewing with Adult Bones." with " *]" for a modified skin, "Child" on the child
 // skeleton and " in Pose Mode." in pose mode; the whole skinName, however long.
 [[nodiscard]] std::string SkinTitle(const skin::SkinRecord& record);
-// Puts SkinTitle on the main window.
-void SetSkinTitle(const skin::SkinRecord& record);
+// Puts SkinTitle on the main window (none: nothing).
+void SetSkinTitle(ui::MainWindow* window, const skin::SkinRecord& record);
 
 // The triples the panes show: the chosen bone's, or the all-triples while "All" or "None" is chosen; the
 // pose rotation in pose mode.
@@ -31,9 +32,9 @@ void SetSkinTitle(const skin::SkinRecord& record);
 [[nodiscard]] rm::Vector3 ShownOffset(const skin::SkinRecord& record);
 
 // Pane 1, 2 or 3 with the triple now shown ("*Rotation X Y Z: ..." in pose mode).
-void ShowRotation(const skin::SkinRecord& record);
-void ShowScale(const skin::SkinRecord& record);
-void ShowOffset(const skin::SkinRecord& record);
+void ShowRotation(ui::StatusBar* bar, const skin::SkinRecord& record);
+void ShowScale(ui::StatusBar* bar, const skin::SkinRecord& record);
+void ShowOffset(ui::StatusBar* bar, const skin::SkinRecord& record);
 
 // What the menus and toolbar follow for the selected skin.
 struct SkinViewFlags {
@@ -49,6 +50,6 @@ struct SkinViewFlags {
 // showing the no-mesh title, the N/A panes and "No Mesh Selected" (the selector is left as it is); else
 // true, with the skin's flags in *flags when flags is not null. Handing the keyboard focus back to the
 // main window afterwards is the caller's, as only the shell has a focus to give.
-bool ShowSelectionReadouts(rm::Mesh* mesh, SkinViewFlags* flags = nullptr);
+bool ShowSelectionReadouts(const ui::Controls& controls, rm::Mesh* mesh, SkinViewFlags* flags = nullptr);
 
 }  // namespace warp

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -33,28 +35,27 @@ using CommandDispatch = DispatchFixture;
 TEST_F(CommandDispatch, TheLocksFlipTheirAxisMarkAndButton) {
     struct Case {
         int command;
-        void (*toggle)();
-        std::int32_t state::Globals::*lock;
+        void (*toggle)(app::Session&);
+        bool warp::AxisLocks::*lock;
         int open, closed;
     };
     const Case cases[] = {
-        {ui::kCmdLockX, app::ToggleLockX, &state::Globals::LockX, ui::kImageLockXOpen, ui::kImageLockXClosed},
-        {ui::kCmdLockY, app::ToggleLockY, &state::Globals::LockY, ui::kImageLockYOpen, ui::kImageLockYClosed},
-        {ui::kCmdLockZ, app::ToggleLockZ, &state::Globals::LockZ, ui::kImageLockZOpen, ui::kImageLockZClosed},
+        {ui::kCmdLockX, app::ToggleLockX, &warp::AxisLocks::x, ui::kImageLockXOpen, ui::kImageLockXClosed},
+        {ui::kCmdLockY, app::ToggleLockY, &warp::AxisLocks::y, ui::kImageLockYOpen, ui::kImageLockYClosed},
+        {ui::kCmdLockZ, app::ToggleLockZ, &warp::AxisLocks::z, ui::kImageLockZOpen, ui::kImageLockZClosed},
     };
-    auto& g = state::G();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         for (int round = 1; round <= 4; ++round) {
-            if (round % 2) Run(c.command); else c.toggle();
+            if (round % 2) Run(c.command); else c.toggle(session);
             const bool locked = round % 2 == 1;
-            EXPECT_EQ(g.*c.lock, locked ? 1 : 0);
+            EXPECT_EQ(session.workspace.locks.*c.lock, locked);
             EXPECT_EQ(Checked(ui::kPopupEdit, c.command), locked);
             EXPECT_EQ(toolbar.IsButtonChecked(c.command), locked);
             EXPECT_EQ(toolbar.ButtonImage(c.command), locked ? c.closed : c.open);
             for (const Case& other : cases) {
                 if (other.command != c.command) {
-                    EXPECT_EQ(g.*other.lock, 0) << other.command;
+                    EXPECT_FALSE(session.workspace.locks.*other.lock) << other.command;
                 }
             }
         }
@@ -94,11 +95,11 @@ TEST_F(CommandDispatch, MenuCommandsSetTheirMarks) {
         Run(c.command);
         for (const auto& [item, checked] : c.marks) EXPECT_EQ(Checked(c.popup, item), checked) << item;
     }
-    EXPECT_EQ(state::G().SaveCmxFiles, 1);
-    EXPECT_EQ(state::G().ShowBoundingBoxes, 0);
+    EXPECT_EQ(session.window.saveCmxFiles, 1);
+    EXPECT_EQ(stage.showBoundingBoxes, 0);
     EXPECT_EQ(toolbar.ButtonImage(ui::kCmdPoseMode), ui::kImagePoseOn);
     EXPECT_EQ(toolbar.ButtonImage(ui::kCmdLinkBonePairs), ui::kImageLinkOn);
-    EXPECT_EQ(state::G().LightingOn, 0);
+    EXPECT_EQ(stage.lightingOn, 0);
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
 }
@@ -106,11 +107,11 @@ TEST_F(CommandDispatch, MenuCommandsSetTheirMarks) {
 // Selecting one skin and then another shows each one's own settings in the menu and on the toolbar.
 TEST_F(CommandDispatch, TheRefreshFollowsTheSelectedSkin) {
     ASSERT_NE(LoadText("plain", kPairsSkin), nullptr);
-    rm::Visual* plain = state::G().SelectedVisual;
-    rm::Frame* plainFrame = state::G().SelectedFrame;
+    rm::Visual* plain = stage.picked.visual;
+    rm::Frame* plainFrame = stage.picked.frame;
     ASSERT_NE(LoadText("changed", kPairsSkin), nullptr);
-    rm::Visual* changed = state::G().SelectedVisual;
-    rm::Frame* changedFrame = state::G().SelectedFrame;
+    rm::Visual* changed = stage.picked.visual;
+    rm::Frame* changedFrame = stage.picked.frame;
     for (int command : {ui::kCmdWireframe, ui::kCmdFlat, ui::kCmdLighting, ui::kCmdPoseMode, ui::kCmdAdultBones,
                         ui::kCmdLinkBonePairs})
         Run(command);
@@ -126,9 +127,9 @@ TEST_F(CommandDispatch, TheRefreshFollowsTheSelectedSkin) {
     };
     for (const Case& c : {Case{plain, plainFrame, false}, Case{changed, changedFrame, true}, Case{plain, plainFrame, false}}) {
         SCOPED_TRACE(c.changed);
-        scene::SelectObject(c.visual, c.frame);
+        scene::SelectObject(stage, c.visual, c.frame);
         selector.ClearCalls();
-        app::RefreshSelectionUi();
+        app::RefreshSelectionUi(session);
         EXPECT_EQ(selector.Calls().front(), "Clear");
         EXPECT_EQ(selector.Count(), 8) << "six bones, All and None";
         EXPECT_EQ(Checked(ui::kPopupRenderer, ui::kCmdWireframe), c.changed);
@@ -138,7 +139,7 @@ TEST_F(CommandDispatch, TheRefreshFollowsTheSelectedSkin) {
         EXPECT_EQ(Checked(ui::kPopupRenderer, ui::kCmdGouraud), !c.changed);
         EXPECT_FALSE(Checked(ui::kPopupRenderer, ui::kCmdPhong));
         EXPECT_EQ(Checked(ui::kPopupRenderer, ui::kCmdLighting), !c.changed);
-        EXPECT_EQ(state::G().LightingOn, c.changed ? 0 : 1);
+        EXPECT_EQ(stage.lightingOn, c.changed ? 0 : 1);
         EXPECT_EQ(Checked(ui::kPopupView, ui::kCmdPoseMode), c.changed);
         EXPECT_EQ(Checked(ui::kPopupView, ui::kCmdAdultBones), !c.changed);
         EXPECT_EQ(Checked(ui::kPopupEdit, ui::kCmdLinkBonePairs), c.changed);
@@ -159,8 +160,8 @@ TEST_F(CommandDispatch, TheRefreshFollowsTheSelectedSkin) {
     }
 
     // Nothing selected: the selector is emptied and the read-outs say so; the marks stay.
-    scene::ClearSelection();
-    app::RefreshSelectionUi();
+    scene::ClearSelection(stage);
+    app::RefreshSelectionUi(session);
     EXPECT_EQ(selector.Count(), 0);
     EXPECT_EQ(mainWindow.Title(), warp::kNoMeshTitle);
     EXPECT_TRUE(Checked(ui::kPopupRenderer, ui::kCmdSolid));
@@ -170,47 +171,46 @@ TEST_F(CommandDispatch, TheRefreshFollowsTheSelectedSkin) {
 // title; a selection without bones to list, or no selector to list them in, leaves the focus alone.
 TEST_F(CommandDispatch, TheRefreshGivesTheFocusBackOnceTheBonesAreListed) {
     Start();  // a camera for the light
-    state::G().App = &app;
     ASSERT_NE(LoadText("pairs", kPairsSkin), nullptr);
-    rm::Visual* skin = state::G().SelectedVisual;
-    rm::Frame* skinFrame = state::G().SelectedFrame;
+    rm::Visual* skin = stage.picked.visual;
+    rm::Frame* skinFrame = stage.picked.frame;
     const auto focusCalls = [this] {
         const std::vector<std::string>& calls = mainWindow.Calls();
         return std::count(calls.begin(), calls.end(), std::string("TakeKeyboardFocus"));
     };
     struct Case {
         const char* what;
-        void (*select)(rm::Visual* skin, rm::Frame* frame);
+        std::function<void(rm::Visual* skin, rm::Frame* frame)> select;
         bool withSelector;
         long focus;
     };
     const Case cases[] = {
-        {"a skin", [](rm::Visual* v, rm::Frame* f) { scene::SelectObject(v, f); }, true, 1},
-        {"nothing", [](rm::Visual*, rm::Frame*) { scene::ClearSelection(); }, true, 0},
-        {"a skin without a selector", [](rm::Visual* v, rm::Frame* f) { scene::SelectObject(v, f); }, false, 0},
+        {"a skin", [this](rm::Visual* v, rm::Frame* f) { scene::SelectObject(stage, v, f); }, true, 1},
+        {"nothing", [this](rm::Visual*, rm::Frame*) { scene::ClearSelection(stage); }, true, 0},
+        {"a skin without a selector", [this](rm::Visual* v, rm::Frame* f) { scene::SelectObject(stage, v, f); }, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.select(skin, skinFrame);
-        state::G().BoneSelector = c.withSelector ? &selector : nullptr;
+        stage.ui.boneSelector = c.withSelector ? &selector : nullptr;
         mainWindow.ClearCalls();
-        app::RefreshSelectionUi();
+        app::RefreshSelectionUi(session);
         EXPECT_EQ(focusCalls(), c.focus);
         if (c.focus) {
             EXPECT_EQ(mainWindow.Calls().back(), "TakeKeyboardFocus");
         }
     }
-    state::G().BoneSelector = &selector;
+    stage.ui.boneSelector = &selector;
 
     // A new light is selected and refreshed, but has no bones to list.
     mainWindow.ClearCalls();
     Run(ui::kCmdLightPoint);
-    ASSERT_NE(state::G().SelectedVisual, skin);
+    ASSERT_NE(stage.picked.visual, skin);
     EXPECT_EQ(mainWindow.Title(), warp::kNoMeshTitle);
     EXPECT_EQ(focusCalls(), 0);
 
     // Commands that change the skin refresh it and give the focus back.
-    scene::SelectObject(skin, skinFrame);
+    scene::SelectObject(stage, skin, skinFrame);
     for (int command : {ui::kCmdPoseMode, ui::kCmdAdultBones, ui::kCmdLinkBonePairs}) {
         SCOPED_TRACE(command);
         mainWindow.ClearCalls();
@@ -252,7 +252,7 @@ TEST_F(CommandDispatch, TheBoneSelectorsFinalChoice) {
     EXPECT_EQ(r->selection, kLArm);
     EXPECT_EQ(selector.Selection(), static_cast<int>(kLArm)) << "refilled with the choice current";
     EXPECT_EQ(asked, std::vector<std::string>{"focus"});
-    scene::ClearSelection();
+    scene::ClearSelection(stage);
     Run(ui::kCmdBoneSelector);
     EXPECT_EQ(asked, (std::vector<std::string>{"focus", "focus"}));
 }
@@ -261,7 +261,7 @@ TEST_F(CommandDispatch, TheBoneSelectorsFinalChoice) {
 TEST_F(CommandDispatch, LoadSkinAsksForTheSkinThenTheTexture) {
     Run(ui::kCmdLoadSkin);
     EXPECT_EQ(asked, std::vector<std::string>{"Open a Skin (Mesh) File"});
-    EXPECT_EQ(state::G().SelectedVisual, nullptr);
+    EXPECT_EQ(stage.picked.visual, nullptr);
 
     asked.clear();
     answers = {Sample("head.skn"), std::nullopt};
@@ -313,7 +313,7 @@ TEST_F(CommandDispatch, TheWarpFileCommandsAskThenSaveOrLoad) {
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
 
     // A skin selected without its frame: nothing is asked.
-    state::G().SelectedFrame = nullptr;
+    stage.picked.frame = nullptr;
     asked.clear();
     Run(ui::kCmdLoadWarpFile);
     Run(ui::kCmdSaveWarpFile);

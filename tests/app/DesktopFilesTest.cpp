@@ -152,7 +152,7 @@ protected:
                 if (skin::SkinRecord* r = scene::SkinRecordOf(visual.get())) out.push_back(r);
         return out;
     }
-    static skin::SkinRecord* Selected() { return scene::SkinRecordOf(state::G().SelectedVisual); }
+    skin::SkinRecord* Selected() { return scene::SkinRecordOf(shell.GetSession().workspace.stage.picked.visual); }
     static const skin::SkinBone* Bone(const skin::SkinRecord& r, const std::string& name) {
         for (std::uint32_t k = 0; k < r.boneCount; ++k)
             if (r.bones[k].name == name) return &r.bones[k];

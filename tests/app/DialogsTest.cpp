@@ -94,7 +94,8 @@ TEST(AboutBox, ShowsTitleLogoCreditAndVersionAndOnlyOkClosesIt) {
         return box.result();
     });
     QWidget view(&owner);
-    app::InputRouter router(view, owner, [] {});
+    app::Session session;
+    app::InputRouter router(session, view, owner, [] {});
     router.Command(ui::kCmdAbout);
     EXPECT_TRUE(checked);
     EXPECT_EQ(*scripted.titles, std::vector<std::string>{"About Plindra"});
@@ -171,17 +172,17 @@ protected:
         Start();
     }
     // "C&hange Light Color..." as the menu sends it, through the shell's own services.
-    static void RunColourCommand() {
+    void RunColourCommand() {
         QWidget client;
         QWidget view(&client);
-        app::InputRouter(view, client, [] {}).Command(ui::kCmdLightColor);
+        app::InputRouter(session, view, client, [] {}).Command(ui::kCmdLightColor);
     }
 };
 
 TEST_F(ColorCommand, RecoloursTheSelectedLightAndItsMarker) {
-    ASSERT_EQ(scene::AddNewLight(ui::kCmdLightPoint, app), 1);
-    rm::Light* light = state::G().SelectedLight;
-    rm::MeshBuilder* marker = state::G().SelectedVisual->AsMeshBuilder();
+    ASSERT_EQ(scene::AddNewLight(ui::kCmdLightPoint, stage), 1);
+    rm::Light* light = stage.picked.light;
+    rm::MeshBuilder* marker = stage.picked.visual->AsMeshBuilder();
     ASSERT_TRUE(light && marker && marker->GetFaceCount() > 0);
     light->SetColor(0xFF00FF00);  // the dialog starts from the light, not from the marker
     std::string shown;
@@ -193,10 +194,10 @@ TEST_F(ColorCommand, RecoloursTheSelectedLightAndItsMarker) {
 }
 
 TEST_F(ColorCommand, RecoloursAMeshBuilderFromItsFirstFaceAndCancelChangesNothing) {
-    ASSERT_EQ(scene::AddNewLight(ui::kCmdLightDirectional, app), 1);
-    rm::MeshBuilder* builder = state::G().SelectedVisual->AsMeshBuilder();
+    ASSERT_EQ(scene::AddNewLight(ui::kCmdLightDirectional, stage), 1);
+    rm::MeshBuilder* builder = stage.picked.visual->AsMeshBuilder();
     ASSERT_NE(builder, nullptr);
-    state::G().SelectedLight = nullptr;  // a builder that is no light marker
+    stage.picked.light = nullptr;  // a builder that is no light marker
     ASSERT_EQ(builder->SetFaceColor(0, 0x7F112233), D3DRM_OK);
     {
         Scripted scripted(AnswerChooser("9", QColor(1, 1, 1), false));
@@ -216,19 +217,19 @@ TEST_F(ColorCommand, AFacelessBuilderStartsFromOpaqueBlackAndASkinAsksNothing) {
     auto frame = rm::Frame::Create();
     auto builder = rm::MeshBuilder::Create();
     ASSERT_EQ(frame->AddVisual(builder), D3DRM_OK);
-    state::G().SelectedFrame = frame.get();
-    state::G().SelectedVisual = builder.get();
-    state::G().SelectedLight = nullptr;
+    stage.picked.frame = frame.get();
+    stage.picked.visual = builder.get();
+    stage.picked.light = nullptr;
     rm::Color seen = 0;
-    app::ChangeSelectedColor([&](rm::Color& c) { seen = c; return false; });
+    app::ChangeSelectedColor(stage.picked, [&](rm::Color& c) { seen = c; return false; });
     EXPECT_EQ(seen, 0xFF000000u);
 
     ASSERT_NE(LoadText("pairs", warp_test::kPairsSkin), nullptr);
     Scripted scripted(AnswerChooser(nullptr));
     RunColourCommand();
     EXPECT_TRUE(scripted.titles->empty());
-    state::G().SelectedFrame = nullptr;
-    state::G().SelectedVisual = nullptr;
+    stage.picked.frame = nullptr;
+    stage.picked.visual = nullptr;
 }
 
 // The skin save dialog: its title, its two filters, the preset name and the default extension; an

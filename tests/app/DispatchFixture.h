@@ -13,11 +13,17 @@
 
 namespace app_test {
 
-class DispatchFixture : public warp_test::WarpFixture {
+// The session comes first, so the fixtures below work on its workspace's stage.
+struct SessionHolder {
+    app::Session session;
+};
+
+class DispatchFixture : protected SessionHolder, public warp_test::WarpFixture {
 protected:
+    DispatchFixture() : WarpFixture(session.workspace.stage) {}
+
     void SetUp() override {
         WarpFixture::SetUp();
-        state::G().CurrentApp = &app;  // as the window procedure's prologue leaves it
         shell.quit = [this] { asked.push_back("quit"); };
         shell.focusView = [this] { asked.push_back("focus"); };
         shell.showAbout = [this] { asked.push_back("about"); };
@@ -44,7 +50,9 @@ protected:
         return a;
     }
 
-    void Run(int command, int notification = app::kSelectionMadeFinal) { app::RunCommand(command, shell, notification); }
+    void Run(int command, int notification = app::kSelectionMadeFinal) {
+        app::RunCommand(session, command, shell, notification);
+    }
 
     bool Checked(int popup, int command) { return mainWindow.Popup(popup)->IsChecked(command); }
 

@@ -29,7 +29,7 @@ protected:
         ASSERT_NE(QApplication::instance(), nullptr);
         client.resize(800, 600);
         view.setGeometry(10, 40, 400, 300);
-        router = std::make_unique<app::InputRouter>(view, client, [this] { ++changes; });
+        router = std::make_unique<app::InputRouter>(session, view, client, [this] { ++changes; });
         router->Services() = shell;
         record = LoadText("pairs", kPairsSkin);
         ASSERT_NE(record, nullptr);
@@ -76,19 +76,19 @@ TEST_F(InputRouter, AcceleratorsRunCommandsAndTheirKeyUpsStillArrive) {
 
     Key(QEvent::KeyPress, Qt::Key_R);
     EXPECT_TRUE(toolbar.IsButtonPressed(ui::kCmdZoomOut));
-    EXPECT_EQ(state::G().ZoomMoving, 1);
+    EXPECT_EQ(session.window.zoomMoving, 1);
     Key(QEvent::KeyRelease, Qt::Key_R, Qt::NoModifier, true);
     EXPECT_TRUE(toolbar.IsButtonPressed(ui::kCmdZoomOut)) << "an auto-repeat's release is no key-up";
     Key(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(toolbar.IsButtonPressed(ui::kCmdZoomOut)) << "Ctrl+R reloads the texture and zooms not";
     Key(QEvent::KeyRelease, Qt::Key_R, Qt::ControlModifier);
     EXPECT_FALSE(toolbar.IsButtonPressed(ui::kCmdZoomOut));
-    EXPECT_EQ(state::G().ZoomMoving, 0);
+    EXPECT_EQ(session.window.zoomMoving, 0);
 
     Key(QEvent::KeyPress, Qt::Key_End);
     ExpectTriple(record->allScale, {1.05f, 1.05f, 1.05f});
     Key(QEvent::KeyPress, Qt::Key_Q);
-    EXPECT_EQ(state::G().LockX, 1);
+    EXPECT_EQ(session.workspace.locks.x, 1);
 }
 
 TEST_F(InputRouter, TheWheelWithItsModifiers) {
@@ -104,22 +104,22 @@ TEST_F(InputRouter, ClicksReachTheButtonTable) {
     QMouseEvent press(QEvent::MouseButtonPress, at, client.mapToGlobal(at), Qt::RightButton, Qt::RightButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(&client, &press);
-    EXPECT_EQ(state::G().LastMouseX, 700);
-    EXPECT_EQ(state::G().LastMouseY, 500);
-    EXPECT_EQ(state::G().RightDragging, 1);
-    EXPECT_EQ(state::G().SelectedVisual, nullptr) << "empty space there";
+    EXPECT_EQ(session.window.lastMouseX, 700);
+    EXPECT_EQ(session.window.lastMouseY, 500);
+    EXPECT_EQ(session.window.rightDragging, 1);
+    EXPECT_EQ(stage.picked.visual, nullptr) << "empty space there";
     QMouseEvent release(QEvent::MouseButtonRelease, at, client.mapToGlobal(at), Qt::RightButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(&client, &release);
-    EXPECT_EQ(state::G().RightDragging, 0);
+    EXPECT_EQ(session.window.rightDragging, 0);
 
     const QPointF inView(30, 20);
     QMouseEvent left(QEvent::MouseButtonPress, inView, view.mapToGlobal(inView), Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &left);
-    EXPECT_EQ(state::G().LastMouseX, 30);
-    EXPECT_EQ(state::G().LastMouseY, 20);
-    EXPECT_EQ(state::G().LeftDragging, 1);
+    EXPECT_EQ(session.window.lastMouseX, 30);
+    EXPECT_EQ(session.window.lastMouseY, 20);
+    EXPECT_EQ(session.window.leftDragging, 1);
 }
 
 TEST_F(InputRouter, TheBoneSelectorsChoiceGivesTheFocusBack) {

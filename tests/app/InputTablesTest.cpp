@@ -33,8 +33,8 @@ protected:
         Start();
         record = LoadText("pairs", kPairsSkin);
         ASSERT_NE(record, nullptr);
-        frame = state::G().SelectedFrame;
-        skin = state::G().SelectedVisual;
+        frame = stage.picked.frame;
+        skin = stage.picked.visual;
     }
 
     Warp Now() const { return {record->allRotation, record->allScale, record->allOffset}; }
@@ -66,29 +66,29 @@ void ExpectWarp(const Warp& a, const Warp& b) {
 TEST_F(InputTables, StepKeysMenuItemsAndTheWheel) {
     struct Case {
         const char* what;
-        void (*input)(const app::ShellServices&);
+        void (*input)(app::Session&, const app::ShellServices&);
         int command;
     };
     const Case cases[] = {
-        {"End", [](const app::ShellServices&) { app::KeyDown(app::kKeyEnd); }, ui::kCmdScaleUp},
-        {"Home", [](const app::ShellServices&) { app::KeyDown(app::kKeyHome); }, ui::kCmdScaleDown},
-        {"Insert", [](const app::ShellServices&) { app::KeyDown(app::kKeyInsert); }, ui::kCmdRotateOut},
-        {"Delete", [](const app::ShellServices&) { app::KeyDown(app::kKeyDelete); }, ui::kCmdRotateIn},
-        {"Page Up", [](const app::ShellServices&) { app::KeyDown(app::kKeyPageUp); }, ui::kCmdMoveOut},
-        {"Page Down", [](const app::ShellServices&) { app::KeyDown(app::kKeyPageDown); }, ui::kCmdMoveIn},
-        {"Scale Up\tHome", [](const app::ShellServices& s) { app::RunCommand(ui::kCmdScaleUp, s); }, ui::kCmdScaleUp},
-        {"Rotate In\tInsert", [](const app::ShellServices& s) { app::RunCommand(ui::kCmdRotateIn, s); }, ui::kCmdRotateIn},
-        {"Move In\tPage Up", [](const app::ShellServices& s) { app::RunCommand(ui::kCmdMoveIn, s); }, ui::kCmdMoveIn},
-        {"wheel up, Shift", [](const app::ShellServices&) { app::Wheel(120, true, false); }, ui::kCmdMoveOut},
-        {"wheel down, Shift", [](const app::ShellServices&) { app::Wheel(-120, true, false); }, ui::kCmdMoveIn},
-        {"wheel up, Shift and Ctrl", [](const app::ShellServices&) { app::Wheel(120, true, true); }, ui::kCmdMoveOut},
-        {"wheel up, Ctrl", [](const app::ShellServices&) { app::Wheel(120, false, true); }, ui::kCmdRotateOut},
-        {"wheel down, Ctrl", [](const app::ShellServices&) { app::Wheel(-120, false, true); }, ui::kCmdRotateIn},
+        {"End", [](app::Session& session, const app::ShellServices&) { app::KeyDown(session, app::kKeyEnd); }, ui::kCmdScaleUp},
+        {"Home", [](app::Session& session, const app::ShellServices&) { app::KeyDown(session, app::kKeyHome); }, ui::kCmdScaleDown},
+        {"Insert", [](app::Session& session, const app::ShellServices&) { app::KeyDown(session, app::kKeyInsert); }, ui::kCmdRotateOut},
+        {"Delete", [](app::Session& session, const app::ShellServices&) { app::KeyDown(session, app::kKeyDelete); }, ui::kCmdRotateIn},
+        {"Page Up", [](app::Session& session, const app::ShellServices&) { app::KeyDown(session, app::kKeyPageUp); }, ui::kCmdMoveOut},
+        {"Page Down", [](app::Session& session, const app::ShellServices&) { app::KeyDown(session, app::kKeyPageDown); }, ui::kCmdMoveIn},
+        {"Scale Up\tHome", [](app::Session& session, const app::ShellServices& s) { app::RunCommand(session, ui::kCmdScaleUp, s); }, ui::kCmdScaleUp},
+        {"Rotate In\tInsert", [](app::Session& session, const app::ShellServices& s) { app::RunCommand(session, ui::kCmdRotateIn, s); }, ui::kCmdRotateIn},
+        {"Move In\tPage Up", [](app::Session& session, const app::ShellServices& s) { app::RunCommand(session, ui::kCmdMoveIn, s); }, ui::kCmdMoveIn},
+        {"wheel up, Shift", [](app::Session& session, const app::ShellServices&) { app::Wheel(session, 120, true, false); }, ui::kCmdMoveOut},
+        {"wheel down, Shift", [](app::Session& session, const app::ShellServices&) { app::Wheel(session, -120, true, false); }, ui::kCmdMoveIn},
+        {"wheel up, Shift and Ctrl", [](app::Session& session, const app::ShellServices&) { app::Wheel(session, 120, true, true); }, ui::kCmdMoveOut},
+        {"wheel up, Ctrl", [](app::Session& session, const app::ShellServices&) { app::Wheel(session, 120, false, true); }, ui::kCmdRotateOut},
+        {"wheel down, Ctrl", [](app::Session& session, const app::ShellServices&) { app::Wheel(session, -120, false, true); }, ui::kCmdRotateIn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Warp before = Now();
-        c.input(shell);
+        c.input(session, shell);
         ExpectWarp(Now(), Step(before, c.command));
     }
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
@@ -106,20 +106,19 @@ TEST_F(InputTables, TheWheelZoomsWithoutASelectionOrAModifier) {
         {120, true, false, false, 0.375f}, {-240, true, false, false, -0.375f},
         {0, false, false, false, 0.0f}, {120, true, true, false, 0.0f},
     };
-    auto& g = state::G();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.delta) + (c.selected ? " selected" : "") + (c.shift ? " shift" : "") +
                      (c.ctrl ? " ctrl" : ""));
         (void)app.camera->SetVelocity(app.pivot.get(), {});
-        if (c.selected) scene::SelectObject(skin, frame);
-        if (!c.selected) scene::ClearSelection();
+        if (c.selected) scene::SelectObject(stage, skin, frame);
+        if (!c.selected) scene::ClearSelection(stage);
         const Warp before = Now();
-        app::Wheel(c.delta, c.shift, c.ctrl);
+        app::Wheel(session, c.delta, c.shift, c.ctrl);
         rm::Vector3 d, u;
         app.camera->GetOrientation(app.pivot.get(), &d, &u);
         EXPECT_NEAR(rm::Dot(app.camera->GetVelocity(app.pivot.get()), d), c.velocity, 1e-5f);
         if (c.velocity != 0) ExpectWarp(Now(), before);
-        g.ZoomMoving = 0;
+        session.window.zoomMoving = 0;
     }
 }
 
@@ -146,22 +145,22 @@ TEST_F(InputTables, KeyDownsStartMotionsAndKeyUpsStopThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        app::KeyDown(c.key);
+        app::KeyDown(session, c.key);
         ExpectTriple(velocity(c), c.velocity, 1e-6f);
         if (c.button) {
             EXPECT_TRUE(toolbar.IsButtonPressed(c.button));
-            EXPECT_EQ(state::G().ZoomMoving, 1);
+            EXPECT_EQ(session.window.zoomMoving, 1);
         }
-        app::KeyUp(c.key);
+        app::KeyUp(session, c.key);
         ExpectTriple(velocity(c), {}, 0);
         EXPECT_FALSE(c.button && toolbar.IsButtonPressed(c.button));
-        EXPECT_EQ(state::G().ZoomMoving, 0);
+        EXPECT_EQ(session.window.zoomMoving, 0);
     }
     // Keys of no table change nothing.
     const Warp before = Now();
     for (int key : {int{'A'}, int{'S'}, 0x70}) {
-        app::KeyDown(key);
-        app::KeyUp(key);
+        app::KeyDown(session, key);
+        app::KeyUp(session, key);
     }
     ExpectWarp(Now(), before);
     ExpectTriple(app.camera->GetVelocity(app.pivot.get()), {}, 0);
@@ -195,53 +194,52 @@ TEST_F(InputTables, PickingByAClickAndClickingEmptySpace) {
     const rm::Vector4 q = app.viewport->Transform(rm::TransformPoint(centre, frame->GetWorldTransform()));
     const int x = static_cast<int>(q.x / q.w), y = static_cast<int>(q.y / q.w);
 
-    scene::ClearSelection();
+    scene::ClearSelection(stage);
     selector.Clear();
-    app::ButtonDown(app::MouseButton::Left, x, y);
-    EXPECT_EQ(state::G().SelectedVisual, skin);
-    EXPECT_EQ(state::G().SelectedFrame, frame);
-    EXPECT_EQ(state::G().LeftDragging, 1);
+    app::ButtonDown(session, app::MouseButton::Left, x, y);
+    EXPECT_EQ(stage.picked.visual, skin);
+    EXPECT_EQ(stage.picked.frame, frame);
+    EXPECT_EQ(session.window.leftDragging, 1);
     EXPECT_EQ(selector.Count(), 8);
     EXPECT_EQ(mainWindow.Title(), warp::SkinTitle(*record));
-    app::ButtonUp(app::MouseButton::Left);
-    EXPECT_EQ(state::G().LeftDragging, 0);
+    app::ButtonUp(session, app::MouseButton::Left);
+    EXPECT_EQ(session.window.leftDragging, 0);
 
-    app::ButtonDown(app::MouseButton::Right, 1, 1);
-    EXPECT_EQ(state::G().SelectedVisual, nullptr);
-    EXPECT_EQ(state::G().SelectedFrame, nullptr);
-    EXPECT_EQ(state::G().RightDragging, 1);
+    app::ButtonDown(session, app::MouseButton::Right, 1, 1);
+    EXPECT_EQ(stage.picked.visual, nullptr);
+    EXPECT_EQ(stage.picked.frame, nullptr);
+    EXPECT_EQ(session.window.rightDragging, 1);
     EXPECT_EQ(selector.Count(), 0);
     EXPECT_EQ(mainWindow.Title(), warp::kNoMeshTitle);
-    app::ButtonUp(app::MouseButton::Right);
-    EXPECT_EQ(state::G().RightDragging, 0);
+    app::ButtonUp(session, app::MouseButton::Right);
+    EXPECT_EQ(session.window.rightDragging, 0);
 }
 
 // A left drag turns the selection by r / sqrt(r^2 + 2500) a frame; without a selection only Ctrl orbits
 // the camera. A right drag moves the selection with the mouse; without one only Ctrl pans, the other way.
 TEST_F(InputTables, DragsTurnAndMoveTheSelectionOrWithCtrlTheCamera) {
-    auto& g = state::G();
-    g.LeftDragging = 1;
-    g.LastMouseX = 100;
-    g.LastMouseY = 100;
-    app::MouseMove(100, 100, true, false, false);
+    session.window.leftDragging = 1;
+    session.window.lastMouseX = 100;
+    session.window.lastMouseY = 100;
+    app::MouseMove(session, 100, 100, true, false, false);
     rm::Vector3 axis;
     float theta = 1;
     frame->GetRotation(app.camera.get(), &axis, &theta);
     EXPECT_EQ(theta, 0.0f) << "no step, no turn";
-    app::MouseMove(103, 104, true, false, false);
+    app::MouseMove(session, 103, 104, true, false, false);
     frame->GetRotation(app.camera.get(), &axis, &theta);
     EXPECT_NEAR(theta, 5.0 / std::sqrt(2525.0), 1e-5);
     ExpectTriple(axis, {-0.8f, -0.6f, 0});
 
     const rm::Vector4 before = app.viewport->Transform(frame->GetPosition(app.scene.get()));
-    g.LeftDragging = 0;
-    g.RightDragging = 1;
-    app::MouseMove(113, 94, false, true, false);
+    session.window.leftDragging = 0;
+    session.window.rightDragging = 1;
+    app::MouseMove(session, 113, 94, false, true, false);
     const rm::Vector4 after = app.viewport->Transform(frame->GetPosition(app.scene.get()));
     EXPECT_NEAR(after.x / after.w - before.x / before.w, 10.0f, 1e-3f);
     EXPECT_NEAR(after.y / after.w - before.y / before.w, -10.0f, 1e-3f);
 
-    scene::ClearSelection();
+    scene::ClearSelection(stage);
     auto pivotFacing = [this] {
         rm::Vector3 d, u;
         app.pivot->GetOrientation(app.scene.get(), &d, &u);
@@ -249,24 +247,24 @@ TEST_F(InputTables, DragsTurnAndMoveTheSelectionOrWithCtrlTheCamera) {
     };
     const std::vector<float> pivotBefore = pivotFacing();
     const rm::Vector3 pivotAt = app.pivot->GetPosition(app.scene.get());
-    g.LeftDragging = 1;
-    app::MouseMove(120, 94, true, false, false);
-    app::MouseMove(80, 94, false, true, false);
+    session.window.leftDragging = 1;
+    app::MouseMove(session, 120, 94, true, false, false);
+    app::MouseMove(session, 80, 94, false, true, false);
     EXPECT_TRUE(pivotFacing() == pivotBefore) << "without Ctrl nothing moves";
-    app::MouseMove(90, 94, true, false, true);
+    app::MouseMove(session, 90, 94, true, false, true);
     EXPECT_FALSE(pivotFacing() == pivotBefore) << "Ctrl orbits";
     ExpectTriple(app.pivot->GetPosition(app.scene.get()), pivotAt);
-    g.LeftDragging = 0;
-    app::MouseMove(100, 94, false, true, true);
+    session.window.leftDragging = 0;
+    app::MouseMove(session, 100, 94, false, true, true);
     EXPECT_GT(rm::Modulus(app.pivot->GetPosition(app.scene.get()) - pivotAt), 0.0f) << "Ctrl pans";
 }
 
 // The wheel and the keys change nothing but the camera without a selection.
 TEST_F(InputTables, StepInputsNeedASelectedFrame) {
-    scene::ClearSelection();
+    scene::ClearSelection(stage);
     const Warp before = Now();
-    for (const app::KeyCommand& k : app::StepKeys()) app::KeyDown(k.key);
-    app::Wheel(120, true, true);
+    for (const app::KeyCommand& k : app::StepKeys()) app::KeyDown(session, k.key);
+    app::Wheel(session, 120, true, true);
     ExpectWarp(Now(), before);
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
 }

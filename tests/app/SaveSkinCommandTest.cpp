@@ -36,7 +36,7 @@ protected:
         record->bones[kLArm].warpRotation = {0, 0, 30};
         record->bones[kLArm].warpScale = {1.5f, 1, 1};
         record->modified = 1;
-        warp::SetSkinTitle(*record);
+        warp::SetSkinTitle(stage.ui.mainWindow, *record);
         mainWindow.ClearCalls();
     }
     static std::string Read(const fs::path& p) {
@@ -84,7 +84,7 @@ TEST_F(SaveSkinCommand, ANameEndingInBmfIsSavedAsABinaryMesh) {
 
 TEST_F(SaveSkinCommand, WithoutSaveCmxFilesOnlyTheSkinIsWritten) {
     Run(ui::kCmdSaveCmxFiles);
-    ASSERT_EQ(state::G().SaveCmxFiles, 0);
+    ASSERT_EQ(session.window.saveCmxFiles, 0);
     answers = {(dir / "xskin-p2-body.skn").string()};
     Run(ui::kCmdSaveSkin);
     EXPECT_TRUE(fs::exists(dir / "xskin-p2-body.skn"));
@@ -97,23 +97,23 @@ TEST_F(SaveSkinCommand, WithoutANameOrASkinNothingIsSaved) {
     EXPECT_EQ(asked, std::vector<std::string>{"Save Skin File [xskin-p1-pairs]"});
 
     asked.clear();
-    scene::ClearSelection();
+    scene::ClearSelection(stage);
     Run(ui::kCmdSaveSkin);
     auto marker = rm::MeshBuilder::Create();  // a light's marker: a visual, but no mesh
     auto markerFrame = rm::Frame::Create();
-    scene::SelectObject(marker.get(), markerFrame.get());
+    scene::SelectObject(stage, marker.get(), markerFrame.get());
     Run(ui::kCmdSaveSkin);
     EXPECT_EQ(errors.Messages(), (std::vector<std::string>{"No Mesh Selected - Nothing to Save\r\n",
                                                            "No Mesh Selected - Nothing to Save\r\n"}));
 
     auto frame = rm::Frame::Create();
     auto plain = rm::Mesh::Create();
-    scene::SelectObject(plain.get(), frame.get());
+    scene::SelectObject(stage, plain.get(), frame.get());
     Run(ui::kCmdSaveSkin);
     EXPECT_EQ(messages, std::vector<std::string>{std::string(kCaption) +
                                                  "Can't Save Non-SIMs Mesh (you may have a light selected).\n"
                                                  "Click on a Mesh, then Save again."});
-    scene::ClearSelection();
+    scene::ClearSelection(stage);
 
     EXPECT_TRUE(asked.empty()) << asked.front();
     EXPECT_EQ(record->skinName, "pairs");

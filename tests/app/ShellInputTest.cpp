@@ -35,7 +35,7 @@ protected:
         options.skinPath = std::string(PLINDRA_SAMPLES_DIR) + "/head.skn";
         options.resizeDelayMs = 0;
         ASSERT_TRUE(shell_.Start(options));
-        record_ = scene::SkinRecordOf(state::G().SelectedVisual);
+        record_ = scene::SkinRecordOf(shell_.GetSession().workspace.stage.picked.visual);
         ASSERT_NE(record_, nullptr);
     }
     void TearDown() override {
@@ -51,16 +51,16 @@ protected:
 
 TEST_F(ShellInput, MenuToolbarSelectorAndKeysRunTheirCommands) {
     shell_.Menus()->ActionFor(ui::kCmdLockX)->trigger();
-    EXPECT_EQ(state::G().LockX, 1);
+    EXPECT_EQ(shell_.GetSession().workspace.locks.x, 1);
     EXPECT_TRUE(shell_.Menus()->ActionFor(ui::kCmdLockX)->isChecked());
     EXPECT_TRUE(shell_.Toolbar()->IsButtonChecked(ui::kCmdLockX));
 
     shell_.Toolbar()->ActionFor(ui::kCmdLockX)->trigger();
-    EXPECT_EQ(state::G().LockX, 0);
+    EXPECT_EQ(shell_.GetSession().workspace.locks.x, 0);
     EXPECT_FALSE(shell_.Menus()->ActionFor(ui::kCmdLockX)->isChecked());
 
     shell_.Menus()->ActionFor(ui::kCmdSaveCmxFiles)->trigger();
-    EXPECT_EQ(state::G().SaveCmxFiles, 0);
+    EXPECT_EQ(shell_.GetSession().window.saveCmxFiles, 0);
     EXPECT_FALSE(shell_.Menus()->ActionFor(ui::kCmdSaveCmxFiles)->isChecked());
 
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);

@@ -133,9 +133,8 @@ TEST_F(ShellTest, StartUpBuildsTheWindowsTheDeviceAndTheScene) {
     EXPECT_EQ(main.height(), 600);
     EXPECT_EQ(main.minimumWidth(), 720);
     EXPECT_EQ(main.minimumHeight(), 500);
-    EXPECT_EQ(state::G().App, &a);
-    EXPECT_EQ(state::G().WindowsReady, 1);
-    EXPECT_EQ(state::G().ViewWindow, shell_.View());
+    EXPECT_TRUE(shell_.GetSession().window.windowsReady);
+    EXPECT_EQ(shell_.GetSession().workspace.stage.ui.viewWindow, shell_.View());
     EXPECT_EQ(a.viewWindow, shell_.View());
     // The view one border and 8 pixels in, below the toolbar's strip, and the device of its size.
     const ui::Size client = shell_.Main()->ClientSize();
@@ -154,9 +153,9 @@ TEST_F(ShellTest, StartUpBuildsTheWindowsTheDeviceAndTheScene) {
     EXPECT_EQ(shell_.Main()->Popup(ui::kPopupCount), nullptr);
 
     // The controls: the toolbar along the top and the status bar along the bottom, clear of the view.
-    EXPECT_EQ(state::G().Toolbar, shell_.Toolbar());
-    EXPECT_EQ(state::G().BoneSelector, shell_.Bones());
-    EXPECT_EQ(state::G().StatusBar, shell_.Status());
+    EXPECT_EQ(shell_.GetSession().workspace.stage.ui.toolbar, shell_.Toolbar());
+    EXPECT_EQ(shell_.GetSession().workspace.stage.ui.boneSelector, shell_.Bones());
+    EXPECT_EQ(shell_.GetSession().workspace.stage.ui.statusBar, shell_.Status());
     const QRect bar = shell_.Toolbar()->Widget()->geometry(), status = shell_.Status()->Widget()->geometry();
     EXPECT_EQ(bar.top(), 0);
     EXPECT_EQ(bar.width(), client.width);
@@ -177,8 +176,8 @@ TEST_F(ShellTest, SkinOfTheCommandLineIsOpenedAndSelected) {
     ASSERT_TRUE(Start(PLINDRA_SAMPLES_DIR "/adult-body.skn"));
     EXPECT_TRUE(shown_.empty());
     EXPECT_EQ(SceneChildren(shell_.App()), plain + 1);
-    EXPECT_NE(state::G().SelectedVisual, nullptr);
-    EXPECT_NE(state::G().SelectedFrame, nullptr);
+    EXPECT_NE(shell_.GetSession().workspace.stage.picked.visual, nullptr);
+    EXPECT_NE(shell_.GetSession().workspace.stage.picked.frame, nullptr);
     // Its bones in the bone selector, then "All" (chosen) and "None".
     const ui::BoneSelector& bones = *shell_.Bones();
     ASSERT_GT(bones.Count(), 2);
@@ -186,7 +185,7 @@ TEST_F(ShellTest, SkinOfTheCommandLineIsOpenedAndSelected) {
     EXPECT_EQ(bones.EntryText(bones.Count() - 1), "None");
     EXPECT_EQ(bones.Selection(), bones.Count() - 2);
     // Its read-outs, as after opening it with the menu, and the keys going to the view.
-    const skin::SkinRecord* record = scene::SkinRecordOf(state::G().SelectedVisual);
+    const skin::SkinRecord* record = scene::SkinRecordOf(shell_.GetSession().workspace.stage.picked.visual);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(shell_.Main()->windowTitle().toStdString(), "Plindra - [adult-body]  Viewing with Adult Bones.");
     EXPECT_EQ(shell_.Status()->PaneText(0), "Vertices: " + std::to_string(record->vertexCount));
@@ -212,7 +211,7 @@ TEST_F(ShellTest, RefusedSkinShowsTheReadersMessageAndLeavesTheSceneAsItWas) {
     EXPECT_FALSE(shown_[0].text.empty());
     EXPECT_EQ(shown_[0].text.find('\r'), std::string::npos);
     EXPECT_EQ(SceneChildren(shell_.App()), plain);
-    EXPECT_EQ(state::G().SelectedVisual, nullptr);
+    EXPECT_EQ(shell_.GetSession().workspace.stage.picked.visual, nullptr);
     fs::remove(bad);
 }
 
@@ -234,7 +233,7 @@ TEST_F(ShellTest, FrameLoopDrawsNothingWhileIdle) {
     EXPECT_FALSE(Loop().Running());
 
     // A turning skin keeps every pass drawing, one tick of turn each.
-    rm::Frame* skin = state::G().SelectedFrame;
+    rm::Frame* skin = shell_.GetSession().workspace.stage.picked.frame;
     ASSERT_NE(skin, nullptr);
     ASSERT_EQ(skin->SetRotation(shell_.App().scene.get(), {0, 1, 0}, 0.1f), D3DRM_OK);
     Loop().NoteChange();
@@ -252,10 +251,10 @@ TEST_F(ShellTest, FrameLoopDrawsNothingWhileIdle) {
 TEST_F(ShellTest, IdleUpdateStopsADraggedTurnButNotAReleasedOne) {
     ASSERT_TRUE(Start(PLINDRA_SAMPLES_DIR "/adult-body.skn"));
     Settle();
-    rm::Frame* skin = state::G().SelectedFrame;
+    rm::Frame* skin = shell_.GetSession().workspace.stage.picked.frame;
     ASSERT_NE(skin, nullptr);
     ASSERT_EQ(skin->SetRotation(shell_.App().scene.get(), {0, 1, 0}, 0.1f), D3DRM_OK);
-    state::G().LeftDragging = 1;
+    shell_.GetSession().window.leftDragging = 1;
     Loop().NoteInput();
     Loop().Pass();  // handled input: turns without the idle update
     EXPECT_TRUE(app::TreeMoves(*shell_.App().scene));
@@ -264,7 +263,7 @@ TEST_F(ShellTest, IdleUpdateStopsADraggedTurnButNotAReleasedOne) {
     EXPECT_FALSE(Loop().Running());
 
     ASSERT_EQ(skin->SetRotation(shell_.App().scene.get(), {0, 1, 0}, 0.1f), D3DRM_OK);
-    state::G().LeftDragging = 0;
+    shell_.GetSession().window.leftDragging = 0;
     Loop().NoteChange();
     Loop().Pass();
     Loop().Pass();
@@ -339,7 +338,7 @@ TEST_F(ShellTest, LoopEndsOnCloseAndOnARenderingFailure) {
         loop.Pass();
         EXPECT_EQ(finished, 1) << c.name;
         EXPECT_FALSE(loop.Running()) << c.name;
-        EXPECT_EQ(state::G().QuitRequested, c.close ? 1 : 0) << c.name;
+        EXPECT_EQ(shell.GetSession().window.quitRequested, c.close) << c.name;
         ASSERT_EQ(shown_.size(), c.message ? 1u : 0u) << c.name;
         if (c.message) {
             EXPECT_EQ(shown_[0].text, c.message);
@@ -413,8 +412,8 @@ TEST_F(ShellTest, AtPixelRatioTwoTheViewHasEveryPixelAndClicksPickWhatIsUnderThe
     expectFullResolution();
 
     // The middle of the skin's first face, in device pixels and then in the widget's units.
-    rm::Visual* skin = state::G().SelectedVisual;
-    rm::Frame* frame = state::G().SelectedFrame;
+    rm::Visual* skin = shell_.GetSession().workspace.stage.picked.visual;
+    rm::Frame* frame = shell_.GetSession().workspace.stage.picked.frame;
     ASSERT_TRUE(skin && frame);
     const skin::SkinRecord* record = scene::SkinRecordOf(skin);
     ASSERT_NE(record, nullptr);
@@ -429,9 +428,9 @@ TEST_F(ShellTest, AtPixelRatioTwoTheViewHasEveryPixelAndClicksPickWhatIsUnderThe
         << "the face must lie where picking it in widget units instead of pixels would miss";
 
     QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, QPoint(1, 1));
-    EXPECT_EQ(state::G().SelectedVisual, nullptr);
+    EXPECT_EQ(shell_.GetSession().workspace.stage.picked.visual, nullptr);
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, pixel / 2);
-    EXPECT_EQ(state::G().SelectedVisual, skin);
+    EXPECT_EQ(shell_.GetSession().workspace.stage.picked.visual, skin);
 
     // The toolbar's pictures come from the fine strip at this ratio.
     const QImage fine = app::LoadToolbarStrip(std::string(PLINDRA_RESOURCES_DIR) + "/toolbar@2x.bmp", 2);

@@ -69,11 +69,11 @@ protected:
     void Open(const std::string& name) {
         const std::string skin = (dir / (name + ".skn")).string();
         std::ofstream(skin) << kPairsSkin;
-        ASSERT_EQ(scene::ReadSkin(skin, (dir / "own.bmp").string(), app), scene::kSkinLoaded) << errors.Last();
+        ASSERT_EQ(scene::ReadSkin(stage, skin, (dir / "own.bmp").string()), scene::kSkinLoaded) << errors.Last();
         record = scene::SkinRecordOf(Visual());
         ASSERT_NE(record, nullptr);
         warp::SelectBone(Mesh(), kLArm);
-        app::RefreshSelectionUi();
+        app::RefreshSelectionUi(session);
         ClearLogs();
     }
     void TearDown() override {
@@ -113,7 +113,7 @@ TEST_F(Undo, EachKindOfChangeIsPutBackExactlyAndRedoneExactly) {
         {"rotate in", {}, ui::kCmdRotateIn, {}, "Rotate L_ARM"},
         {"scale up", {}, ui::kCmdScaleUp, {}, "Scale L_ARM"},
         {"move out", {}, ui::kCmdMoveOut, {}, "Move L_ARM"},
-        {"rotate all", [] { warp::SelectBone(Mesh(), kAll); app::RefreshSelectionUi(); }, ui::kCmdRotateOut, {}, "Rotate All"},
+        {"rotate all", [this] { warp::SelectBone(Mesh(), kAll); app::RefreshSelectionUi(session); }, ui::kCmdRotateOut, {}, "Rotate All"},
         {"skeleton", [this] { Run(ui::kCmdMoveOut); }, ui::kCmdAdultBones, {}, "Switch Skeleton"},
         {"pose mode", {}, ui::kCmdPoseMode, {}, "Pose Mode"},
         {"pose rotation", [this] { Run(ui::kCmdPoseMode); }, ui::kCmdRotateOut, {}, "Rotate L_ARM"},
@@ -162,8 +162,8 @@ TEST_F(Undo, ARunOfStepsOfOneKindOnOneBoneAndAxisIsOneEntry) {
         {{}, ui::kCmdRotateIn, 1, "Rotate L_ARM"},   // the other direction of the same kind
         {{}, ui::kCmdScaleUp, 2, "Scale L_ARM"},     // another kind
         {{}, ui::kCmdScaleDown, 2, "Scale L_ARM"},
-        {[] { app::ToggleLockX(); }, ui::kCmdScaleUp, 3, "Scale L_ARM"},  // other axes
-        {[] { warp::SelectBone(Mesh(), kRArm); }, ui::kCmdScaleUp, 4, "Scale R_ARM"},
+        {[this] { app::ToggleLockX(session); }, ui::kCmdScaleUp, 3, "Scale L_ARM"},  // other axes
+        {[this] { warp::SelectBone(Mesh(), kRArm); }, ui::kCmdScaleUp, 4, "Scale R_ARM"},
         {{}, ui::kCmdRotateOut, 5, "Rotate R_ARM"},
         {[this] { Run(ui::kCmdPoseMode); }, ui::kCmdRotateOut, 7, "Rotate R_ARM"},  // after another entry
     };
@@ -241,7 +241,7 @@ TEST_F(Undo, StacksBelongToTheirSkinsAndDieWithThem) {
 
     // Another skin selected: Undo acts on its own (empty) stack and leaves the first skin alone.
     ASSERT_NE(LoadText("second", kPairsSkin), nullptr);
-    app::RefreshSelectionUi();
+    app::RefreshSelectionUi(session);
     EXPECT_EQ(app::UndoStackOf(Mesh()), nullptr);
     Run(ui::kCmdUndo);
     EXPECT_TRUE(warp::CaptureSkin(*record) == firstChanged);
@@ -250,10 +250,10 @@ TEST_F(Undo, StacksBelongToTheirSkinsAndDieWithThem) {
     EXPECT_EQ(app::UndoStackOf(first)->count(), 1);
 
     Run(ui::kCmdDeleteSelected);
-    EXPECT_EQ(state::G().SelectedVisual, nullptr);
+    EXPECT_EQ(stage.picked.visual, nullptr);
     Run(ui::kCmdUndo);  // nothing selected: nothing to undo
     EXPECT_TRUE(warp::CaptureSkin(*record) == firstChanged);
-    scene::ClearSelection();
+    scene::ClearSelection(stage);
     app.scene.reset();
     EXPECT_EQ(app::UndoStackOf(first), nullptr) << "the destroyed mesh took its stack";
     app.scene = rm::Frame::Create();
@@ -270,7 +270,7 @@ TEST_F(Undo, FaceSplittingKeepsTheStackAndUndoesToTheSkinAsItWas) {
     skin::SkinRecord* old = LoadText("split", b.Text());
     ASSERT_NE(old, nullptr);
     record = old;
-    app::RefreshSelectionUi();
+    app::RefreshSelectionUi(session);
     const Seen opened = Look();
     const std::uint32_t openedVertices = old->vertexCount;
     const std::vector<skin::Face> openedFaces = old->faces;
@@ -341,7 +341,7 @@ protected:
         options.skinPath = std::string(PLINDRA_SAMPLES_DIR) + "/head.skn";
         options.resizeDelayMs = 0;
         ASSERT_TRUE(shell_.Start(options));
-        record_ = scene::SkinRecordOf(state::G().SelectedVisual);
+        record_ = scene::SkinRecordOf(shell_.GetSession().workspace.stage.picked.visual);
         ASSERT_NE(record_, nullptr);
     }
     void TearDown() override {

@@ -67,7 +67,7 @@ protected:
         options.resizeDelayMs = 0;
         options.skinPath = PLINDRA_SAMPLES_DIR "/hands.skn";
         ASSERT_TRUE(shell.Start(options));
-        record = scene::SkinRecordOf(state::G().SelectedVisual);
+        record = scene::SkinRecordOf(shell.GetSession().workspace.stage.picked.visual);
         ASSERT_NE(record, nullptr);
     }
     void TearDown() override {
@@ -129,7 +129,7 @@ TEST_F(UnsavedWork, ClosingTheWindowAsksOnceAndEachAnswerDoesItsPart) {
         if (c.button == QMessageBox::Save) {
             EXPECT_EQ(record->modified, c.closes ? 0u : 1u);
         }
-        state::G().QuitRequested = 0;
+        shell.GetSession().window.quitRequested = 0;
         shell.Main()->show();
     }
 }
@@ -162,8 +162,8 @@ TEST_F(UnsavedWork, DeletingAModifiedSkinAsksForThatSkin) {
                           Case{QMessageBox::Cancel, false, 0, true}}) {
         SCOPED_TRACE(std::to_string(int(c.button)) + (c.modified ? " modified" : " unchanged"));
         if (!record) {
-            ASSERT_EQ(scene::ReadSkin(PLINDRA_SAMPLES_DIR "/hands.skn", "", shell.App()), scene::kSkinLoaded);
-            record = scene::SkinRecordOf(state::G().SelectedVisual);
+            ASSERT_EQ(scene::ReadSkin(shell.GetSession().workspace.stage, PLINDRA_SAMPLES_DIR "/hands.skn", ""), scene::kSkinLoaded);
+            record = scene::SkinRecordOf(shell.GetSession().workspace.stage.picked.visual);
             ASSERT_NE(record, nullptr);
         }
         answers.questions.clear();
@@ -186,13 +186,13 @@ TEST_F(UnsavedWork, CtrlQIsExitAndNotTheXAxisLock) {
 
     record->modified = 1;
     answers = {QMessageBox::Cancel, "", {}};
-    const int lockX = state::G().LockX;
+    const int lockX = shell.GetSession().workspace.locks.x;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::ControlModifier);
     QCoreApplication::sendEvent(shell.View(), &press);
     QCoreApplication::sendEvent(shell.View(), &release);
     EXPECT_EQ(answers.questions.size(), 1u) << "Exit asks about the modified skin";
-    EXPECT_EQ(state::G().LockX, lockX);
+    EXPECT_EQ(shell.GetSession().workspace.locks.x, lockX);
 
     exit->trigger();
     EXPECT_EQ(answers.questions.size(), 2u) << "the menu item asks as well";

@@ -184,7 +184,7 @@ protected:
     void SetUp() override {
         DispatchFixture::SetUp();
         image::ResetUvTemplateState();
-        state::G().Clipboard = &clipboard;
+        stage.ui.clipboard = &clipboard;
         shell.askSaveBitmapFile = [this](const std::string& title, const std::string& preset) {
             asked.push_back(title + " | " + preset);
             return answers.empty() ? std::nullopt : Answer(title);
@@ -195,7 +195,7 @@ protected:
         };
     }
     void TearDown() override {
-        state::G().Clipboard = nullptr;
+        stage.ui.clipboard = nullptr;
         image::ResetUvTemplateState();
         DispatchFixture::TearDown();
     }
@@ -209,8 +209,8 @@ TEST_F(ImageCommandsDispatch, UvTemplatesNeedASelectedMesh) {
                                                            "No Mesh Selected - Nothing to Save\r\n"}));
     EXPECT_TRUE(asked.empty());
     // A light marker is a builder, not a mesh.
-    ASSERT_TRUE(scene::AddNewLight(ui::kCmdLightPoint, app));
-    ASSERT_NE(state::G().SelectedVisual, nullptr);
+    ASSERT_TRUE(scene::AddNewLight(ui::kCmdLightPoint, stage));
+    ASSERT_NE(stage.picked.visual, nullptr);
     errors.Clear();
     Run(ui::kCmdCopyUvMap);
     EXPECT_EQ(errors.Last(), "No Mesh Selected - Nothing to Save");

@@ -31,13 +31,13 @@ protected:
     void SetUp() override {
         DefaultSceneFixture::SetUp();
         if (HasFatalFailure()) return;
-        app.scene = s.scene;
-        app.pivot = s.pivot;
-        app.camera = s.camera;
+        stage.app.scene = s.scene;
+        stage.app.pivot = s.pivot;
+        stage.app.camera = s.camera;
         ASSERT_EQ(root->CreateFrame(s.scene.get(), &selectedFrame), D3DRM_OK);
         ASSERT_EQ(root->CreateMesh(&selected), D3DRM_OK);
         ASSERT_EQ(selectedFrame->AddVisual(selected), D3DRM_OK);
-        scene::SelectObject(selected.get(), selectedFrame.get());
+        scene::SelectObject(stage, selected.get(), selectedFrame.get());
     }
     void TearDown() override {
         DefaultSceneFixture::TearDown();
@@ -49,11 +49,10 @@ protected:
 
     void ExpectNothingAdded(std::size_t childrenBefore) const {
         EXPECT_EQ(ChildCount(), childrenBefore);
-        EXPECT_EQ(state::G().SelectedVisual, selected.get()) << "the selection stays";
-        EXPECT_EQ(state::G().SelectedFrame, selectedFrame.get());
+        EXPECT_EQ(stage.picked.visual, selected.get()) << "the selection stays";
+        EXPECT_EQ(stage.picked.frame, selectedFrame.get());
     }
 
-    state::AppState app;
     std::shared_ptr<rm::Frame> selectedFrame;
     std::shared_ptr<rm::Mesh> selected;
 };
@@ -84,7 +83,7 @@ TEST_F(AddedLights, EachKindWithItsMarkerQualityAndScaleBecomesTheSelection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.marker + std::to_string(c.command));
         const std::size_t before = ChildCount();
-        ASSERT_EQ(scene::AddNewLight(c.command, app), 1);
+        ASSERT_EQ(scene::AddNewLight(c.command, stage), 1);
         ASSERT_EQ(ChildCount(), before + 1);
         const std::shared_ptr<rm::Frame>& frame = s.scene->GetChildren().back();
 
@@ -102,9 +101,9 @@ TEST_F(AddedLights, EachKindWithItsMarkerQualityAndScaleBecomesTheSelection) {
         ExpectNear(box.min, model.min * c.scale);
         ExpectNear(box.max, model.max * c.scale);
 
-        EXPECT_EQ(state::G().SelectedVisual, marker);
-        EXPECT_EQ(state::G().SelectedFrame, frame.get());
-        EXPECT_EQ(state::G().SelectedLight, &light);
+        EXPECT_EQ(stage.picked.visual, marker);
+        EXPECT_EQ(stage.picked.frame, frame.get());
+        EXPECT_EQ(stage.picked.light, &light);
     }
     EXPECT_TRUE(errors.Messages().empty());
 }
@@ -124,7 +123,7 @@ TEST_F(AddedLights, ArePlacedInFrontOfATurnedCamera) {
 
     for (int command : {ui::kCmdLightDirectional, ui::kCmdLightPoint}) {
         SCOPED_TRACE(command);
-        ASSERT_EQ(scene::AddNewLight(command, app), 1);
+        ASSERT_EQ(scene::AddNewLight(command, stage), 1);
         const rm::Frame& frame = *s.scene->GetChildren().back();
         ExpectNear(frame.GetPosition(s.scene.get()), eye + sight * 3);
         rm::Vector3 direction, frameUp;
@@ -155,7 +154,7 @@ TEST_F(AddedLights, AMarkerThatDoesNotLoadAddsNothing) {
         SCOPED_TRACE(c.command);
         ui::ErrorRecorder errors;
         const std::size_t before = ChildCount();
-        EXPECT_EQ(scene::AddNewLight(c.command, app), 0);
+        EXPECT_EQ(scene::AddNewLight(c.command, stage), 0);
         ASSERT_EQ(errors.Messages().size(), 1u);
         EXPECT_EQ(errors.Last(), std::string(c.message) + rm::ErrorText(D3DRMERR_BADFILE));
         ExpectNothingAdded(before);
@@ -176,14 +175,14 @@ TEST_F(AddedLights, AnyOtherFailureAddsNothing) {
         {"light", [&] { root->FailNext(rm::RootCall::CreateLight, E_FAIL); }, ui::kCmdLightPoint},
         {"frame", [&] { root->FailNext(rm::RootCall::CreateFrame, D3DRMERR_BADALLOC); }, ui::kCmdLightSpot},
         {"no such command", [] {}, ui::kCmdLightSpot + 1},
-        {"no root", [] { state::G().D3DRM.reset(); }, ui::kCmdLightParallelPoint},
+        {"no root", [this] { stage.root.reset(); }, ui::kCmdLightParallelPoint},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui::ErrorRecorder errors;
         const std::size_t before = ChildCount();
         c.arrange();
-        EXPECT_EQ(scene::AddNewLight(c.command, app), 0);
+        EXPECT_EQ(scene::AddNewLight(c.command, stage), 0);
         EXPECT_EQ(errors.Messages(),
                   std::vector<std::string>{"A failure occurred while creating a new light.\n\r\n"});
         ExpectNothingAdded(before);

@@ -27,7 +27,7 @@ std::string Textures(const std::string& entry) {
     return std::string(PLINDRA_TEST_DATA_DIR) + "/archive/textures.far:" + entry;
 }
 
-skin::SkinRecord* SelectedRecord() { return scene::SkinRecordOf(state::G().SelectedVisual); }
+skin::SkinRecord* SelectedRecord(const scene::Stage& stage) { return scene::SkinRecordOf(stage.picked.visual); }
 
 std::vector<std::uint8_t> Entry(const std::string& memberPath) {
     std::vector<std::uint8_t> bytes;
@@ -42,11 +42,11 @@ TEST_F(ArchiveInput, ASkinFromAnArchiveLoadsAsTheSameSkinFromAFile) {
     const auto bytes = Entry(Skins("tiny-head.skn"));
     const std::string file = (dir / "tiny-head.skn").string();
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ASSERT_EQ(scene::ReadSkin(file, "", app), scene::kSkinLoaded) << errors.Last();
-    const skin::SkinRecord fromFile = *SelectedRecord();
+    ASSERT_EQ(scene::ReadSkin(stage, file, ""), scene::kSkinLoaded) << errors.Last();
+    const skin::SkinRecord fromFile = *SelectedRecord(stage);
 
-    ASSERT_EQ(scene::ReadSkin(Skins("tiny-head.skn"), Skins("tiny-head.bmp"), app), scene::kSkinLoaded) << errors.Last();
-    skin::SkinRecord* record = SelectedRecord();
+    ASSERT_EQ(scene::ReadSkin(stage, Skins("tiny-head.skn"), Skins("tiny-head.bmp")), scene::kSkinLoaded) << errors.Last();
+    skin::SkinRecord* record = SelectedRecord(stage);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->skinPath, Skins("tiny-head.skn"));
     EXPECT_EQ(record->skinName, "tiny-head");
@@ -75,33 +75,33 @@ TEST_F(ArchiveInput, AnEntryThatCannotBeReadIsRefusedWithTheArchivesReason) {
     };
     for (const Case& c : cases) {
         errors.Clear();
-        EXPECT_EQ(scene::ReadSkin(c.path, "", app), scene::kSkinRefused) << c.path;
+        EXPECT_EQ(scene::ReadSkin(stage, c.path, ""), scene::kSkinRefused) << c.path;
         ASSERT_EQ(errors.Messages().size(), 1u) << c.path;
         if (c.message) {
             EXPECT_EQ(errors.Last(), c.message) << c.path;
         }
         EXPECT_TRUE(app.scene->GetChildren().empty()) << c.path;
-        EXPECT_EQ(state::G().SelectedVisual, nullptr);
+        EXPECT_EQ(stage.picked.visual, nullptr);
         EXPECT_EQ(selector.Count(), 0);
     }
 }
 
 // The texture is read again from the archive on a reload, and one that is not there shows the blank one.
 TEST_F(ArchiveInput, AnArchivedTextureReloadsAndAMissingOneShowsTheBlankTexture) {
-    ASSERT_EQ(scene::ReadSkin(Skins("tiny-hand.skn"), Textures("tiny-hand.bmp"), app), scene::kSkinLoaded) << errors.Last();
-    skin::SkinRecord* record = SelectedRecord();
+    ASSERT_EQ(scene::ReadSkin(stage, Skins("tiny-hand.skn"), Textures("tiny-hand.bmp")), scene::kSkinLoaded) << errors.Last();
+    skin::SkinRecord* record = SelectedRecord(stage);
     ASSERT_NE(record, nullptr);
     ASSERT_NE(record->texture, nullptr);
     const std::uint32_t corner = record->texture->Texel(0, 0);
     record->texture = nullptr;
-    scene::ReplaceSkinTexture(state::G().SelectedVisual->AsMesh(), "");
+    scene::ReplaceSkinTexture(stage, stage.picked.visual->AsMesh(), "");
     ASSERT_NE(record->texture, nullptr);
     EXPECT_EQ(record->texture->Texel(0, 0), corner);
     EXPECT_EQ(record->textureIsBlank, 0);
 
-    ASSERT_EQ(scene::ReadSkin(Skins("tiny-hand.skn"), Skins("tiny-hand.bmp"), app), scene::kSkinLoaded) << errors.Last();
-    EXPECT_EQ(SelectedRecord()->textureIsBlank, 1);
-    EXPECT_EQ(SelectedRecord()->texturePath, scene::kBlankTextureName);
+    ASSERT_EQ(scene::ReadSkin(stage, Skins("tiny-hand.skn"), Skins("tiny-hand.bmp")), scene::kSkinLoaded) << errors.Last();
+    EXPECT_EQ(SelectedRecord(stage)->textureIsBlank, 1);
+    EXPECT_EQ(SelectedRecord(stage)->texturePath, scene::kBlankTextureName);
 }
 
 TEST_F(ArchiveInput, BitmapsFromEntriesAreTheBitmapsOfTheirBytes) {
@@ -110,7 +110,7 @@ TEST_F(ArchiveInput, BitmapsFromEntriesAreTheBitmapsOfTheirBytes) {
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     std::shared_ptr<rm::Texture> fromFile, fromEntry;
     ASSERT_EQ(rm::Texture::Load(file, &fromFile), D3DRM_OK);
-    ASSERT_EQ(scene::LoadTextureFile(*state::G().D3DRM, Skins("tiny-head.bmp"), &fromEntry), D3DRM_OK);
+    ASSERT_EQ(scene::LoadTextureFile(*stage.root, Skins("tiny-head.bmp"), &fromEntry), D3DRM_OK);
     EXPECT_EQ(fromEntry->GetPath(), Skins("tiny-head.bmp"));
     ASSERT_EQ(fromEntry->GetWidth(), fromFile->GetWidth());
     for (int y = 0; y < fromFile->GetHeight(); ++y)
@@ -127,7 +127,7 @@ TEST_F(ArchiveInput, BitmapsFromEntriesAreTheBitmapsOfTheirBytes) {
     std::ofstream(dir / "text.far") << "not an archive";
     for (const Case& c : cases) {
         std::shared_ptr<rm::Texture> none;
-        EXPECT_EQ(scene::LoadTextureFile(*state::G().D3DRM, c.path, &none), c.result) << c.path;
+        EXPECT_EQ(scene::LoadTextureFile(*stage.root, c.path, &none), c.result) << c.path;
         EXPECT_EQ(none, nullptr);
     }
 }

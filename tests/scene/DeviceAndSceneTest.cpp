@@ -126,7 +126,7 @@ TEST_F(ProgramState, CreateViewDeviceReportsEachFailureOnce) {
         app = {};
         errors.Clear();
         Root().FailNext(c.call, E_OUTOFMEMORY);
-        EXPECT_FALSE(scene::CreateViewDevice(viewWindow, app));
+        EXPECT_FALSE(scene::CreateViewDevice(viewWindow, stage));
         EXPECT_EQ(errors.Messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(app.device, nullptr);
         EXPECT_EQ(app.viewport, nullptr);
@@ -141,7 +141,7 @@ TEST_F(ProgramState, AResizeRebuildsTheDeviceWithTheNearerBackPlane) {
     const auto oldDevice = app.device;
     const auto scene = app.scene, camera = app.camera;
     mainWindow.SetClientSize({900, 700});
-    ASSERT_TRUE(scene::ResizeView(mainWindow, app, 900, 700));
+    ASSERT_TRUE(scene::ResizeView(mainWindow, stage, 900, 700));
     EXPECT_TRUE(errors.Messages().empty());
     EXPECT_EQ(viewWindow.Calls(), std::vector<std::string>{"Place 9 41 882 630"});
     ASSERT_NE(app.device, nullptr);
@@ -159,7 +159,7 @@ TEST_F(ProgramState, AResizeRebuildsTheDeviceWithTheNearerBackPlane) {
     // A size the viewport already has rebuilds nothing.
     viewWindow.ClearCalls();
     const auto device = app.device;
-    ASSERT_TRUE(scene::ResizeView(mainWindow, app, 882, 630));
+    ASSERT_TRUE(scene::ResizeView(mainWindow, stage, 882, 630));
     EXPECT_EQ(app.device, device);
     EXPECT_TRUE(viewWindow.Calls().empty());
 }
@@ -176,7 +176,7 @@ TEST_F(ProgramState, ARebuildKeepsTheDeviceSettings) {
     ASSERT_EQ(Root().SetDefaultTextureShades(9), D3DRM_OK);
     app.colorModel = state::kColorModelMono;
     const auto old = app.device;
-    ASSERT_TRUE(scene::RebuildDevice(mainWindow, app));
+    ASSERT_TRUE(scene::RebuildDevice(mainWindow, stage));
     ASSERT_NE(app.device, old);
     EXPECT_TRUE(app.device->GetDither());
     EXPECT_EQ(app.device->GetQuality(), D3DRMRENDER_PHONG);
@@ -201,7 +201,7 @@ TEST_F(ProgramState, AWindowTooSmallForTheMarginsStillGetsADevice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.client.width << "x" << c.client.height);
         mainWindow.SetClientSize(c.client);
-        ASSERT_TRUE(scene::ResizeView(mainWindow, app, c.client.width, c.client.height));
+        ASSERT_TRUE(scene::ResizeView(mainWindow, stage, c.client.width, c.client.height));
         EXPECT_TRUE(errors.Messages().empty());
         EXPECT_EQ(app.device->GetWidth(), c.width);
         EXPECT_EQ(app.device->GetHeight(), c.height);
@@ -227,19 +227,19 @@ TEST_F(ProgramState, AFailedRebuildSaysWhyAndLeavesNoDevice) {
         SCOPED_TRACE(c.name);
         errors.Clear();
         Root().FailNext(c.call, E_OUTOFMEMORY);
-        EXPECT_FALSE(scene::RebuildDevice(mainWindow, app));
+        EXPECT_FALSE(scene::RebuildDevice(mainWindow, stage));
         EXPECT_EQ(errors.Messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(app.device, nullptr);
         EXPECT_EQ(app.viewport, nullptr);
         EXPECT_NE(app.scene, nullptr);
-        ASSERT_TRUE(scene::RebuildDevice(mainWindow, app));
+        ASSERT_TRUE(scene::RebuildDevice(mainWindow, stage));
         EXPECT_NE(app.device, nullptr);
         EXPECT_EQ(app.viewport->GetBack(), 400);
     }
 }
 
 TEST_F(ProgramState, CreateSceneFillsTheAppStateWithTheDefaultScene) {
-    ASSERT_TRUE(scene::CreateScene(app));
+    ASSERT_TRUE(scene::CreateScene(stage));
     EXPECT_TRUE(errors.Messages().empty());
     ASSERT_NE(app.scene, nullptr);
     EXPECT_EQ(app.scene->GetParent(), nullptr);
@@ -278,7 +278,7 @@ TEST_F(ProgramState, CreateSceneReportsEachFailureAndKeepsNothing) {
         errors.Clear();
         if (c.badMarker) rm::SearchPath::SetStartDirectory(dir);
         Root().FailNext(c.call, c.injected);
-        EXPECT_FALSE(scene::CreateScene(app));
+        EXPECT_FALSE(scene::CreateScene(stage));
         rm::SearchPath::Reset();
         ASSERT_EQ(errors.Messages().size(), 1u);
         if (c.badMarker)
@@ -294,7 +294,7 @@ TEST_F(ProgramState, CreateSceneReportsEachFailureAndKeepsNothing) {
 
 TEST_F(ProgramState, AMissingBackdropIsNoFailureAndNoMessage) {
     Root().FailNext(rm::RootCall::LoadTexture, D3DRMERR_FILENOTFOUND);
-    ASSERT_TRUE(scene::CreateScene(app));
+    ASSERT_TRUE(scene::CreateScene(stage));
     EXPECT_TRUE(errors.Messages().empty());
     EXPECT_EQ(app.scene->GetSceneBackgroundImage(), nullptr);
     EXPECT_NE(app.camera, nullptr);
@@ -308,10 +308,10 @@ TEST_F(ProgramState, SetBackdropReplacesTheBackgroundAndAnUnreadableOneKeepsIt) 
     ASSERT_TRUE(image.save(QString::fromStdString((dir / "new.bmp").string()), "BMP"));
     std::ofstream(dir / "broken.bmp") << "BM not a bitmap";
 
-    ASSERT_TRUE(scene::CreateScene(app));
+    ASSERT_TRUE(scene::CreateScene(stage));
     const auto start = app.scene->GetSceneBackgroundImage();
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ(scene::SetBackdrop(app, (dir / "new.bmp").string()), D3DRM_OK);
+    EXPECT_EQ(scene::SetBackdrop(stage, (dir / "new.bmp").string()), D3DRM_OK);
     const auto loaded = app.scene->GetSceneBackgroundImage();
     ASSERT_NE(loaded, nullptr);
     EXPECT_NE(loaded, start);
@@ -319,7 +319,7 @@ TEST_F(ProgramState, SetBackdropReplacesTheBackgroundAndAnUnreadableOneKeepsIt) 
 
     for (const char* bad : {"broken.bmp", "missing.bmp"}) {
         SCOPED_TRACE(bad);
-        EXPECT_TRUE(rm::Failed(scene::SetBackdrop(app, (dir / bad).string())));
+        EXPECT_TRUE(rm::Failed(scene::SetBackdrop(stage, (dir / bad).string())));
         EXPECT_EQ(app.scene->GetSceneBackgroundImage(), loaded);
     }
     EXPECT_TRUE(errors.Messages().empty());

@@ -40,11 +40,11 @@ class FaceSplitting : public SkinFixture {
 protected:
     void SetUp() override {
         SkinFixture::SetUp();
-        state::G().StatusBar = &statusBar;
+        stage.ui.statusBar = &statusBar;
     }
     void TearDown() override {
         scene::FailNextSplitForTesting(scene::SplitFault::None);
-        state::G().StatusBar = nullptr;
+        stage.ui.statusBar = nullptr;
         SkinFixture::TearDown();
     }
 
@@ -52,14 +52,14 @@ protected:
     skin::SkinRecord* Open(const SkinBuilder& b) {
         const std::string path = (dir / "split.skn").string();
         std::ofstream(path) << b.Text();
-        EXPECT_EQ(scene::ReadSkin(path, WriteBitmap("split.bmp", qRgb(10, 200, 30)), app), scene::kSkinLoaded)
+        EXPECT_EQ(scene::ReadSkin(stage, path, WriteBitmap("split.bmp", qRgb(10, 200, 30))), scene::kSkinLoaded)
             << errors.Last();
         statusBar.ClearCalls();
-        return scene::SkinRecordOf(state::G().SelectedVisual);
+        return scene::SkinRecordOf(stage.picked.visual);
     }
 
-    static rm::Mesh* SelectedMesh() {
-        rm::Visual* v = state::G().SelectedVisual;
+    rm::Mesh* SelectedMesh() const {
+        rm::Visual* v = stage.picked.visual;
         return v ? v->AsMesh() : nullptr;
     }
 
@@ -94,21 +94,21 @@ TEST_F(FaceSplitting, TheSplitSkinTakesTheOldOnesPlace) {
     scene::SetGroupShadeMode(oldMesh, D3DRMSHADE_FLAT);
     scene::ToggleSkinTexture(oldMesh);
     ASSERT_EQ(old->textureIsBlank, 1u);
-    ASSERT_EQ(state::G().SelectedFrame->SetPosition(app.scene.get(), {1, 2, 3}), D3DRM_OK);
+    ASSERT_EQ(stage.picked.frame->SetPosition(app.scene.get(), {1, 2, 3}), D3DRM_OK);
     const std::vector<D3DRMVERTEX> before = Shown(*oldMesh, *old);
     const std::string texturePath = old->texturePath;
     const std::size_t children = app.scene->GetChildren().size();
 
-    scene::SplitFaces(oldMesh, app);
+    scene::SplitFaces(stage, oldMesh);
     ASSERT_TRUE(errors.Messages().empty()) << errors.Last();
 
     rm::Mesh* mesh = SelectedMesh();
-    skin::SkinRecord* r = scene::SkinRecordOf(state::G().SelectedVisual);
+    skin::SkinRecord* r = scene::SkinRecordOf(stage.picked.visual);
     ASSERT_NE(mesh, nullptr);
     ASSERT_NE(r, nullptr);
     EXPECT_NE(mesh, oldMesh);
     EXPECT_EQ(app.scene->GetChildren().size(), children) << "the old frame is gone, the new one is in";
-    ExpectNear(state::G().SelectedFrame->GetPosition(app.scene.get()), {1, 2, 3});
+    ExpectNear(stage.picked.frame->GetPosition(app.scene.get()), {1, 2, 3});
 
     // Both arms split (linked), the pelvis not.
     EXPECT_EQ(r->vertexCount, 12u);
@@ -162,13 +162,13 @@ TEST_F(FaceSplitting, SilentRefusals) {
         {"no mesh", ThreeBones(), [] { return nullptr; }},
         {"no selected frame",
          ThreeBones(),
-         [] {
+         [this] {
              rm::Mesh* m = SelectedMesh();
-             state::G().SelectedFrame = nullptr;
+             stage.picked.frame = nullptr;
              return m;
          }},
         {"no skin", ThreeBones(), [&] { return bare.get(); }},
-        {"2000 vertices", big, [] { return SelectedMesh(); }},
+        {"2000 vertices", big, [this] { return SelectedMesh(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,10 +176,10 @@ TEST_F(FaceSplitting, SilentRefusals) {
         ASSERT_NE(r, nullptr);
         const std::uint32_t vertices = r->vertexCount;
         const std::size_t children = app.scene->GetChildren().size();
-        rm::Visual* visual = state::G().SelectedVisual;
-        scene::SplitFaces(c.mesh(), app);
+        rm::Visual* visual = stage.picked.visual;
+        scene::SplitFaces(stage, c.mesh());
         EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
-        EXPECT_EQ(state::G().SelectedVisual, visual);
+        EXPECT_EQ(stage.picked.visual, visual);
         EXPECT_EQ(app.scene->GetChildren().size(), children);
         EXPECT_EQ(r->vertexCount, vertices);
         EXPECT_TRUE(statusBar.Calls().empty()) << statusBar.Calls()[0];
@@ -212,14 +212,14 @@ TEST_F(FaceSplitting, FailuresLeaveTheSceneAsItWas) {
         skin::SkinRecord* r = Open(ThreeBones());
         ASSERT_NE(r, nullptr);
         c.arrange(*r);
-        rm::Visual* visual = state::G().SelectedVisual;
-        rm::Frame* frame = state::G().SelectedFrame;
+        rm::Visual* visual = stage.picked.visual;
+        rm::Frame* frame = stage.picked.frame;
         const std::size_t children = app.scene->GetChildren().size();
         errors.Clear();
-        scene::SplitFaces(SelectedMesh(), app);
+        scene::SplitFaces(stage, SelectedMesh());
         EXPECT_EQ(errors.Messages(), (std::vector<std::string>{c.message}));
-        EXPECT_EQ(state::G().SelectedVisual, visual);
-        EXPECT_EQ(state::G().SelectedFrame, frame);
+        EXPECT_EQ(stage.picked.visual, visual);
+        EXPECT_EQ(stage.picked.frame, frame);
         EXPECT_EQ(app.scene->GetChildren().size(), children);
         EXPECT_EQ(app.scene->GetChildren().back().get(), frame);
         EXPECT_EQ(r->vertexCount, 10u);
@@ -236,16 +236,16 @@ TEST_F(FaceSplitting, AStoppedSplitLeavesTheSceneAsItWas) {
         skin::SkinRecord* r = Open(ThreeBones());
         ASSERT_NE(r, nullptr);
         ASSERT_EQ(r->selection, r->boneCount);  // "All"
-        rm::Visual* visual = state::G().SelectedVisual;
-        rm::Frame* frame = state::G().SelectedFrame;
+        rm::Visual* visual = stage.picked.visual;
+        rm::Frame* frame = stage.picked.frame;
         const std::size_t children = app.scene->GetChildren().size();
         errors.Clear();
         ::test::ScriptedProgress watch(stop);
-        scene::SplitFaces(SelectedMesh(), app, &watch);
+        scene::SplitFaces(stage, SelectedMesh(), &watch);
         EXPECT_EQ(watch.calls.size(), stop);
         EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
-        EXPECT_EQ(state::G().SelectedVisual, visual);
-        EXPECT_EQ(state::G().SelectedFrame, frame);
+        EXPECT_EQ(stage.picked.visual, visual);
+        EXPECT_EQ(stage.picked.frame, frame);
         EXPECT_EQ(app.scene->GetChildren().size(), children);
         EXPECT_EQ(app.scene->GetChildren().back().get(), frame);
         EXPECT_EQ(r->vertexCount, 10u);
@@ -261,7 +261,7 @@ TEST_F(FaceSplitting, ProgressInPaneZeroFromTimeToTime) {
     b.bones.push_back(skin::test::Strip("PELVIS", 600, 0, 0, faces));
     b.faces = faces;
     ASSERT_NE(Open(b), nullptr);
-    scene::SplitFaces(SelectedMesh(), app);
+    scene::SplitFaces(stage, SelectedMesh());
     ASSERT_TRUE(errors.Messages().empty()) << errors.Last();
     std::vector<std::string> expected;
     auto add = [&](const char* label, std::vector<int> counts) {
@@ -276,7 +276,7 @@ TEST_F(FaceSplitting, ProgressInPaneZeroFromTimeToTime) {
     add("UV Set: ", {256, 512, 768, 1024});
     add("Vertex Set: ", {256, 512, 768, 1024});
     EXPECT_EQ(statusBar.Calls(), expected);
-    EXPECT_EQ(scene::SkinRecordOf(state::G().SelectedVisual)->vertexCount, 1198u);
+    EXPECT_EQ(scene::SkinRecordOf(stage.picked.visual)->vertexCount, 1198u);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ constexpr int kShadeCommands[] = {ui::kCmdFlat, ui::kCmdGouraud, ui::kCmdPhong};
 class RenderSettings : public scene_test::ProgramFixture {
 protected:
     void SetUp() override { Start(); }
-    void TearDown() override { scene::ClearSelection(); }
+    void TearDown() override { scene::ClearSelection(stage); }
 
     ui::RecordingMenu& Menu() { return *mainWindow.Popup(ui::kPopupRenderer); }
 
@@ -39,11 +39,11 @@ protected:
         auto record = std::move(parsed.record);
         skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
         scene::SkinFrame s;
-        if (!scene::CreateSkinFrame(app, &s) || !scene::AddSkinGroup(*s.mesh, *record)) return nullptr;
+        if (!scene::CreateSkinFrame(stage, &s) || !scene::AddSkinGroup(*s.mesh, *record)) return nullptr;
         record->tag = skin::kSkinTag;
         skin::SkinRecord* kept = record.get();
         if (!scene::AttachSkinRecord(*s.mesh, *s.frame, record)) return nullptr;
-        scene::SelectObject(s.mesh.get(), s.frame.get());
+        scene::SelectObject(stage, s.mesh.get(), s.frame.get());
         mesh = s.mesh;
         return kept;
     }
@@ -61,13 +61,13 @@ TEST_F(RenderSettings, FillAndShadeCommandsMoveTheirCheckMarksAndButtons) {
         bool fill;  // else shade
         int checked;
     } steps[] = {
-        {"points", [](ui::MainWindow& w) { scene::SetFillMode(w, D3DRMFILL_POINTS); }, true, ui::kCmdPoints},
-        {"wireframe", [](ui::MainWindow& w) { scene::SetFillMode(w, D3DRMFILL_WIREFRAME); }, true, ui::kCmdWireframe},
-        {"solid", [](ui::MainWindow& w) { scene::SetFillMode(w, D3DRMFILL_SOLID); }, true, ui::kCmdSolid},
-        {"flat", [](ui::MainWindow& w) { scene::SetShadeMode(w, D3DRMSHADE_FLAT); }, false, ui::kCmdFlat},
-        {"phong after flat", [](ui::MainWindow& w) { scene::SetShadeMode(w, D3DRMSHADE_PHONG); }, false, ui::kCmdPhong},
-        {"gouraud", [](ui::MainWindow& w) { scene::SetShadeMode(w, D3DRMSHADE_GOURAUD); }, false, ui::kCmdGouraud},
-        {"phong after gouraud", [](ui::MainWindow& w) { scene::SetShadeMode(w, D3DRMSHADE_PHONG); }, false,
+        {"points", [this](ui::MainWindow& w) { scene::SetFillMode(w, stage, D3DRMFILL_POINTS); }, true, ui::kCmdPoints},
+        {"wireframe", [this](ui::MainWindow& w) { scene::SetFillMode(w, stage, D3DRMFILL_WIREFRAME); }, true, ui::kCmdWireframe},
+        {"solid", [this](ui::MainWindow& w) { scene::SetFillMode(w, stage, D3DRMFILL_SOLID); }, true, ui::kCmdSolid},
+        {"flat", [this](ui::MainWindow& w) { scene::SetShadeMode(w, stage, D3DRMSHADE_FLAT); }, false, ui::kCmdFlat},
+        {"phong after flat", [this](ui::MainWindow& w) { scene::SetShadeMode(w, stage, D3DRMSHADE_PHONG); }, false, ui::kCmdPhong},
+        {"gouraud", [this](ui::MainWindow& w) { scene::SetShadeMode(w, stage, D3DRMSHADE_GOURAUD); }, false, ui::kCmdGouraud},
+        {"phong after gouraud", [this](ui::MainWindow& w) { scene::SetShadeMode(w, stage, D3DRMSHADE_PHONG); }, false,
          ui::kCmdPhong},
     };
     for (const auto& step : steps) {
@@ -91,23 +91,23 @@ TEST_F(RenderSettings, FillAndShadeCommandsMoveTheirCheckMarksAndButtons) {
 TEST_F(RenderSettings, TheSelectedSkinTakesTheSetting) {
     skin::SkinRecord* record = LoadSelectedSkin();
     ASSERT_NE(record, nullptr);
-    scene::SetFillMode(mainWindow, D3DRMFILL_WIREFRAME);
+    scene::SetFillMode(mainWindow, stage, D3DRMFILL_WIREFRAME);
     EXPECT_EQ(record->fillMode, D3DRMFILL_WIREFRAME);
     EXPECT_EQ(GroupQuality(), D3DRMFILL_WIREFRAME | D3DRMSHADE_GOURAUD | D3DRMLIGHT_ON);
-    scene::SetShadeMode(mainWindow, D3DRMSHADE_PHONG);
+    scene::SetShadeMode(mainWindow, stage, D3DRMSHADE_PHONG);
     EXPECT_EQ(record->shadeMode, D3DRMSHADE_PHONG);
     EXPECT_EQ(GroupQuality(), D3DRMFILL_WIREFRAME | D3DRMSHADE_PHONG | D3DRMLIGHT_ON);
 
     // Lighting flips the program's flag, the item, the button and its image, and the skin.
-    scene::SetLighting(mainWindow);
-    EXPECT_EQ(state::G().LightingOn, 0);
+    scene::SetLighting(mainWindow, stage);
+    EXPECT_EQ(stage.lightingOn, 0);
     EXPECT_FALSE(Menu().IsChecked(ui::kCmdLighting));
     EXPECT_FALSE(toolbar.IsButtonChecked(ui::kCmdLighting));
     EXPECT_EQ(toolbar.ButtonImage(ui::kCmdLighting), ui::kImageLightingOff);
     EXPECT_EQ(record->lightMode, D3DRMLIGHT_OFF);
     EXPECT_EQ(GroupQuality(), D3DRMFILL_WIREFRAME | D3DRMSHADE_PHONG | D3DRMLIGHT_OFF);
-    scene::SetLighting(mainWindow);
-    EXPECT_EQ(state::G().LightingOn, 1);
+    scene::SetLighting(mainWindow, stage);
+    EXPECT_EQ(stage.lightingOn, 1);
     EXPECT_TRUE(Menu().IsChecked(ui::kCmdLighting));
     EXPECT_TRUE(toolbar.IsButtonChecked(ui::kCmdLighting));
     EXPECT_EQ(toolbar.ButtonImage(ui::kCmdLighting), ui::kImageLightingOn);
@@ -128,25 +128,25 @@ TEST_F(RenderSettings, WithoutASelectedSkinOnlyTheMarksChange) {
     } cases[] = {{"nothing", nullptr, true}, {"marker", marker.get(), true}, {"no toolbar", nullptr, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scene::ClearSelection();
-        if (c.selected) scene::SelectObject(c.selected, light.get());
-        state::G().Toolbar = c.toolbar ? &toolbar : nullptr;
+        scene::ClearSelection(stage);
+        if (c.selected) scene::SelectObject(stage, c.selected, light.get());
+        stage.ui.toolbar = c.toolbar ? &toolbar : nullptr;
         toolbar.ClearCalls();
-        scene::SetFillMode(mainWindow, D3DRMFILL_POINTS);
-        scene::SetShadeMode(mainWindow, D3DRMSHADE_FLAT);
-        scene::SetLighting(mainWindow);
+        scene::SetFillMode(mainWindow, stage, D3DRMFILL_POINTS);
+        scene::SetShadeMode(mainWindow, stage, D3DRMSHADE_FLAT);
+        scene::SetLighting(mainWindow, stage);
         EXPECT_TRUE(Menu().IsChecked(ui::kCmdPoints));
         EXPECT_TRUE(Menu().IsChecked(ui::kCmdFlat));
         EXPECT_EQ(toolbar.Calls().empty(), !c.toolbar);
         EXPECT_EQ(marker->GetQuality(), D3DRMRENDER_FLAT);
-        scene::SetFillMode(mainWindow, D3DRMFILL_SOLID);
+        scene::SetFillMode(mainWindow, stage, D3DRMFILL_SOLID);
     }
     EXPECT_TRUE(errors.Messages().empty());
 }
 
 TEST_F(RenderSettings, TheColourModelInForceRebuildsNothing) {
     const auto device = app.device;
-    ASSERT_TRUE(scene::SetColorModel(mainWindow, app, state::kColorModelRGB));
+    ASSERT_TRUE(scene::SetColorModel(mainWindow, stage, state::kColorModelRGB));
     EXPECT_EQ(app.device, device);
     EXPECT_TRUE(Menu().Calls().empty());
     EXPECT_TRUE(viewWindow.Calls().empty());
@@ -157,16 +157,16 @@ TEST_F(RenderSettings, TheColourModelInForceRebuildsNothing) {
 // the scene, the selected skin and its group's quality are left as they were.
 TEST_F(RenderSettings, AnotherColourModelRebuildsTheDeviceAndMovesItsMark) {
     ASSERT_NE(LoadSelectedSkin(), nullptr);
-    scene::SetFillMode(mainWindow, D3DRMFILL_WIREFRAME);
+    scene::SetFillMode(mainWindow, stage, D3DRMFILL_WIREFRAME);
     const std::uint32_t quality = GroupQuality();
     const auto children = app.scene->GetChildren();
     ASSERT_TRUE(scene::ToggleDither(mainWindow, app));
     ASSERT_TRUE(scene::ToggleTextureFiltering(mainWindow, app));
     Menu().ClearCalls();
     const auto rgb = app.device;
-    ASSERT_TRUE(scene::SetColorModel(mainWindow, app, state::kColorModelMono));
+    ASSERT_TRUE(scene::SetColorModel(mainWindow, stage, state::kColorModelMono));
     EXPECT_EQ(app.scene->GetChildren(), children);
-    EXPECT_EQ(state::G().SelectedVisual, mesh.get());
+    EXPECT_EQ(stage.picked.visual, mesh.get());
     EXPECT_EQ(GroupQuality(), quality);
     EXPECT_NE(app.device, rgb);
     EXPECT_EQ(app.device->GetColorModel(), D3DCOLOR_MONO);
@@ -177,7 +177,7 @@ TEST_F(RenderSettings, AnotherColourModelRebuildsTheDeviceAndMovesItsMark) {
     EXPECT_TRUE(Menu().IsCheckedAt(ui::kRendererPosMonoModel));
     EXPECT_FALSE(Menu().IsCheckedAt(ui::kRendererPosRgbModel));
 
-    ASSERT_TRUE(scene::SetColorModel(mainWindow, app, state::kColorModelRGB));
+    ASSERT_TRUE(scene::SetColorModel(mainWindow, stage, state::kColorModelRGB));
     EXPECT_EQ(app.device->GetColorModel(), D3DCOLOR_RGB);
     EXPECT_FALSE(Menu().IsCheckedAt(ui::kRendererPosMonoModel));
     EXPECT_TRUE(Menu().IsCheckedAt(ui::kRendererPosRgbModel));
@@ -185,8 +185,8 @@ TEST_F(RenderSettings, AnotherColourModelRebuildsTheDeviceAndMovesItsMark) {
 }
 
 TEST_F(RenderSettings, AColourModelWhoseDeviceFailsLeavesTheMarks) {
-    state::G().D3DRM->FailNext(rm::RootCall::CreateDevice, E_OUTOFMEMORY);
-    EXPECT_FALSE(scene::SetColorModel(mainWindow, app, state::kColorModelMono));
+    stage.root->FailNext(rm::RootCall::CreateDevice, E_OUTOFMEMORY);
+    EXPECT_FALSE(scene::SetColorModel(mainWindow, stage, state::kColorModelMono));
     EXPECT_EQ(errors.Messages().size(), 1u);
     EXPECT_TRUE(Menu().Calls().empty());
     EXPECT_EQ(app.device, nullptr);

@@ -1,6 +1,5 @@
 #pragma once
-// A fixture of the default scene (no backdrop), made through a fresh root that is also the program's
-// D3DRM, with the program state reset before and after each test.
+// A fixture of the default scene (no backdrop), made through a fresh root that is also the stage's.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,14 +19,13 @@ inline void ExpectNear(rm::Vector3 a, rm::Vector3 b, float tolerance = 1e-5f) {
 class DefaultSceneFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        state::ResetGlobals();
         root = rm::Root::Create();
-        state::G().D3DRM = root;
+        stage.root = root;
         ASSERT_FALSE(scene::BuildDefaultScene(*root, {.backdrop = false}, &s).Failed());
     }
-    void TearDown() override { state::ResetGlobals(); }
 
     std::shared_ptr<rm::Root> root;
+    scene::Stage stage;
     scene::DefaultScene s;
 };
 

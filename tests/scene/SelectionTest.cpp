@@ -52,9 +52,9 @@ protected:
         const rm::Vector4 p = view.viewport->Transform(world);
         return {int(std::floor(p.x / p.w)), int(std::floor(p.y / p.w))};
     }
-    void PickAtPoint(rm::Vector3 world) const {
+    void PickAtPoint(rm::Vector3 world) {
         const auto [x, y] = PixelOf(world);
-        scene::PickAt(*view.viewport, x, y);
+        scene::PickAt(stage, *view.viewport, x, y);
     }
     // The visual the view shows nearest at a point of the scene, box included.
     rm::Visual* NearestAt(rm::Vector3 world) const {
@@ -70,112 +70,108 @@ protected:
 };
 
 TEST_F(SelectionScene, PickingASkinAMarkerAndEmptySpace) {
-    const state::Globals& g = state::G();
     PickAtPoint({0.5f, 0.25f, 0});
-    EXPECT_EQ(g.SelectedVisual, skin.get());
-    EXPECT_EQ(g.SelectedFrame, skinFrame.get());
-    EXPECT_EQ(g.SelectedLight, nullptr) << "a skin's frame has no light";
+    EXPECT_EQ(stage.picked.visual, skin.get());
+    EXPECT_EQ(stage.picked.frame, skinFrame.get());
+    EXPECT_EQ(stage.picked.light, nullptr) << "a skin's frame has no light";
 
     // The marker sits round its frame's origin; its light comes with it.
     PickAtPoint(rm::TransformPoint(Centre(*marker->AsMeshBuilder(), 0, marker->AsMeshBuilder()->GetVertexCount()),
                                    s.light->GetWorldTransform()));
-    EXPECT_EQ(g.SelectedVisual, marker.get());
-    EXPECT_EQ(g.SelectedFrame, s.light.get());
-    EXPECT_EQ(g.SelectedLight, s.light->GetLights().at(0).get());
+    EXPECT_EQ(stage.picked.visual, marker.get());
+    EXPECT_EQ(stage.picked.frame, s.light.get());
+    EXPECT_EQ(stage.picked.light, s.light->GetLights().at(0).get());
 
-    scene::PickAt(*view.viewport, 2, 797);
-    EXPECT_EQ(g.SelectedVisual, nullptr);
-    EXPECT_EQ(g.SelectedFrame, nullptr);
-    EXPECT_EQ(g.SelectedLight, nullptr);
-    EXPECT_EQ(g.SelectionBox, nullptr);
+    scene::PickAt(stage, *view.viewport, 2, 797);
+    EXPECT_EQ(stage.picked.visual, nullptr);
+    EXPECT_EQ(stage.picked.frame, nullptr);
+    EXPECT_EQ(stage.picked.light, nullptr);
+    EXPECT_EQ(stage.picked.box, nullptr);
 }
 
 // Where the box's rod covers the skin's edge, the box is what the view shows nearest; a click there still
 // selects the skin, and a click on empty space takes the box away.
 TEST_F(SelectionScene, TheBoxIsNeverPickedAndEmptySpaceRemovesIt) {
-    const state::Globals& g = state::G();
-    EXPECT_TRUE(scene::ToggleBoundingBoxes());
+    EXPECT_TRUE(scene::ToggleBoundingBoxes(stage));
     const rm::Vector3 edge{-0.99f, 0.3f, 0};
     for (int click = 0; click < 2; ++click) {
         SCOPED_TRACE(click);
         PickAtPoint(edge);
-        EXPECT_EQ(g.SelectedVisual, skin.get());
-        ASSERT_NE(g.SelectionBox, nullptr);
+        EXPECT_EQ(stage.picked.visual, skin.get());
+        ASSERT_NE(stage.picked.box, nullptr);
         ASSERT_EQ(skinFrame->GetVisuals().size(), 2u);
-        EXPECT_EQ(skinFrame->GetVisuals()[1].get(), g.SelectionBox);
-        EXPECT_EQ(NearestAt(edge), g.SelectionBox) << "the case would show nothing";
+        EXPECT_EQ(skinFrame->GetVisuals()[1].get(), stage.picked.box);
+        EXPECT_EQ(NearestAt(edge), stage.picked.box) << "the case would show nothing";
     }
     std::weak_ptr<rm::Visual> box = skinFrame->GetVisuals()[1];
-    scene::PickAt(*view.viewport, 2, 797);
-    EXPECT_EQ(g.SelectedFrame, nullptr);
-    EXPECT_EQ(g.SelectionBox, nullptr);
+    scene::PickAt(stage, *view.viewport, 2, 797);
+    EXPECT_EQ(stage.picked.frame, nullptr);
+    EXPECT_EQ(stage.picked.box, nullptr);
     EXPECT_EQ(skinFrame->GetVisuals().size(), 1u);
     EXPECT_TRUE(box.expired()) << "the frame held the box's only reference";
 }
 
 TEST_F(SelectionScene, BoundingBoxesComeAndGoWithTheToggle) {
-    state::Globals& g = state::G();
-    scene::SelectObject(skin.get(), skinFrame.get());
-    EXPECT_EQ(g.SelectionBox, nullptr) << "boxes start off";
+    scene::SelectObject(stage, skin.get(), skinFrame.get());
+    EXPECT_EQ(stage.picked.box, nullptr) << "boxes start off";
     EXPECT_EQ(skinFrame->GetVisuals().size(), 1u);
 
-    EXPECT_TRUE(scene::ToggleBoundingBoxes());
-    ASSERT_NE(g.SelectionBox, nullptr);
-    EXPECT_EQ(g.SelectedVisual, skin.get());
-    EXPECT_EQ(g.SelectedFrame, skinFrame.get());
+    EXPECT_TRUE(scene::ToggleBoundingBoxes(stage));
+    ASSERT_NE(stage.picked.box, nullptr);
+    EXPECT_EQ(stage.picked.visual, skin.get());
+    EXPECT_EQ(stage.picked.frame, skinFrame.get());
     ASSERT_EQ(skinFrame->GetVisuals().size(), 2u);
-    EXPECT_EQ(skinFrame->GetVisuals()[1].get(), g.SelectionBox);
+    EXPECT_EQ(skinFrame->GetVisuals()[1].get(), stage.picked.box);
     std::vector<rm::VisualBatch> batches;
-    g.SelectionBox->GetBatches(batches);
+    stage.picked.box->GetBatches(batches);
     ASSERT_FALSE(batches.empty());
     for (const auto& b : batches)
         for (std::uint32_t i = 0; i < b.vertexCount; ++i) ASSERT_EQ(b.vertices[i].color, 0xFFFFFFFFu) << i;
     // The skin's box (the square, flat in z) and the spike to z = 0.5, thickened by the rods.
     rm::Box box;
-    ASSERT_EQ(g.SelectionBox->GetBox(&box), D3DRM_OK);
+    ASSERT_EQ(stage.picked.box->GetBox(&box), D3DRM_OK);
     ExpectNear(box.min, {-1.02f, -1.02f, -0.02f}, 0.01f);
     ExpectNear(box.max, {1.02f, 1.02f, 0.5f}, 0.01f);
 
-    EXPECT_FALSE(scene::ToggleBoundingBoxes());
-    EXPECT_EQ(g.SelectionBox, nullptr);
-    EXPECT_EQ(g.SelectedVisual, skin.get()) << "the selection stays";
+    EXPECT_FALSE(scene::ToggleBoundingBoxes(stage));
+    EXPECT_EQ(stage.picked.box, nullptr);
+    EXPECT_EQ(stage.picked.visual, skin.get()) << "the selection stays";
     EXPECT_EQ(skinFrame->GetVisuals().size(), 1u);
 
     // With nothing selected the toggle only flips the flag.
-    scene::ClearSelection();
-    EXPECT_TRUE(scene::ToggleBoundingBoxes());
-    EXPECT_EQ(g.SelectionBox, nullptr);
-    EXPECT_EQ(g.ShowBoundingBoxes, 1);
+    scene::ClearSelection(stage);
+    EXPECT_TRUE(scene::ToggleBoundingBoxes(stage));
+    EXPECT_EQ(stage.picked.box, nullptr);
+    EXPECT_EQ(stage.showBoundingBoxes, 1);
 }
 
 // Deleting the default light's frame takes the directional light and its marker out of the scene, and the
 // selection, light included, points at nothing that was freed.
 TEST_F(SelectionScene, DeletingTheDefaultLightFrame) {
-    state::Globals& g = state::G();
-    g.ShowBoundingBoxes = 1;
+    stage.showBoundingBoxes = 1;
     std::weak_ptr<rm::Light> light = s.light->GetLights().at(0);
     std::weak_ptr<rm::Visual> markerLeft = marker;
     std::weak_ptr<rm::Frame> frame = s.light;
-    scene::SelectObject(marker.get(), s.light.get());
-    ASSERT_EQ(g.SelectedLight, light.lock().get());
-    ASSERT_NE(g.SelectionBox, nullptr);
+    scene::SelectObject(stage, marker.get(), s.light.get());
+    ASSERT_EQ(stage.picked.light, light.lock().get());
+    ASSERT_NE(stage.picked.box, nullptr);
     marker.reset();
     s.light.reset();
 
-    scene::DeleteSelected();
+    scene::DeleteSelected(stage);
     EXPECT_TRUE(frame.expired());
     EXPECT_TRUE(light.expired());
     EXPECT_TRUE(markerLeft.expired());
-    EXPECT_EQ(g.SelectedFrame, nullptr);
-    EXPECT_EQ(g.SelectedVisual, nullptr);
-    EXPECT_EQ(g.SelectedLight, nullptr);
-    EXPECT_EQ(g.SelectionBox, nullptr);
+    EXPECT_EQ(stage.picked.frame, nullptr);
+    EXPECT_EQ(stage.picked.visual, nullptr);
+    EXPECT_EQ(stage.picked.light, nullptr);
+    EXPECT_EQ(stage.picked.box, nullptr);
     const auto& left = s.scene->GetChildren();
     EXPECT_EQ(left.size(), 2u) << "pivot and the skin stay";
     for (const auto& child : left) EXPECT_TRUE(child->GetLights().empty());
 
     // Nothing selected: nothing happens.
-    scene::DeleteSelected();
+    scene::DeleteSelected(stage);
     EXPECT_EQ(s.scene->GetChildren().size(), 2u);
 }
 
@@ -183,26 +179,25 @@ TEST_F(SelectionScene, ASceneRootIsNeverDeleted) {
     std::shared_ptr<rm::MeshBuilder> onRoot;
     ASSERT_EQ(root->CreateMeshBuilder(&onRoot), D3DRM_OK);
     ASSERT_EQ(s.scene->AddVisual(onRoot), D3DRM_OK);
-    scene::SelectObject(onRoot.get(), s.scene.get());
-    EXPECT_EQ(state::G().SelectedLight, s.scene->GetLights().at(0).get()) << "the ambient light";
-    scene::DeleteSelected();
-    EXPECT_EQ(state::G().SelectedFrame, nullptr);
+    scene::SelectObject(stage, onRoot.get(), s.scene.get());
+    EXPECT_EQ(stage.picked.light, s.scene->GetLights().at(0).get()) << "the ambient light";
+    scene::DeleteSelected(stage);
+    EXPECT_EQ(stage.picked.frame, nullptr);
     EXPECT_EQ(s.scene->GetChildren().size(), 3u);
     EXPECT_EQ(s.scene->GetVisuals().size(), 1u);
 }
 
 TEST_F(SelectionScene, WithoutARootOrMemoryTheSelectionHasNoBox) {
-    state::Globals& g = state::G();
-    g.ShowBoundingBoxes = 1;
+    stage.showBoundingBoxes = 1;
     root->FailNext(rm::RootCall::CreateMeshBuilder, E_OUTOFMEMORY);
-    scene::SelectObject(skin.get(), skinFrame.get());
-    EXPECT_EQ(g.SelectedVisual, skin.get());
-    EXPECT_EQ(g.SelectionBox, nullptr);
+    scene::SelectObject(stage, skin.get(), skinFrame.get());
+    EXPECT_EQ(stage.picked.visual, skin.get());
+    EXPECT_EQ(stage.picked.box, nullptr);
     EXPECT_EQ(skinFrame->GetVisuals().size(), 1u);
-    g.D3DRM.reset();
-    scene::SelectObject(skin.get(), skinFrame.get());
-    EXPECT_EQ(g.SelectedFrame, skinFrame.get());
-    EXPECT_EQ(g.SelectionBox, nullptr);
+    stage.root.reset();
+    scene::SelectObject(stage, skin.get(), skinFrame.get());
+    EXPECT_EQ(stage.picked.frame, skinFrame.get());
+    EXPECT_EQ(stage.picked.box, nullptr);
 }
 
 // --- the box's pieces
@@ -318,11 +313,9 @@ TEST(BoxPieces, ConesShareTheRodsRingAndTheApexTakesNormalOne) {
 
 // The spike from the frame's origin (outside this box), its arrowhead, then the twelve edges in order.
 TEST(BoxPieces, TheBoxVisualIsTheSpikeTheArrowAndTwelveEdges) {
-    state::ResetGlobals();
-    state::G().D3DRM = rm::Root::Create();
+    const auto root = rm::Root::Create();
     const rm::Box box{{1, 2, 3}, {4, 6, 5}};
-    const auto builder = scene::MakeBoxVisual(box);
-    state::ResetGlobals();
+    const auto builder = scene::MakeBoxVisual(root.get(), box);
     ASSERT_NE(builder, nullptr);
     ASSERT_EQ(builder->GetVertexCount(), 16u + 9u + 12u * 16u);
     ASSERT_EQ(builder->GetFaceCount(), 10u + 9u + 12u * 10u);

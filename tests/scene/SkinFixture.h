@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 
 class SkinFixture : public ProgramFixture {
 protected:
+    using ProgramFixture::ProgramFixture;
+
     void SetUp() override {
         previous_ = fs::current_path();
         std::string pattern = (fs::temp_directory_path() / "plindra-scene-XXXXXX").string();
@@ -34,15 +36,15 @@ protected:
         dir = pattern;
         fs::current_path(dir);
         rm::SearchPath::Reset();
-        state::G().BoneSelector = &selector;
-        state::G().StartDirectory = dir.string() + "/";
+        stage.ui.boneSelector = &selector;
+        stage.startDirectory = dir.string() + "/";
         app.scene = rm::Frame::Create();
     }
 
     void TearDown() override {
-        scene::ClearSelection();
+        scene::ClearSelection(stage);
         app.scene.reset();
-        state::G().BoneSelector = nullptr;
+        stage.ui.boneSelector = nullptr;
         fs::current_path(previous_);
         fs::remove_all(dir);
     }

@@ -23,20 +23,20 @@ std::vector<std::string> Entries(const ui::BoneSelector& selector) {
     return out;
 }
 
-skin::SkinRecord* SelectedRecord() { return scene::SkinRecordOf(state::G().SelectedVisual); }
+skin::SkinRecord* SelectedRecord(const scene::Stage& stage) { return scene::SkinRecordOf(stage.picked.visual); }
 
 TEST_F(SkinLoading, FillsTheBoneSelectorAndSelectsTheNewSkin) {
-    ASSERT_EQ(scene::ReadSkin(Data("three-bones.skn"), "", app), scene::kSkinLoaded) << errors.Last();
+    ASSERT_EQ(scene::ReadSkin(stage, Data("three-bones.skn"), ""), scene::kSkinLoaded) << errors.Last();
     ASSERT_EQ(app.scene->GetChildren().size(), 1u);
     const auto& frame = app.scene->GetChildren()[0];
-    EXPECT_EQ(state::G().SelectedFrame, frame.get());
+    EXPECT_EQ(stage.picked.frame, frame.get());
     ASSERT_EQ(frame->GetVisuals().size(), 1u);
-    EXPECT_EQ(state::G().SelectedVisual, frame->GetVisuals()[0].get());
+    EXPECT_EQ(stage.picked.visual, frame->GetVisuals()[0].get());
     EXPECT_EQ(Entries(selector), (std::vector<std::string>{"PELVIS", "HEAD", "L_ARM", "All", "None"}));
     EXPECT_EQ(selector.Selection(), 3) << "All";
     EXPECT_EQ(selector.Calls().front(), "Clear");
 
-    skin::SkinRecord* record = SelectedRecord();
+    skin::SkinRecord* record = SelectedRecord(stage);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->tag, skin::kSkinTag);
     const rm::Vector3 at = frame->GetPosition(app.scene.get());
@@ -44,7 +44,7 @@ TEST_F(SkinLoading, FillsTheBoneSelectorAndSelectsTheNewSkin) {
     // The group holds the vertices placed with bone translations, as a skin of several bones is.
     auto placed = Placed("three-bones.skn");
     std::vector<D3DRMVERTEX> shown(record->vertexCount);
-    auto* mesh = state::G().SelectedVisual->AsMesh();
+    auto* mesh = stage.picked.visual->AsMesh();
     ASSERT_EQ(mesh->GetVertices(record->groupId, 0, record->vertexCount, shown.data()), D3DRM_OK);
     for (std::uint32_t i = 0; i < record->vertexCount; ++i) {
         EXPECT_EQ(shown[i].position.x, placed->vertices[i].position.x);
@@ -58,8 +58,8 @@ TEST_F(SkinLoading, ASkinOfOneBoneIsPlacedWithoutTranslations) {
     const std::string path = (dir / "hand.skn").string();
     std::ofstream(path) << "hand\nxskin-hand\n1\nR_HAND\n1\n0 1 2\n1\n0 0 3 -1 0\n3\n0 0\n1 0\n0 1\n0\n3\n"
                            "0 0 0 0 0 1\n0.1 0 0 0 0 1\n0 0.1 0 0 0 1\n";
-    ASSERT_EQ(scene::ReadSkin(path, "", app), scene::kSkinLoaded) << errors.Last();
-    skin::SkinRecord* record = SelectedRecord();
+    ASSERT_EQ(scene::ReadSkin(stage, path, ""), scene::kSkinLoaded) << errors.Last();
+    skin::SkinRecord* record = SelectedRecord(stage);
     ASSERT_NE(record, nullptr);
     auto apart = skin::TryParseSkin(path);
     ASSERT_TRUE(apart.record);
@@ -81,8 +81,8 @@ TEST_F(SkinLoading, BinaryMeshesLoadAsTheirTextSkinsWhateverTheirNames) {
     fs::copy_file(Sample("hands.skn"), dir / "hands-text.bmf");
     for (const std::string& path : {Sample("hands.bmf"), (dir / "hands-binary.skn").string(), (dir / "hands-text.bmf").string()}) {
         SCOPED_TRACE(path);
-        ASSERT_EQ(scene::ReadSkin(path, "", app), scene::kSkinLoaded) << errors.Last();
-        skin::SkinRecord* record = SelectedRecord();
+        ASSERT_EQ(scene::ReadSkin(stage, path, ""), scene::kSkinLoaded) << errors.Last();
+        skin::SkinRecord* record = SelectedRecord(stage);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->skinPath, path);
         EXPECT_EQ(Entries(selector), (std::vector<std::string>{"L_HAND", "L_FINGER0", "R_HAND", "R_FINGER0", "All", "None"}));
@@ -101,13 +101,13 @@ TEST_F(SkinLoading, BinaryMeshesLoadAsTheirTextSkinsWhateverTheirNames) {
 }
 
 TEST_F(SkinLoading, TheSameFileTwiceGivesTwoSkinsEachWithItsOwnRecord) {
-    ASSERT_EQ(scene::ReadSkin(Data("arms.skn"), "", app), scene::kSkinLoaded);
-    skin::SkinRecord* first = SelectedRecord();
-    ASSERT_EQ(scene::ReadSkin(Data("arms.skn"), "", app), scene::kSkinLoaded);
-    skin::SkinRecord* second = SelectedRecord();
+    ASSERT_EQ(scene::ReadSkin(stage, Data("arms.skn"), ""), scene::kSkinLoaded);
+    skin::SkinRecord* first = SelectedRecord(stage);
+    ASSERT_EQ(scene::ReadSkin(stage, Data("arms.skn"), ""), scene::kSkinLoaded);
+    skin::SkinRecord* second = SelectedRecord(stage);
     ASSERT_EQ(app.scene->GetChildren().size(), 2u);
     EXPECT_NE(first, second);
-    EXPECT_EQ(state::G().SelectedFrame, app.scene->GetChildren()[1].get());
+    EXPECT_EQ(stage.picked.frame, app.scene->GetChildren()[1].get());
     EXPECT_EQ(scene::SkinRecordOf(app.scene->GetChildren()[0]->GetVisuals()[0].get()), first);
 }
 
@@ -137,33 +137,33 @@ TEST_F(SkinLoading, ARefusedFileLeavesSceneSelectionAndSelectorAsTheyWere) {
         {"no frame", Data("arms.skn"), rm::RootCall::CreateFrame, E_OUTOFMEMORY, "Failed to create a parent frame"},
         {"no mesh", Data("arms.skn"), rm::RootCall::CreateMesh, D3DRMERR_BADALLOC, "Failed to create a mesh"},
     };
-    ASSERT_EQ(scene::ReadSkin(Data("three-bones.skn"), "", app), scene::kSkinLoaded);
-    rm::Frame* const frame = state::G().SelectedFrame;
-    rm::Visual* const visual = state::G().SelectedVisual;
+    ASSERT_EQ(scene::ReadSkin(stage, Data("three-bones.skn"), ""), scene::kSkinLoaded);
+    rm::Frame* const frame = stage.picked.frame;
+    rm::Visual* const visual = stage.picked.visual;
     const auto entries = Entries(selector);
     const std::size_t frames = app.scene->GetChildren().size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors.Clear();
         selector.ClearCalls();
-        state::G().D3DRM->FailNext(c.failing, c.injected);
-        EXPECT_EQ(scene::ReadSkin(c.path, "", app), scene::kSkinRefused);
+        stage.root->FailNext(c.failing, c.injected);
+        EXPECT_EQ(scene::ReadSkin(stage, c.path, ""), scene::kSkinRefused);
         ASSERT_EQ(errors.Messages().size(), 1u) << "one message says why";
         EXPECT_NE(errors.Last().find(c.message), std::string::npos) << errors.Last();
         EXPECT_EQ(app.scene->GetChildren().size(), frames);
-        EXPECT_EQ(state::G().SelectedFrame, frame);
-        EXPECT_EQ(state::G().SelectedVisual, visual);
+        EXPECT_EQ(stage.picked.frame, frame);
+        EXPECT_EQ(stage.picked.visual, visual);
         EXPECT_TRUE(selector.Calls().empty());
         EXPECT_EQ(Entries(selector), entries);
     }
 }
 
 TEST_F(SkinLoading, WithoutASceneOrARootNothingIsLoaded) {
-    state::G().D3DRM.reset();
-    EXPECT_EQ(scene::ReadSkin(Data("arms.skn"), "", app), scene::kSkinRefused);
+    stage.root.reset();
+    EXPECT_EQ(scene::ReadSkin(stage, Data("arms.skn"), ""), scene::kSkinRefused);
     EXPECT_EQ(errors.Last(), "Failed to create a parent frame");
     EXPECT_TRUE(app.scene->GetChildren().empty());
-    EXPECT_EQ(state::G().SelectedVisual, nullptr);
+    EXPECT_EQ(stage.picked.visual, nullptr);
 }
 
 }  // namespace

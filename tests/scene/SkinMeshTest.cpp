@@ -25,7 +25,7 @@ protected:
     SkinFrame Loaded(const std::string& name) {
         SkinFrame s;
         auto record = Placed(name);
-        EXPECT_TRUE(scene::CreateSkinFrame(app, &s));
+        EXPECT_TRUE(scene::CreateSkinFrame(stage, &s));
         EXPECT_TRUE(scene::AddSkinGroup(*s.mesh, *record));
         record->tag = skin::kSkinTag;
         EXPECT_TRUE(scene::AttachSkinRecord(*s.mesh, *s.frame, record));
@@ -45,15 +45,15 @@ TEST_F(SkinMeshTest, CreateSkinFrameLeavesNothingInTheSceneWhenAStepFails) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors.Clear();
-        state::G().D3DRM->FailNext(c.failing, D3DRMERR_BADALLOC);
+        stage.root->FailNext(c.failing, D3DRMERR_BADALLOC);
         SkinFrame s;
-        EXPECT_FALSE(scene::CreateSkinFrame(app, &s));
+        EXPECT_FALSE(scene::CreateSkinFrame(stage, &s));
         EXPECT_EQ(errors.Last(), c.message);
         EXPECT_TRUE(app.scene->GetChildren().empty());
         EXPECT_EQ(s.frame, nullptr);
     }
     SkinFrame s;
-    ASSERT_TRUE(scene::CreateSkinFrame(app, &s));
+    ASSERT_TRUE(scene::CreateSkinFrame(stage, &s));
     ASSERT_EQ(app.scene->GetChildren().size(), 1u);
     EXPECT_EQ(app.scene->GetChildren()[0], s.frame);
     EXPECT_TRUE(s.frame->GetVisuals().empty()) << "the mesh joins its frame only with its record";
@@ -63,7 +63,7 @@ TEST_F(SkinMeshTest, CreateSkinFrameLeavesNothingInTheSceneWhenAStepFails) {
 TEST_F(SkinMeshTest, AddSkinGroupTakesTheFacesAndThePlacedVertices) {
     auto record = Placed("three-bones.skn");
     SkinFrame s;
-    ASSERT_TRUE(scene::CreateSkinFrame(app, &s));
+    ASSERT_TRUE(scene::CreateSkinFrame(stage, &s));
     // A group made before moves the skin's group to id 1, which the record must remember.
     rm::GroupIndex other = 0;
     ASSERT_EQ(s.mesh->AddGroup(1, 0, 3, nullptr, &other), D3DRM_OK);
@@ -126,7 +126,7 @@ TEST_F(SkinMeshTest, UploadVerticesSendsTheWholeGroupOrNothing) {
     EXPECT_EQ(GroupVertices(*s.mesh, record->groupId)[0].position.x, before[0].position.x);
 }
 
-TEST_F(SkinMeshTest, TheRecordLivesAsLongAsItsMeshAndItsEndEmptiesTheBoneSelector) {
+TEST_F(SkinMeshTest, TheRecordLivesAsLongAsItsMeshAndDeletingItEmptiesTheBoneSelector) {
     SkinFrame first = Loaded("three-bones.skn");
     SkinFrame second = Loaded("arms.skn");
     ASSERT_EQ(first.frame->GetVisuals().size(), 1u);
@@ -138,16 +138,17 @@ TEST_F(SkinMeshTest, TheRecordLivesAsLongAsItsMeshAndItsEndEmptiesTheBoneSelecto
     selector.ClearCalls();
 
     std::weak_ptr<rm::Mesh> watch = first.mesh;
+    scene::SelectObject(stage, first.mesh.get(), first.frame.get());
     first = {};
     EXPECT_TRUE(selector.Calls().empty()) << "the scene still holds the skin";
-    ASSERT_EQ(app.scene->DeleteChild(app.scene->GetChildren()[0].get()), D3DRM_OK);
+    scene::DeleteSelected(stage);
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(selector.Calls(), std::vector<std::string>{"Clear"}) << "even though another skin stays";
     EXPECT_EQ(selector.Count(), 0);
     EXPECT_NE(scene::SkinRecordOf(second.mesh.get()), nullptr);
 
     // Without a bone selector a skin still dies whole.
-    state::G().BoneSelector = nullptr;
+    stage.ui.boneSelector = nullptr;
     second = {};
     app.scene.reset();
     EXPECT_EQ(selector.Calls().size(), 1u);

@@ -20,8 +20,8 @@ class SkinTextures : public scene_test::SkinFixture {
 protected:
     // Opens arms.skn with the bitmap (empty: none) and gives its mesh and record.
     void Open(const std::string& bitmap) {
-        ASSERT_EQ(scene::ReadSkin(Data("arms.skn"), bitmap, app), scene::kSkinLoaded) << errors.Last();
-        mesh = state::G().SelectedVisual->AsMesh();
+        ASSERT_EQ(scene::ReadSkin(stage, Data("arms.skn"), bitmap), scene::kSkinLoaded) << errors.Last();
+        mesh = stage.picked.visual->AsMesh();
         record = scene::SkinRecordOf(mesh);
         ASSERT_NE(record, nullptr);
     }
@@ -108,14 +108,14 @@ TEST_F(SkinTextures, ReloadReadsTheBitmapsAgainFromDisk) {
     const std::string path = WriteBitmap("skin.bmp", kRed);
     Open(path);
     WriteBitmap("skin.bmp", kBlue);
-    scene::ReplaceSkinTexture(mesh, "");
+    scene::ReplaceSkinTexture(stage, mesh, "");
     EXPECT_EQ(ShownColor(), kBlue);
     EXPECT_EQ(record->texturePath, path);
     EXPECT_EQ(record->textureIsBlank, 0u);
 
     // Gone from disk: the own texture falls back to the blank bitmap, still shown as the own one.
     std::filesystem::remove(path);
-    scene::ReplaceSkinTexture(mesh, "");
+    scene::ReplaceSkinTexture(stage, mesh, "");
     EXPECT_EQ(record->texturePath, "skinblank.bmp");
     ASSERT_NE(record->texture, nullptr);
     EXPECT_EQ(Shown(), record->texture);
@@ -126,7 +126,7 @@ TEST_F(SkinTextures, ANewTextureWhileTheBlankIsShownStaysHiddenUntilToggled) {
     Open(WriteBitmap("red.bmp", kRed));
     scene::ToggleSkinTexture(mesh);
     const std::string green = WriteBitmap("green.bmp", kGreen);
-    scene::ReplaceSkinTexture(mesh, green);
+    scene::ReplaceSkinTexture(stage, mesh, green);
     EXPECT_EQ(record->texturePath, green);
     EXPECT_EQ(record->textureIsBlank, 1u);
     EXPECT_EQ(Shown(), record->blankTexture);
@@ -137,14 +137,14 @@ TEST_F(SkinTextures, ANewTextureWhileTheBlankIsShownStaysHiddenUntilToggled) {
 TEST_F(SkinTextures, ReplacingNeedsASkinAndSomethingToReadWith) {
     Open(WriteBitmap("red.bmp", kRed));
     auto plain = rm::Mesh::Create();
-    scene::ReplaceSkinTexture(nullptr, "");
+    scene::ReplaceSkinTexture(stage, nullptr, "");
     EXPECT_EQ(errors.Last(), "No Mesh Selected");
-    scene::ReplaceSkinTexture(plain.get(), "");
+    scene::ReplaceSkinTexture(stage, plain.get(), "");
     EXPECT_EQ(errors.Last(), "Can't Load Texture for a Non-SIMs Mesh (you may have a light selected).\n");
 
     const auto texture = record->texture, blank = record->blankTexture;
-    state::G().D3DRM.reset();
-    scene::ReplaceSkinTexture(mesh, WriteBitmap("green.bmp", kGreen));
+    stage.root.reset();
+    scene::ReplaceSkinTexture(stage, mesh, WriteBitmap("green.bmp", kGreen));
     EXPECT_EQ(errors.Last(), std::string("Failed to create Direct3DRM.\n") + rm::ErrorText(D3DRMERR_BADOBJECT));
     EXPECT_EQ(record->texture, texture);
     EXPECT_EQ(record->blankTexture, blank);

@@ -21,8 +21,8 @@ protected:
 TEST_F(StartUpRenderSettings, ShowGouraudAndTurnTheNewDevicesFilteringBilinear) {
     Start();
     ASSERT_EQ(app.device->GetTextureQuality(), D3DRMTEXTURE_NEAREST);
-    scene::SetShadeMode(mainWindow, D3DRMSHADE_FLAT);
-    ASSERT_TRUE(scene::ApplyStartUpRenderSettings(mainWindow, app));
+    scene::SetShadeMode(mainWindow, stage, D3DRMSHADE_FLAT);
+    ASSERT_TRUE(scene::ApplyStartUpRenderSettings(mainWindow, stage));
     EXPECT_EQ(app.device->GetTextureQuality(), D3DRMTEXTURE_LINEAR);
     EXPECT_TRUE(Menu().IsCheckedAt(ui::kRendererPosTextureFiltering));
     EXPECT_TRUE(Menu().IsChecked(ui::kCmdGouraud));
@@ -34,7 +34,7 @@ TEST_F(StartUpRenderSettings, ShowGouraudAndTurnTheNewDevicesFilteringBilinear) 
 
 // Without a device the filtering cannot be set: said, and start-up told to stop.
 TEST_F(StartUpRenderSettings, FailWithoutADevice) {
-    EXPECT_FALSE(scene::ApplyStartUpRenderSettings(mainWindow, app));
+    EXPECT_FALSE(scene::ApplyStartUpRenderSettings(mainWindow, stage));
     EXPECT_EQ(errors.Messages(), std::vector<std::string>{"Setting texture quality failed.\n\r\n"});
 }
 

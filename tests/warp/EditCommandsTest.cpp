@@ -18,14 +18,6 @@ using namespace warp_test;
 constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
-void Step(int command) { warp::StepCommand(command, state::G().SelectedFrame, state::G().SelectedVisual); }
-
-void Lock(bool x, bool y, bool z) {
-    state::G().LockX = x;
-    state::G().LockY = y;
-    state::G().LockZ = z;
-}
-
 // Every warp value of every bone and of the skin, to see that nothing moved.
 std::vector<float> Warps(const skin::SkinRecord& r) {
     std::vector<float> out;
@@ -45,7 +37,14 @@ std::vector<std::uint32_t> Colors(const std::vector<D3DRMVERTEX>& vertices) {
     return out;
 }
 
-using EditCommands = WarpFixture;
+// The step commands with axis locks of the test's own.
+class EditCommands : public WarpFixture {
+protected:
+    void Step(int command) { warp::StepCommand(stage.ui, locks, command, stage.picked.frame, stage.picked.visual); }
+    void Lock(bool x, bool y, bool z) { locks = {x, y, z}; }
+
+    warp::AxisLocks locks;
+};
 
 TEST_F(EditCommands, TenRotateOutStepsOnlyYUnlockedTurnOneArm) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
@@ -109,8 +108,8 @@ TEST_F(EditCommands, StepsOfEachCommandHonourTheLocks) {
             EXPECT_EQ(r->modified, shown ? 1u : 0u) << what;
             EXPECT_EQ(mainWindow.Calls().size(), shown ? 1u : 0u) << what;
             statusBar.SetPaneText(c.pane, "");
-            scene::DeleteSelected();
-            scene::ClearSelection();
+            scene::DeleteSelected(stage);
+            scene::ClearSelection(stage);
         }
     }
 }
@@ -118,7 +117,7 @@ TEST_F(EditCommands, StepsOfEachCommandHonourTheLocks) {
 TEST_F(EditCommands, AllAccumulatesWithoutWrapWhileEveryBoneWraps) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(warp::RotateSelectedBones(Mesh(), 1, 1, 1));
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 1, 1, 1));
     ExpectTriple(r->allRotation, {200, 200, 200});
     EXPECT_EQ(statusBar.PaneText(1), "Rotation X Y Z: 200.00  200.00  200.00");
     for (std::uint32_t k = 0; k < r->boneCount; ++k) {
@@ -138,9 +137,9 @@ TEST_F(EditCommands, NoneChosenChangesNothing) {
     const std::vector<float> warps = Warps(*r);
     const std::vector<D3DRMVERTEX> shown = Shown(*r);
     ClearLogs();
-    EXPECT_FALSE(warp::RotateSelectedBones(Mesh(), 1, 1, 1));
-    EXPECT_TRUE(warp::ScaleSelectedBones(Mesh(), 0.05f, 0.05f, 0.05f));
-    EXPECT_TRUE(warp::OffsetSelectedBones(Mesh(), 0.01f, 0.01f, 0.01f));
+    EXPECT_FALSE(warp::RotateSelectedBones(stage.ui, Mesh(), 1, 1, 1));
+    EXPECT_TRUE(warp::ScaleSelectedBones(stage.ui, Mesh(), 0.05f, 0.05f, 0.05f));
+    EXPECT_TRUE(warp::OffsetSelectedBones(stage.ui, Mesh(), 0.01f, 0.01f, 0.01f));
     ASSERT_EQ(errors.Messages().size(), 3u);
     for (const std::string& m : errors.Messages())
         EXPECT_EQ(m, "No Mesh Parts are currently Selected\nPlease select a body part, or \"All\"\r\n");
@@ -169,7 +168,7 @@ TEST_F(EditCommands, ALinkedStepGoesToTheCounterpartToo) {
         ASSERT_NE(r, nullptr);
         r->linkPairs = c.link;
         warp::SelectBone(Mesh(), int(c.chosen));
-        ASSERT_TRUE(warp::RotateSelectedBones(Mesh(), 1, 2, 4));
+        ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 1, 2, 4));
         ExpectTriple(r->bones[c.chosen].warpRotation, c.chosenWarp);
         ExpectTriple(r->bones[c.other].warpRotation, c.otherWarp);
         ExpectTriple(r->bones[c.other].shownRotation, c.otherWarp.y == 0 ? rm::Vector3{0, 0, 0} : rm::Vector3{1, 2, 4});
@@ -182,7 +181,7 @@ TEST_F(EditCommands, PoseRotationsLeaveThePelvisAlone) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
     r->poseMode = 1;
-    ASSERT_TRUE(warp::RotateSelectedBones(Mesh(), 1, 1, 1));
+    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 1, 1, 1));
     EXPECT_EQ(statusBar.PaneText(1), "*Rotation X Y Z: 1.00  1.00  1.00");
     ExpectTriple(r->allPoseRotation, {1, 1, 1});
     ExpectTriple(r->allRotation, {0, 0, 0});
@@ -197,16 +196,16 @@ TEST_F(EditCommands, PoseRotationsLeaveThePelvisAlone) {
     const std::vector<D3DRMVERTEX> shown = Shown(*r);
     errors.Clear();
     ClearLogs();
-    EXPECT_FALSE(warp::RotateSelectedBones(Mesh(), 1, 1, 1));
+    EXPECT_FALSE(warp::RotateSelectedBones(stage.ui, Mesh(), 1, 1, 1));
     EXPECT_EQ(errors.Last(), "Pose Rotations are not applied to the PELVIS");
     EXPECT_EQ(Warps(*r), warps);
     EXPECT_TRUE(SamePositions(Shown(*r), shown));
     EXPECT_TRUE(statusBar.Calls().empty());
     // Only rotation is refused: the PELVIS still scales in pose mode, and rotates out of it.
-    EXPECT_TRUE(warp::ScaleSelectedBones(Mesh(), 0.05f, 0, 0));
+    EXPECT_TRUE(warp::ScaleSelectedBones(stage.ui, Mesh(), 0.05f, 0, 0));
     ExpectTriple(r->bones[kPelvis].shownScale, {1.05f, 1, 1});
     r->poseMode = 0;
-    EXPECT_TRUE(warp::RotateSelectedBones(Mesh(), 1, 0, 0));
+    EXPECT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 1, 0, 0));
     ExpectTriple(r->bones[kPelvis].shownRotation, {1, 0, 0});
     EXPECT_EQ(errors.Messages().size(), 1u);
 }
@@ -234,11 +233,11 @@ TEST_F(EditCommands, StepCommandsNeedAStatusBarAMeshAndAStepId) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
     const std::vector<float> warps = Warps(*r);
-    state::G().StatusBar = nullptr;
+    stage.ui.statusBar = nullptr;
     Step(ui::kCmdRotateOut);
-    state::G().StatusBar = &statusBar;
-    warp::StepCommand(ui::kCmdRotateOut, state::G().SelectedFrame, nullptr);
-    warp::StepCommand(ui::kCmdLockX, state::G().SelectedFrame, state::G().SelectedVisual);
+    stage.ui.statusBar = &statusBar;
+    warp::StepCommand(stage.ui, locks, ui::kCmdRotateOut, stage.picked.frame, nullptr);
+    warp::StepCommand(stage.ui, locks, ui::kCmdLockX, stage.picked.frame, stage.picked.visual);
     EXPECT_EQ(Warps(*r), warps);
     EXPECT_TRUE(mainWindow.Calls().empty());
     Step(ui::kCmdMoveOut);
@@ -252,7 +251,7 @@ TEST_F(EditCommands, ScaleStepsOnOtherObjectsScaleTheirFrames) {
     ASSERT_EQ(Root().CreateFrame(app.scene.get(), &frame), D3DRM_OK);
     const std::shared_ptr<rm::Mesh> mesh = rm::Mesh::Create();
     ASSERT_EQ(frame->AddVisual(mesh), D3DRM_OK);
-    scene::SelectObject(mesh.get(), frame.get());
+    scene::SelectObject(stage, mesh.get(), frame.get());
     Lock(false, true, false);
     for (int command : {ui::kCmdRotateOut, ui::kCmdMoveIn}) {
         Step(command);
@@ -273,7 +272,7 @@ TEST_F(EditCommands, ScaleStepsOnOtherObjectsScaleTheirFrames) {
     ASSERT_EQ(Root().CreateFrame(app.scene.get(), &markerFrame), D3DRM_OK);
     const std::shared_ptr<rm::MeshBuilder> marker = rm::MeshBuilder::Create();
     ASSERT_EQ(markerFrame->AddVisual(marker), D3DRM_OK);
-    scene::SelectObject(marker.get(), markerFrame.get());
+    scene::SelectObject(stage, marker.get(), markerFrame.get());
     mainWindow.ClearCalls();
     Step(ui::kCmdScaleUp);
     EXPECT_EQ(markerFrame->GetTransform().m[0][0], 1.0f);
@@ -349,9 +348,9 @@ TEST_F(EditCommands, LinkingAllClonesLeftBonesOntoRightOnes) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
     warp::SelectBone(Mesh(), kLArm);
-    ASSERT_TRUE(warp::RotateSelectedBones(Mesh(), 10, 20, 30));
+    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 10, 20, 30));
     warp::SelectBone(Mesh(), kRLeg);
-    ASSERT_TRUE(warp::OffsetSelectedBones(Mesh(), 0.5f, 0, 0));
+    ASSERT_TRUE(warp::OffsetSelectedBones(stage.ui, Mesh(), 0.5f, 0, 0));
     warp::SelectBone(Mesh(), kAll);
     const std::vector<D3DRMVERTEX> before = Shown(*r);
     ClearLogs();
@@ -391,7 +390,7 @@ TEST_F(EditCommands, LinkingAllNeverClonesARightBone) {
     constexpr std::uint32_t right = kLArm, left = kRArm;  // rows of the swapped file
     ASSERT_EQ(r->bones[right].name, "R_ARM");
     warp::SelectBone(Mesh(), int(left));
-    ASSERT_TRUE(warp::RotateSelectedBones(Mesh(), 10, 20, 30));
+    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 10, 20, 30));
     warp::SelectBone(Mesh(), kAll);
     EXPECT_TRUE(warp::LinkBonePairs(Mesh()));
     ExpectTriple(r->bones[left].shownRotation, {10, 20, 30});
@@ -402,7 +401,7 @@ TEST_F(EditCommands, LinkingOneBone) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
     warp::SelectBone(Mesh(), kRArm);
-    ASSERT_TRUE(warp::ScaleSelectedBones(Mesh(), 0.05f, 0.1f, 0));
+    ASSERT_TRUE(warp::ScaleSelectedBones(stage.ui, Mesh(), 0.05f, 0.1f, 0));
     EXPECT_TRUE(warp::LinkBonePairs(Mesh()));
     ExpectTriple(r->bones[kLArm].shownScale, {1.05f, 1.1f, 1});
     EXPECT_EQ(Colors(Shown(*r)), (std::vector<std::uint32_t>{kWhite, kWhite, kRed, kRed, kRed, kRed, kWhite,

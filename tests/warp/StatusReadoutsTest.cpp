@@ -63,7 +63,7 @@ TEST_F(Readouts, AFreshSkinShowsItsStartValuesAndFillsTheSelector) {
     ASSERT_NE(r, nullptr);
     selector.Clear();
     warp::SkinViewFlags flags{.isAdult = false, .textureIsBlank = false, .linkPairs = true, .poseMode = true};
-    ASSERT_TRUE(warp::ShowSelectionReadouts(Mesh(), &flags));
+    ASSERT_TRUE(warp::ShowSelectionReadouts(stage.ui, Mesh(), &flags));
     EXPECT_EQ(statusBar.Calls(), (std::vector<std::string>{
                                      "SetPaneText 1 Rotation X Y Z: 0.00  0.00  0.00",
                                      "SetPaneText 3 Offset X Y Z: 0.00  0.00  0.00",
@@ -116,7 +116,7 @@ TEST_F(Readouts, PanesFollowTheChoiceAndPoseMode) {
     for (const Case& c : cases) {
         r->selection = c.selection;
         r->poseMode = c.poseMode;
-        ASSERT_TRUE(warp::ShowSelectionReadouts(Mesh()));
+        ASSERT_TRUE(warp::ShowSelectionReadouts(stage.ui, Mesh()));
         for (int pane = 0; pane < 4; ++pane)
             EXPECT_EQ(statusBar.PaneText(pane), c.panes[std::size_t(pane)]) << c.selection << " pane " << pane;
         EXPECT_EQ(selector.Selection(), int(c.selection));
@@ -133,7 +133,7 @@ TEST_F(Readouts, WithoutASkinEveryPaneSaysSo) {
         ClearLogs();
         warp::SkinViewFlags flags;
         flags.quality = 77;
-        EXPECT_FALSE(warp::ShowSelectionReadouts(mesh, &flags));
+        EXPECT_FALSE(warp::ShowSelectionReadouts(stage.ui, mesh, &flags));
         EXPECT_EQ(statusBar.Calls(), (std::vector<std::string>{
                                          "SetPaneText 1 Rotation X Y Z: N/A",
                                          "SetPaneText 3 Offset X Y Z: N/A",
@@ -150,10 +150,10 @@ TEST_F(Readouts, WithoutASkinEveryPaneSaysSo) {
 TEST_F(Readouts, WithoutABoneSelectorPaneZeroIsLeftAlone) {
     skin::SkinRecord* r = LoadText("pairs", warp_test::kPairsSkin);
     ASSERT_NE(r, nullptr);
-    state::G().BoneSelector = nullptr;
+    stage.ui.boneSelector = nullptr;
     statusBar.SetPaneText(0, "Splitting");
     ClearLogs();
-    EXPECT_TRUE(warp::ShowSelectionReadouts(Mesh()));
+    EXPECT_TRUE(warp::ShowSelectionReadouts(stage.ui, Mesh()));
     EXPECT_EQ(statusBar.PaneText(0), "Splitting");
     EXPECT_EQ(statusBar.Calls().size(), 3u);
     EXPECT_EQ(mainWindow.Title(), "Plindra - [pairs]  Viewing with Adult Bones.");
@@ -162,11 +162,11 @@ TEST_F(Readouts, WithoutABoneSelectorPaneZeroIsLeftAlone) {
 TEST_F(Readouts, MissingWindowsAreSkipped) {
     skin::SkinRecord* r = LoadText("pairs", warp_test::kPairsSkin);
     ASSERT_NE(r, nullptr);
-    state::G().StatusBar = nullptr;
-    state::G().MainWindow = nullptr;
-    EXPECT_TRUE(warp::ShowSelectionReadouts(Mesh()));
-    EXPECT_FALSE(warp::ShowSelectionReadouts(nullptr));
-    warp::SetSkinTitle(*r);
+    stage.ui.statusBar = nullptr;
+    stage.ui.mainWindow = nullptr;
+    EXPECT_TRUE(warp::ShowSelectionReadouts(stage.ui, Mesh()));
+    EXPECT_FALSE(warp::ShowSelectionReadouts(stage.ui, nullptr));
+    warp::SetSkinTitle(stage.ui.mainWindow, *r);
     EXPECT_TRUE(statusBar.Calls().empty());
     EXPECT_TRUE(mainWindow.Calls().empty());
     EXPECT_EQ(selector.Selection(), int(kAll));

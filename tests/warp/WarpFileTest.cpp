@@ -42,12 +42,12 @@ TEST_F(WarpFile, SavedValuesLoadBackOntoAFreshSkinAndShowOnIt) {
     skin::SkinRecord* source = LoadText("pairs", kPairsSkin);
     ASSERT_NE(source, nullptr);
     warp::SelectBone(Mesh(), kLArm);
-    ASSERT_TRUE(warp::RotateSelectedBones(Mesh(), 0, 10, 0));
-    ASSERT_TRUE(warp::ScaleSelectedBones(Mesh(), 0.05f, 0, 0));
-    ASSERT_TRUE(warp::OffsetSelectedBones(Mesh(), 0, 0.02f, 0));
-    warp::TogglePoseMode(Mesh());
+    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 0, 10, 0));
+    ASSERT_TRUE(warp::ScaleSelectedBones(stage.ui, Mesh(), 0.05f, 0, 0));
+    ASSERT_TRUE(warp::OffsetSelectedBones(stage.ui, Mesh(), 0, 0.02f, 0));
+    warp::TogglePoseMode(stage.ui.mainWindow, Mesh());
     warp::SelectBone(Mesh(), kRLeg);
-    ASSERT_TRUE(warp::RotateSelectedBones(Mesh(), 5, 0, 0));
+    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 5, 0, 0));
     const std::vector<D3DRMVERTEX> warped = Shown(*source);
     ClearLogs();
 
@@ -62,7 +62,7 @@ TEST_F(WarpFile, SavedValuesLoadBackOntoAFreshSkinAndShowOnIt) {
     skin::SkinRecord* target = LoadText("fresh", kPairsSkin);
     ASSERT_NE(target, nullptr);
     ASSERT_NE(target, source);
-    warp::TogglePoseMode(Mesh());
+    warp::TogglePoseMode(stage.ui.mainWindow, Mesh());
     const std::vector<D3DRMVERTEX> before = Shown(*target);
     warp::LoadWarpFile(Mesh(), Path("shape.wrp"));
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
@@ -186,7 +186,7 @@ TEST_F(WarpFile, PoseRotationsShowOnlyInPoseMode) {
     warp::LoadWarpFile(Mesh(), Path("pose.wrp"));
     EXPECT_EQ(r->poseRotations[r->bones[kLArm].boneIndex][2], 40);
     EXPECT_TRUE(SamePositions(Shown(*r), before));
-    warp::TogglePoseMode(Mesh());
+    warp::TogglePoseMode(stage.ui.mainWindow, Mesh());
     EXPECT_FALSE(SamePositions(Shown(*r), before));
 }
 

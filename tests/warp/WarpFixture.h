@@ -31,10 +31,12 @@ enum Bone : std::uint32_t { kPelvis, kLArm, kRArm, kLLeg, kRLeg, kTail, kAll, kN
 
 class WarpFixture : public scene_test::SkinFixture {
 protected:
+    using SkinFixture::SkinFixture;
+
     void SetUp() override {
         SkinFixture::SetUp();
-        state::G().StatusBar = &statusBar;
-        state::G().MainWindow = &mainWindow;
+        stage.ui.statusBar = &statusBar;
+        stage.ui.mainWindow = &mainWindow;
     }
 
     // Writes text as NAME.skn in the working directory and loads it; the new skin is the selection.
@@ -44,15 +46,15 @@ protected:
         return Load(path);
     }
     skin::SkinRecord* Load(const std::string& path) {
-        EXPECT_EQ(scene::ReadSkin(path, "", app), scene::kSkinLoaded) << errors.Last();
+        EXPECT_EQ(scene::ReadSkin(stage, path, ""), scene::kSkinLoaded) << errors.Last();
         errors.Clear();
         ClearLogs();
         return scene::SkinRecordOf(Visual());
     }
     static std::string Sample(const std::string& name) { return std::string(PLINDRA_SAMPLES_DIR) + "/" + name; }
 
-    static rm::Visual* Visual() { return state::G().SelectedVisual; }
-    static rm::Mesh* Mesh() { return Visual() ? Visual()->AsMesh() : nullptr; }
+    rm::Visual* Visual() const { return stage.picked.visual; }
+    rm::Mesh* Mesh() const { return Visual() ? Visual()->AsMesh() : nullptr; }
 
     // What the group holds now.
     std::vector<D3DRMVERTEX> Shown(const skin::SkinRecord& record) const {

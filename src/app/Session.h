@@ -1,0 +1,25 @@
+#pragma once
+// One run of the windowed program: its workspace (documents' side) and what only the window has (the
+// mouse and its drags, the quit request, the "Save .CMX Files" check). The shell owns one; the command
+// table, the input tables and the frame loop are given it.
+#include "doc/Workspace.h"
+
+namespace app {
+
+struct WindowState {
+    bool windowsReady = false;
+    bool quitRequested = false;
+    bool leftDragging = false;
+    bool rightDragging = false;
+    bool zoomMoving = false;
+    int lastMouseX = 0;
+    int lastMouseY = 0;
+    bool saveCmxFiles = true;
+};
+
+struct Session {
+    doc::Workspace workspace;
+    WindowState window;
+};
+
+}  // namespace app
