@@ -8,6 +8,7 @@
 //
 // BM_Body: the sample adult skin (a procedural figure of similar size when it is missing). Targets:
 // 800x600 >= 500 fps, 1920x1080 >= 200 fps.
+// BM_Sphere/64/48/2000 shows what a frame costs beyond its pixels (the pool, setup of the frame).
 // BM_Sphere/W/H/N: the work of `gl_anchor --width W --height H --tris N` (the software OpenGL anchor
 // that scripts/bench-vs-anchor runs beside it): a UV sphere of N triangles with its tessellation and
 // texture coordinates, the same 256x256 texture, Gouraud lighting, and a radius that makes it cover as
@@ -18,6 +19,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+
+#include <atomic>
+#include <functional>
 
 #include <cmath>
 #include <cstdio>
@@ -236,11 +240,24 @@ void BM_Sphere(benchmark::State& state) {
     RenderModel(state, sphere);
 }
 BENCHMARK(BM_Sphere)
+    ->Args({64, 48, 2000})
     ->Args({800, 600, 2000})
     ->Args({1920, 1080, 2000})
     ->Args({1920, 1080, 200000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The pool's own cost: one job of as many empty tasks as it has threads, back to back (a frame runs five
+// or so jobs). Target: a 64 x 48 frame spends no more than 20 us in the pool.
+void BM_PoolJob(benchmark::State& state) {
+    rm::RasterThreadPool pool(0);
+    std::atomic<unsigned> sum{0};
+    const std::function<void(unsigned)> task = [&](unsigned t) { sum.fetch_add(t, std::memory_order_relaxed); };
+    for (auto _ : state) pool.Run(pool.Size(), task);
+    benchmark::DoNotOptimize(sum.load());
+    state.counters["threads"] = double(pool.Size());
+}
+BENCHMARK(BM_PoolJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -28,7 +28,11 @@ namespace rm::raster {
 constexpr int kSubBits = 8;
 constexpr std::int64_t kSub = 1 << kSubBits;
 constexpr float kGuardBand = 8192.0f;  // pixels beyond the viewport before a triangle is clipped to it
-constexpr int kBandHeight = 16;
+// Bands of rows, the raster stage's tasks: at least kBandRows rows and about kBandPixels pixels, so that
+// a large picture has bands enough to spread over every core and a small one is a single task that needs
+// no other thread.
+constexpr int kBandRows = 8;
+constexpr int kBandPixels = 8192;
 
 // Attributes carried from vertices to fragments.
 enum Attr : int { kU, kV, kR, kG, kB, kA, kLR, kLG, kLB, kNX, kNY, kNZ, kPX, kPY, kPZ, kAttrCount };
@@ -209,6 +213,7 @@ struct Rasterizer::Impl {
     std::vector<Chunk> blendChunks;   // blended pass
     std::vector<raster::SortedFace> blendFaces;
     std::size_t bandCount = 0;
+    int bandHeight = raster::kBandRows;
     std::vector<raster::Rect> itemBounds;
     std::vector<RasterRect> drawn;
 

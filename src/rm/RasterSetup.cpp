@@ -263,8 +263,8 @@ void Rasterizer::Impl::Bin(Chunk& out, std::uint32_t offset, std::uint32_t item,
     const Rect r{minX, minY, maxX + 1, maxY + 1};
     if (out.bounds.empty() || out.bounds.back().first != item) out.bounds.emplace_back(item, r);
     else out.bounds.back().second = Union(out.bounds.back().second, r);
-    const std::size_t b0 = std::size_t((minY - rect.y0) / kBandHeight);
-    const std::size_t b1 = std::size_t((maxY - rect.y0) / kBandHeight);
+    const std::size_t b0 = std::size_t((minY - rect.y0) / bandHeight);
+    const std::size_t b1 = std::size_t((maxY - rect.y0) / bandHeight);
     for (std::size_t b = b0; b <= b1; ++b) out.bins[b].push_back(offset);
 }
 

@@ -53,12 +53,14 @@ RasterThreadPool::~RasterThreadPool() {
     for (auto& t : workers_) t.join();
 }
 
-void RasterThreadPool::TakeTasks(std::uint32_t generation, unsigned tasks, const std::function<void(unsigned)>& fn) {
+void RasterThreadPool::TakeTasks(std::uint32_t generation) {
     std::uint64_t v = next_.load(std::memory_order_acquire);
     for (;;) {
-        if (std::uint32_t(v >> 32) != generation || std::uint32_t(v) >= tasks) return;
+        if (GenerationOf(v) != generation || NextOf(v) >= TasksOf(v)) return;
         if (!next_.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel)) continue;
-        fn(unsigned(std::uint32_t(v)));
+        // Claimed: the job cannot end, nor the next one start, before this task is counted.
+        const unsigned tasks = TasksOf(v);
+        (*job_.load(std::memory_order_acquire))(NextOf(v));
         if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == tasks) {
             std::lock_guard lock(mutex_);
             done_.notify_one();
@@ -73,15 +75,25 @@ void RasterThreadPool::Run(unsigned tasks, const std::function<void(unsigned)>& 
         for (unsigned t = 0; t < tasks; ++t) fn(t);
         return;
     }
+    // More tasks than the job word counts: in slices, one after the other.
+    if (tasks <= kMaxTasks) {
+        RunJob(tasks, fn);
+        return;
+    }
+    for (unsigned first = 0; first < tasks; first += kMaxTasks) {
+        const std::function<void(unsigned)> slice = [&](unsigned t) { fn(first + t); };
+        RunJob(std::min(kMaxTasks, tasks - first), slice);
+    }
+}
+
+void RasterThreadPool::RunJob(unsigned tasks, const std::function<void(unsigned)>& fn) {
     std::uint32_t generation;
     {
         std::lock_guard lock(mutex_);
-        generation = ++generation_;
-        job_ = &fn;
-        tasks_ = tasks;
+        generation = generation_ = (generation_ + 1) & kGenerationMask;
+        job_.store(&fn, std::memory_order_relaxed);
         finished_.store(0, std::memory_order_relaxed);
-        next_.store(std::uint64_t(generation) << 32, std::memory_order_release);
-        published_.store(generation, std::memory_order_release);
+        next_.store(Word(generation, tasks), std::memory_order_release);
     }
     // The caller takes a task too, so a job of n tasks needs at most n - 1 sleepers woken.
     if (tasks - 1 >= workers_.size()) {
@@ -89,7 +101,7 @@ void RasterThreadPool::Run(unsigned tasks, const std::function<void(unsigned)>& 
     } else {
         for (unsigned i = 0; i + 1 < tasks; ++i) wake_.notify_one();
     }
-    TakeTasks(generation, tasks, fn);
+    TakeTasks(generation);
     // The last tasks are running elsewhere and usually end within the spin.
     const auto until = std::chrono::steady_clock::now() + kSpin;
     while (finished_.load(std::memory_order_acquire) != tasks) {
@@ -104,22 +116,29 @@ void RasterThreadPool::Run(unsigned tasks, const std::function<void(unsigned)>& 
 void RasterThreadPool::WorkerLoop() {
     std::uint32_t seen = 0;
     for (;;) {
+        // Spinning: a new job's word is enough to take its tasks, without the lock.
         const auto until = std::chrono::steady_clock::now() + kSpin;
-        while (published_.load(std::memory_order_acquire) == seen) {
+        bool found = false;
+        for (;;) {
+            const std::uint32_t generation = GenerationOf(next_.load(std::memory_order_acquire));
+            if (generation != seen) {
+                seen = generation;
+                found = true;
+                break;
+            }
             std::this_thread::yield();
             if (std::chrono::steady_clock::now() >= until) break;
         }
-        const std::function<void(unsigned)>* job;
-        unsigned tasks;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
-            job = job_;
-            tasks = tasks_;
+        if (found) {
+            TakeTasks(seen);
+            continue;
         }
-        TakeTasks(seen, tasks, *job);
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        seen = generation_;
+        lock.unlock();
+        TakeTasks(seen);
     }
 }
 

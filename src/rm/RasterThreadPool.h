@@ -29,21 +29,33 @@ public:
     static unsigned AllowedCores();
 
 private:
+    void RunJob(unsigned tasks, const std::function<void(unsigned)>& fn);
     void WorkerLoop();
     // Runs tasks of job `generation` while it has any left.
-    void TakeTasks(std::uint32_t generation, unsigned tasks, const std::function<void(unsigned)>& fn);
+    void TakeTasks(std::uint32_t generation);
+
+    // The job word: generation, task count and the next task to claim. One load tells a spinning worker
+    // the job and its size, one compare-exchange claims a task, without the lock; a claim made for an
+    // old job fails instead of taking a task of the new one.
+    static constexpr unsigned kTaskBits = 20;
+    static constexpr std::uint64_t kTaskMask = (std::uint64_t(1) << kTaskBits) - 1;
+    static constexpr unsigned kMaxTasks = unsigned(kTaskMask);
+    static std::uint64_t Word(std::uint32_t generation, unsigned tasks) {
+        return std::uint64_t(generation) << (2 * kTaskBits) | std::uint64_t(tasks) << kTaskBits;
+    }
+    static std::uint32_t GenerationOf(std::uint64_t word) { return std::uint32_t(word >> (2 * kTaskBits)); }
+    static unsigned TasksOf(std::uint64_t word) { return unsigned(word >> kTaskBits & kTaskMask); }
+    static unsigned NextOf(std::uint64_t word) { return unsigned(word & kTaskMask); }
+    static constexpr std::uint32_t kGenerationMask = (std::uint32_t(1) << (64 - 2 * kTaskBits)) - 1;
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    // Guarded by mutex_: the current job.
-    const std::function<void(unsigned)>* job_ = nullptr;
-    unsigned tasks_ = 0;
+    // Guarded by mutex_, for sleepers.
     std::uint32_t generation_ = 0;
     bool stop_ = false;
-    // Job generation in the high half, next task number in the low half: a claim made for an old job
-    // fails instead of taking a task of the new one.
+    std::atomic<const std::function<void(unsigned)>*> job_{nullptr};
     std::atomic<std::uint64_t> next_{0};
     std::atomic<unsigned> finished_{0};
     std::atomic<std::uint32_t> published_{0};  // generation_, readable without the lock for spinning

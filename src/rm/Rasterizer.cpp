@@ -95,15 +95,16 @@ void Rasterizer::Clear(const RasterTarget& target, const RasterViewport& viewpor
     const bool depth = (flags & D3DRMCLEAR_ZBUFFER) && target.depth;
     if (view.Empty() || (!color && !depth)) return;
 
-    // The rectangles within the viewport, cut into strips of rows for the pool.
-    constexpr int kRows = 8;
+    // The rectangles within the viewport, cut into strips of rows for the pool: of 8 rows at least and
+    // about 32,768 pixels, so that a small picture is cleared by the calling thread alone.
+    const int rows = std::max(8, 32768 / std::max(1, view.x1 - view.x0));
     std::vector<Rect> strips;
     Rect span;  // columns that any strip covers
     for (const RasterRect& q : rects) {
         const Rect c{std::max(q.x0, view.x0), std::max(q.y0, view.y0), std::min(q.x1, view.x1), std::min(q.y1, view.y1)};
         if (c.Empty()) continue;
         span = Union(span, c);
-        for (int y = c.y0; y < c.y1; y += kRows) strips.push_back({c.x0, y, c.x1, std::min(c.y1, y + kRows)});
+        for (int y = c.y0; y < c.y1; y += rows) strips.push_back({c.x0, y, c.x1, std::min(c.y1, y + rows)});
     }
     if (strips.empty()) return;
 
@@ -201,7 +202,9 @@ void Rasterizer::Impl::Finish() {
     PrepareItems();
     VertexStage();
 
-    bandCount = std::size_t((rect.y1 - rect.y0 + kBandHeight - 1) / kBandHeight);
+    const int rectWidth = rect.x1 - rect.x0;
+    bandHeight = std::max(kBandRows, (kBandPixels + rectWidth - 1) / rectWidth);
+    bandCount = std::size_t((rect.y1 - rect.y0 + bandHeight - 1) / bandHeight);
 
     // Opaque setup: chunks of triangles in submission order.
     std::size_t totalTriangles = 0;
@@ -254,8 +257,8 @@ void Rasterizer::Impl::Finish() {
 
     const std::size_t opaqueChunks = chunkCount;
     pool.Run(unsigned(bandCount), [&](unsigned band) {
-        const int y0 = rect.y0 + int(band) * kBandHeight;
-        const int y1 = std::min(rect.y1, y0 + kBandHeight);
+        const int y0 = rect.y0 + int(band) * bandHeight;
+        const int y1 = std::min(rect.y1, y0 + bandHeight);
         for (std::size_t k = 0; k < opaqueChunks; ++k) DrawPrims(chunks[k], band, y0, y1, false);
         for (std::size_t k = 0; k < blendChunkCount; ++k) DrawPrims(blendChunks[k], band, y0, y1, true);
     });

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -27,6 +28,15 @@ TEST(RasterThreadPool, RunsEveryTaskOfEveryJobExactlyOnce) {
             for (unsigned t = 0; t < hits.size(); ++t) ASSERT_EQ(hits[t].load(), t < tasks ? 1 : 0) << job << " " << t;
         }
     }
+}
+
+// A job of more tasks than one job word counts (2^20 - 1) still runs each exactly once.
+TEST(RasterThreadPool, RunsJobsLargerThanOneClaimWordHolds) {
+    rm::RasterThreadPool pool(3);
+    const unsigned tasks = (1u << 20) + 5;
+    std::vector<std::atomic<std::uint8_t>> hits(tasks);
+    pool.Run(tasks, [&](unsigned t) { hits[t].fetch_add(1, std::memory_order_relaxed); });
+    for (unsigned t = 0; t < tasks; ++t) ASSERT_EQ(hits[t].load(), 1) << t;
 }
 
 // Jobs far apart in time: the workers have gone to sleep in between, and each job must wake one. Every

@@ -965,7 +965,7 @@ struct BusyScene {
 };
 
 TEST(RasterizerThreads, PictureDoesNotDependOnTheThreadCount) {
-    Canvas c(97, 61);
+    Canvas c(257, 161);  // bands of rows hold about 8K pixels: six of them, faces across their edges
     c.ambient = 0.2f;
     c.lights = {Directional({-1, -1, 1})};
     c.device.textureQuality = D3DRMTEXTURE_LINEAR;
