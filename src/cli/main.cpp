@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     cli::AddConvertCommand(app);
     cli::AddFarCommand(app);
     cli::AddUvMapCommand(app);
+    cli::AddExportCommand(app);
+    cli::AddImportCommand(app);
 
     try {
         app.parse(argc, argv);
