@@ -81,6 +81,10 @@ void AddExportCommand(CLI::App& app) {
         const interop::GltfFile file = interop::ExportGltf(skins, *record->skeleton, options->child, container);
         if (!file) Fail(options->input, "Cannot export the skin", file.error);
         for (const std::string& note : file.notes) Report(options->input, note);
+        if (file.blendsApart[0] > 0)
+            Report(options->input, std::to_string(file.blendsApart[0]) + " of " + std::to_string(record->blendCount) +
+                                       " blended vertices lie apart from the vertex they pull: other programs show "
+                                       "them at that vertex, and the file keeps their own positions for the way back");
         const skin::SaveOutcome saved = skin::SaveFileAtomically(options->output, file.bytes);
         if (!saved) Fail(options->output, saved.error);
     });

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -20,6 +23,37 @@ bool KeepImageBytes(tinygltf::Image* image, const int, std::string*, std::string
     image->image.assign(bytes, bytes + std::max(size, 0));
     image->width = image->height = -1;
     return true;
+}
+
+// A .gltf's own files: regular files only, of a bounded size, read as they are named (no expansion of
+// "~" or variables) and never written; with no folder to look in (a file from memory), none at all.
+constexpr std::uintmax_t kMaxResourceBytes = std::uintmax_t(512) << 20;
+
+struct FileAccess {
+    bool allowed = false;
+};
+
+bool ResourceExists(const std::string& path, void* access) {
+    std::error_code ec;
+    return static_cast<FileAccess*>(access)->allowed && std::filesystem::is_regular_file(path, ec);
+}
+
+std::string ResourcePath(const std::string& path, void*) { return path; }
+
+bool ReadResource(std::vector<unsigned char>* out, std::string* error, const std::string& path, void* access) {
+    std::error_code ec;
+    if (!ResourceExists(path, access) || std::filesystem::file_size(path, ec) > kMaxResourceBytes || ec) {
+        if (error) *error += "cannot read " + path + " (not a regular file of at most 512 MiB beside the glTF file)\n";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in) || in.eof();
+}
+
+bool WriteNothing(std::string* error, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (error) *error += "an import writes no files\n";
+    return false;
 }
 
 struct RawVertex {
@@ -64,7 +98,7 @@ void FaceNormals(std::vector<RawVertex>& vertices, const std::vector<std::array<
 // One primitive's vertices and triangles appended to the mesh's.
 std::string ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& p, std::size_t jointCount,
                           std::vector<RawVertex>& vertices, std::vector<std::array<std::uint32_t, 3>>& triangles,
-                          bool& missingNormals, bool& missingIndex) {
+                          bool& missingNormals, bool& missingIndex, bool& presentIndex) {
     if (p.mode != TINYGLTF_MODE_TRIANGLES)
         return "its primitives are not triangles (mode " + std::to_string(p.mode) + "); export it triangulated";
     auto attribute = [&](const char* name) {
@@ -123,7 +157,7 @@ std::string ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitiv
         if (indexes.count) {
             const double i = indexes.At(e, 0);
             v.index = i >= 0 && i < 1e9 && i == std::floor(i) ? static_cast<long>(i) : -1;
-            if (v.index < 0) missingIndex = true;
+            (v.index < 0 ? missingIndex : presentIndex) = true;
         }
         for (float c : v.position)
             if (!std::isfinite(c)) return "a position is not a number";
@@ -188,7 +222,8 @@ MeshRead ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& mesh, cons
     bool missingNormals = false;
     for (const tinygltf::Primitive& p : mesh.primitives) {
         if (out.material < 0) out.material = p.material;
-        if (std::string e = ReadPrimitive(model, p, s.joints.size(), raw, triangles, missingNormals, m.anyIndexMissing);
+        if (std::string e = ReadPrimitive(model, p, s.joints.size(), raw, triangles, missingNormals,
+                                      m.anyIndexMissing, m.anyIndexPresent);
             !e.empty()) {
             out.refusal = e;
             return out;
@@ -290,6 +325,8 @@ GltfImport ImportGltf(std::span<const unsigned char> bytes, const std::string& p
     tinygltf::Model model;
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(KeepImageBytes, nullptr);
+    FileAccess access{!path.empty()};
+    loader.SetFsCallbacks({ResourceExists, ResourcePath, ReadResource, WriteNothing, &access});
     std::string error, warning;
     const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
     if (bytes.size() > UINT32_MAX) {

@@ -111,7 +111,7 @@ const std::string& JointName(const MeshVertices& m, const MergedVertex& v, std::
 // its binding) is the joint it must still carry. Otherwise why not.
 std::string OrderProblem(const MeshVertices& m, const SkinExtras& x, const std::vector<std::string>& owners) {
     if (m.anyIndexMissing)
-        return x.bindings.empty() ? "the vertices carry no " + std::string(kIndexAttribute)
+        return !m.anyIndexPresent ? "the vertices carry no " + std::string(kIndexAttribute)
                                   : "some vertices lost their " + std::string(kIndexAttribute);
     if (x.bindings.empty()) return "the mesh carries none of the skin's bindings in its extras";
     if (owners.empty() || static_cast<long>(m.vertices.size()) != x.vertexCount)

@@ -34,6 +34,7 @@ struct MeshVertices {
     const tinygltf::Value* extras = nullptr;              // mesh.extras.plindra, or null
     double unitsPerMetre = kUnitsPerMetre;
     bool anyIndexMissing = false;                         // some vertex had no _PLINDRA_INDEX
+    bool anyIndexPresent = false;                         // some vertex had one
 };
 
 struct [[nodiscard]] BuiltSkin {

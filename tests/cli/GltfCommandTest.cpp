@@ -1,0 +1,83 @@
+// plindra-cli export and import: a skin to glTF and back to the game's files, and what each refuses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "CliRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_test::Cli;
+using cli_test::Outcome;
+using cli_test::Slurp;
+
+class GltfCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) / ("gltf-cli-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    static std::string Q(const std::string& path) { return "'" + path + "'"; }
+    static std::string Sample(const std::string& name) { return Q(std::string(PLINDRA_SAMPLES_DIR) + "/" + name); }
+
+    fs::path dir_;
+};
+
+// The sample goes out with its texture and comes back as a skin the game check passes, its character
+// file beside it and its texture an 8-bit bitmap of the skin's texture name.
+TEST_F(GltfCommands, ExportThenImportGivesTheGamesFiles) {
+    for (const char* out : {"body.glb", "body.gltf"}) {
+        const Outcome exported = Cli("export " + Sample("adult-body.skn") + " -o " + Q(Path(out)));
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        const std::string folder = Path(std::string("in-") + out);
+        const Outcome imported = Cli("import " + Q(Path(out)) + " -o " + Q(folder));
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        EXPECT_NE(imported.out.find("1995 vertices + 180 blended, 3360 faces, the skin's vertex order"), std::string::npos)
+            << imported.out;
+        EXPECT_EQ(imported.out.find("error"), std::string::npos) << imported.out;
+        const std::string bitmap = Slurp(folder + "/adult-body.bmp");
+        ASSERT_GT(bitmap.size(), 30u);
+        EXPECT_EQ(bitmap[28], 8) << "bits per pixel";
+        EXPECT_TRUE(fs::exists(folder + "/adult.cmx"));
+        const Outcome info = Cli("info " + Q(folder + "/adult-body.skn"));
+        EXPECT_EQ(info.status, 0) << info.err;
+        EXPECT_NE(info.out.find("vertices 1995 + 180 blended"), std::string::npos) << info.out;
+    }
+}
+
+TEST_F(GltfCommands, ExportRefusesOtherOutputsAndLeavesNothing) {
+    const Outcome wrong = Cli("export " + Sample("head.skn") + " -o " + Q(Path("head.obj")));
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find(".glb or .gltf"), std::string::npos) << wrong.err;
+    const Outcome missing = Cli("export " + Q(Path("none.skn")) + " -o " + Q(Path("none.glb")));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(fs::exists(Path("none.glb")));
+}
+
+// A mesh that is not skinned is named with the reason and nothing is written for it; status 1.
+TEST_F(GltfCommands, ImportNamesTheRefusedMesh) {
+    const std::string gltf = Path("plain.gltf");
+    std::ofstream(gltf) << R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"name":"box","mesh":0}],)"
+                           R"("meshes":[{"name":"plain","primitives":[{"attributes":{"POSITION":0}}]}],)"
+                           R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}],)"
+                           R"("bufferViews":[{"buffer":0,"byteLength":36}],)"
+                           R"("buffers":[{"byteLength":36,"uri":"data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}]})";
+    const Outcome r = Cli("import " + Q(gltf) + " -o " + Q(Path("out")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("mesh plain is not imported: it has no skin"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(Path("out")));
+    std::ofstream(Path("junk.glb")) << "glTF but not really";
+    const Outcome junk = Cli("import " + Q(Path("junk.glb")) + " -o " + Q(Path("out")));
+    EXPECT_EQ(junk.status, 1);
+    EXPECT_NE(junk.err.find("junk.glb"), std::string::npos) << junk.err;
+}
+
+}  // namespace

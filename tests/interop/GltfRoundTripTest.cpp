@@ -1,0 +1,104 @@
+// Export then import: every vertex, face, texture coordinate, binding and blend comes back, whichever
+// container, skeleton or warps, and the file passes the Khronos validator.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+
+#include "GltfTestSupport.h"
+#include "skin/SaveFile.h"
+
+namespace interop::test {
+namespace {
+
+constexpr float kTolerance = 1e-5f;
+
+struct RoundTripCase {
+    const char* name;
+    std::function<std::unique_ptr<skin::SkinRecord>()> make;
+    GltfContainer container;
+};
+
+std::unique_ptr<skin::SkinRecord> Child(std::unique_ptr<skin::SkinRecord> r) {
+    skin::UseStandardSkeleton(*r, false);
+    return r;
+}
+
+// A warp on two bones of the adult body: rotated, scaled and moved, all baked on the way out.
+std::unique_ptr<skin::SkinRecord> WarpedBody() {
+    auto r = ReadSkin(SamplePath("adult-body.skn"));
+    r->bones[5].warpRotation = {30, -10, 5};
+    r->bones[5].warpScale = {1.2f, 0.9f, 1.1f};
+    r->bones[7].warpOffset = {0.05f, -0.02f, 0.01f};
+    return r;
+}
+
+const RoundTripCase kCases[] = {
+    {"adult_body", [] { return ReadSkin(SamplePath("adult-body.skn")); }, GltfContainer::Binary},
+    {"child_body_on_child", [] { return Child(ReadSkin(SamplePath("child-body.skn"))); }, GltfContainer::Binary},
+    {"head_text", [] { return ReadSkin(SamplePath("head.skn")); }, GltfContainer::Text},
+    {"hands", [] { return ReadSkin(SamplePath("hands.skn")); }, GltfContainer::Binary},
+    {"hands_binary_mesh", [] { return ReadSkin(SamplePath("hands.bmf")); }, GltfContainer::Text},
+    {"generated_blends", [] { return BlendedSkin(); }, GltfContainer::Binary},
+    {"warped_body", [] { return WarpedBody(); }, GltfContainer::Binary},
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
+class GltfRoundTrip : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(GltfRoundTrip, GivesBackTheSkinAsSaved) {
+    const auto original = GetParam().make();
+    ASSERT_TRUE(original);
+    const GltfFile file = Export(*original, GetParam().container);
+    const GltfImport back = Import(file.bytes);
+    ASSERT_TRUE(back) << back.error;
+    ASSERT_TRUE(back.refusals.empty()) << back.refusals[0].reason;
+    ASSERT_EQ(back.skins.size(), 1u);
+    const ImportedSkin& s = back.skins[0];
+    EXPECT_TRUE(s.orderKept);
+    EXPECT_EQ(s.record->skinName, original->skinName);
+    EXPECT_EQ(back.childSkeleton, !original->isAdult);
+    const auto expected = Baked(*original);
+    EXPECT_EQ(Difference(*expected, *s.record, kTolerance), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, GltfRoundTrip, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every file the exporter makes, in both containers, with and without a texture.
+TEST(GltfValidator, PassesEveryExportedFile) {
+    const std::string dir = testing::TempDir() + "/gltf-validate";
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> paths;
+    QImage texture(32, 32, QImage::Format_RGB32);
+    texture.fill(qRgb(200, 120, 40));
+    for (const RoundTripCase& c : kCases)
+        for (GltfContainer container : {GltfContainer::Binary, GltfContainer::Text}) {
+            const auto r = c.make();
+            const std::string path =
+                dir + "/" + c.name + (container == GltfContainer::Binary ? ".glb" : ".gltf");
+            ASSERT_TRUE(skin::SaveFileAtomically(path, Export(*r, container, texture).bytes));
+            paths.push_back(path);
+        }
+    const Verdict v = Validate(paths);
+    EXPECT_TRUE(v.valid) << v.output << "\n(the validator comes from scripts/setup)";
+    EXPECT_NE(v.output.find("0 errors"), std::string::npos) << v.output;
+}
+
+// The validator itself tells a broken file: an index past the vertices.
+TEST(GltfValidator, FindsABrokenFile) {
+    const auto r = BlendedSkin();
+    tinygltf::Model m = Parse(Export(*r).bytes);
+    const int indices = m.meshes[0].primitives[0].indices;
+    auto& view = m.bufferViews[static_cast<std::size_t>(m.accessors[static_cast<std::size_t>(indices)].bufferView)];
+    m.buffers[0].data[view.byteOffset] = 200;
+    const std::string path = testing::TempDir() + "/broken.glb";
+    ASSERT_TRUE(skin::SaveFileAtomically(path, Write(m)));
+    const Verdict v = Validate({path});
+    EXPECT_FALSE(v.valid) << v.output;
+}
+
+}  // namespace
+}  // namespace interop::test
