@@ -215,7 +215,7 @@ bool RunMeshCommand(Session& s, int command, const ShellServices& shell) {
     rm::Mesh* mesh = FrameAndMesh(s);
     if (!mesh) return true;
     scene::Stage& stage = s.workspace.stage;
-    RecordSkinChange(s, {named->second, -1, 0, false, command == ui::kCmdSplitFaces}, [&] {
+    RecordSkinChange(s, {named->second, -1, 0, command == ui::kCmdSplitFaces}, [&] {
         switch (command) {
         case ui::kCmdAdultBones: warp::ToggleSkeleton(stage.ui.mainWindow, mesh); break;
         case ui::kCmdPoseMode: warp::TogglePoseMode(stage.ui.mainWindow, mesh); break;

@@ -34,22 +34,19 @@ struct SkinHandle {
 };
 using Handle = std::shared_ptr<SkinHandle>;
 
-// An entry whose state before and after is the marks' business.
-class MarkingEntry : public QUndoCommand {
+// An entry that is pushed once its change has been made.
+class SkinEntry : public QUndoCommand {
 public:
-    MarkingEntry(const QString& text, bool marks) : QUndoCommand(text), marks_(marks) {}
-    [[nodiscard]] bool Marks() const { return marks_; }
+    explicit SkinEntry(const QString& text) : QUndoCommand(text) {}
 
 protected:
-    bool marks_;
     bool pushed_ = false;
 };
 
-class SkinChange : public MarkingEntry {
+class SkinChange : public SkinEntry {
 public:
-    SkinChange(Handle mesh, const SkinChangeKind& kind, warp::SkinSnapshot before, warp::SkinSnapshot after,
-               bool marks)
-        : MarkingEntry(QString::fromStdString(kind.name), marks),
+    SkinChange(Handle mesh, const SkinChangeKind& kind, warp::SkinSnapshot before, warp::SkinSnapshot after)
+        : SkinEntry(QString::fromStdString(kind.name)),
           mesh_(std::move(mesh)),
           mergeId_(kind.mergeId),
           mergeDetail_(kind.mergeDetail),
@@ -66,7 +63,6 @@ public:
         const auto* next = dynamic_cast<const SkinChange*>(other);
         if (!next || next->mesh_ != mesh_ || next->mergeDetail_ != mergeDetail_ || next->text() != text()) return false;
         after_ = next->after_;
-        marks_ = marks_ || next->marks_;
         return true;
     }
 
@@ -89,11 +85,11 @@ void Detach(rm::Mesh* mesh);
 
 // A change that put a new skin in the old one's place (face splitting): undo and redo put a skin made
 // from the record as it was before or after in the place of the one shown.
-class SkinReplacement : public MarkingEntry {
+class SkinReplacement : public SkinEntry {
 public:
     SkinReplacement(scene::Stage& stage, Handle mesh, const std::string& name,
                     std::unique_ptr<skin::SkinRecord> before, std::unique_ptr<skin::SkinRecord> after)
-        : MarkingEntry(QString::fromStdString(name), false),
+        : SkinEntry(QString::fromStdString(name)),
           stage_(stage),
           mesh_(std::move(mesh)),
           before_(std::move(before)),
@@ -199,16 +195,10 @@ rm::Mesh* SelectedSkinMesh(const scene::Stage& stage) {
     return mesh && scene::SkinRecordOf(mesh) ? mesh : nullptr;
 }
 
-// The mark the stack's position gives: off at the clean state, on once an entry between marked.
-bool ModifiedAt(const QUndoStack& stack) {
-    const int clean = stack.cleanIndex();
-    const int index = stack.index();
-    if (clean < 0) return true;
-    for (int i = std::min(clean, index); i < std::max(clean, index); ++i)
-        if (const auto* entry = dynamic_cast<const MarkingEntry*>(stack.command(i)); entry && entry->Marks())
-            return true;
-    return false;
-}
+// The mark the stack's position gives: off at the clean state and on everywhere else, whatever kind of
+// change lies between (a split, a warp file, pose mode, the skeleton, linking, a step, a texture), so no
+// change undo can take back is lost without the question.
+bool ModifiedAt(const QUndoStack& stack) { return stack.cleanIndex() < 0 || stack.index() != stack.cleanIndex(); }
 
 void FollowCleanState(const scene::Stage& stage, rm::Mesh& mesh, const QUndoStack& stack) {
     skin::SkinRecord* r = scene::SkinRecordOf(&mesh);
@@ -246,7 +236,7 @@ SkinChangeKind StepChangeKind(const Session& s, int command) {
             name.append(r.selection == r.boneCount ? "All" : "None");
         detail |= static_cast<int>(r.selection << 4) | (r.linkPairs ? 8 : 0);
     }
-    return {name, 1 + static_cast<int>(def->kind), detail, true};
+    return {name, 1 + static_cast<int>(def->kind), detail};
 }
 
 void RecordSkinChange(Session& s, const SkinChangeKind& kind, const std::function<void()>& change) {
@@ -281,8 +271,7 @@ void RecordSkinChange(Session& s, const SkinChangeKind& kind, const std::functio
     if (SameSkin(before, after)) return;
     SkinStack* entry = StackFor(*mesh, before.modified == 1);
     if (!entry) return;
-    const bool marks = after.modified == 1 && (before.modified == 0 || kind.marksModified);
-    entry->stack->push(new SkinChange(entry->handle, kind, before, std::move(after), marks));
+    entry->stack->push(new SkinChange(entry->handle, kind, before, std::move(after)));
     U().group.setActiveStack(entry->stack.get());
     FollowCleanState(stage, *mesh, *entry->stack);
 }

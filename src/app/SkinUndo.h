@@ -3,9 +3,8 @@
 // stack is the selected skin's, so that Undo and Redo act on the skin the user sees. A stack is made with
 // the skin's first change and dies with its mesh.
 //
-// The skin's modified mark follows the clean state: at the saved state it is off; elsewhere it is on when
-// some entry between the saved state and the current one marked the skin (a warp step does; switching the
-// skeleton or pose mode does not, as without undo).
+// The skin's modified mark follows the clean state: at the saved state it is off, anywhere else on, for
+// every kind of change the stack holds.
 #include <functional>
 #include <string>
 
@@ -27,7 +26,6 @@ struct SkinChangeKind {
     std::string name;      // the entry's text: "Rotate L_ARM"
     int mergeId = -1;      // -1: never merges; else consecutive entries of the same id and detail merge
     int mergeDetail = 0;
-    bool marksModified = false;  // a change of this kind marks the skin even when it already was
     bool replacesSkin = false;   // the change puts a new skin in the selected one's place (face splitting)
 };
 

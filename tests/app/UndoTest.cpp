@@ -209,10 +209,13 @@ TEST_F(Undo, TheMarkFollowsTheSavedState) {
     Run(ui::kCmdRedo);
     EXPECT_TRUE(clean());
 
-    // Pose mode and the skeleton do not mark the skin, with or without undo.
+    // Pose mode and the skeleton mark the skin as every change does, until they are undone.
     Run(ui::kCmdPoseMode);
+    EXPECT_TRUE(marked());
     Run(ui::kCmdAdultBones);
-    EXPECT_TRUE(clean());
+    EXPECT_TRUE(marked());
+    Run(ui::kCmdUndo);
+    EXPECT_TRUE(marked()) << "pose mode is still on";
     Run(ui::kCmdUndo);
     EXPECT_TRUE(clean());
     Run(ui::kCmdMoveOut);

@@ -1,8 +1,11 @@
 // Modified skins are not lost without a question: closing the window, Exit, Ctrl+Q and deleting the skin
 // ask once with Save, Discard and Cancel, answered here by script.
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "app/InputRouter.h"
 #include "app/InputTables.h"
 #include "app/MainFrame.h"
+#include "app/OpenFiles.h"
 #include "app/QtMenus.h"
 #include "app/Shell.h"
 #include "app/UnsavedWork.h"
@@ -174,6 +178,63 @@ TEST_F(UnsavedWork, DeletingAModifiedSkinAsksForThatSkin) {
         EXPECT_EQ(answers.questions.size(), c.questions);
         EXPECT_EQ(Skins(), c.deleted ? before - 1 : before);
         if (c.deleted) record = nullptr;
+    }
+}
+
+// Every change undo can take back marks the skin, so closing asks about it; undoing it back to the opened
+// state clears the mark and closing asks nothing. Each kind of change from a freshly opened skin.
+TEST_F(UnsavedWork, EveryKindOfChangeIsAskedAboutUntilItIsUndone) {
+    // The fixture's warp file, aimed at a bone of the hands.
+    const fs::path warp = dir / "shape.wrp";
+    {
+        std::ifstream in(PLINDRA_TEST_DATA_DIR "/shape.wrp");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string body = text.str();
+        ASSERT_NE(body.find("L_ARM"), std::string::npos);
+        body.replace(body.find("L_ARM"), 5, "L_HAND");
+        std::ofstream(warp) << body;
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const auto command = [this](int id) { return [this, id] { shell.Input()->Command(id); }; };
+    const std::vector<Case> cases{
+        {"warp step", command(ui::kCmdRotateOut)},
+        {"split faces", command(ui::kCmdSplitFaces)},
+        {"warp file from the menu", [this, command] {
+             answers.saveAs = "shape.wrp";
+             command(ui::kCmdLoadWarpFile)();
+         }},
+        {"warp file from the command line",
+         [this, warp] { shell.OpenFiles({{app::FileRole::Warp, warp.string(), ""}}); }},
+        {"pose mode", command(ui::kCmdPoseMode)},
+        {"skeleton", command(ui::kCmdAdultBones)},
+        {"linking", command(ui::kCmdLinkBonePairs)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(record->modified, 0u);
+        answers = {QMessageBox::Cancel, "", {}};
+        c.change();
+        record = scene::SkinRecordOf(shell.GetSession().workspace.stage.picked.visual);  // a split makes a new one
+        ASSERT_NE(record, nullptr);
+        EXPECT_NE(shell.Main()->windowTitle().toStdString().find(" *]"), std::string::npos)
+            << shell.Main()->windowTitle().toStdString();
+        EXPECT_FALSE(shell.Main()->close()) << "Cancel keeps the window";
+        EXPECT_EQ(answers.questions.size(), 1u);
+        shell.GetSession().window.quitRequested = false;
+        shell.Main()->show();
+
+        answers.questions.clear();
+        shell.Input()->Command(ui::kCmdUndo);
+        record = scene::SkinRecordOf(shell.GetSession().workspace.stage.picked.visual);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->modified, 0u);
+        EXPECT_EQ(shell.Main()->windowTitle().toStdString().find(" *]"), std::string::npos);
+        EXPECT_TRUE(app::SettleUnsavedWork(shell.Main(), app::ModifiedSkinsUnder(*shell.App().scene), {}));
+        EXPECT_TRUE(answers.questions.empty()) << "nothing is left to ask about";
     }
 }
 
