@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     cli::AddUvMapCommand(app);
     cli::AddExportCommand(app);
     cli::AddImportCommand(app);
+    cli::AddTextureCommand(app);
 
     try {
         app.parse(argc, argv);
