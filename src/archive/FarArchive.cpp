@@ -261,13 +261,17 @@ bool FarFile::ReadEntry(const FarEntry& entry, std::vector<std::uint8_t>* out, P
     return true;
 }
 
-std::string ListingText(const std::vector<FarEntry>& entries) {
+std::string ListingText(const std::vector<FarEntry>& entries, bool withOffsets) {
     std::string out;
     out.reserve(entries.size() * 48);
     char size[16];
     for (const FarEntry& e : entries) {
         const int n = std::snprintf(size, sizeof size, "%10u  ", e.size);
         out.append(size, static_cast<std::size_t>(n));
+        if (withOffsets) {
+            const int m = std::snprintf(size, sizeof size, "%10u  ", e.offset);
+            out.append(size, static_cast<std::size_t>(m));
+        }
         out += PrintableName(e.name);
         out += '\n';
     }

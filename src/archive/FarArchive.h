@@ -75,9 +75,9 @@ private:
     std::vector<FarEntry> entries_;
 };
 
-// What "far list" prints: a line per entry, its size right-aligned in ten columns, two spaces, its name as
-// PrintableName shows it.
-std::string ListingText(const std::vector<FarEntry>& entries);
+// What "far list" prints: a line per entry, its size right-aligned in ten columns, two spaces, (withOffsets:
+// its offset likewise, two spaces,) its name as PrintableName shows it.
+std::string ListingText(const std::vector<FarEntry>& entries, bool withOffsets = false);
 
 // One entry of an archive to write.
 struct FarInput {

@@ -15,6 +15,7 @@
 #include "archive/ExtractionName.h"
 #include "archive/FarArchive.h"
 #include "cli/Commands.h"
+#include "cli/FarCommands.h"
 #include "cli/OutputFiles.h"
 #include "cli/Report.h"
 #include "skin/SaveFile.h"
@@ -30,23 +31,18 @@ constexpr int kJsonSchemaVersion = 1;
 struct ListOptions {
     std::string archive;
     bool json = false;
+    bool verbose = false;
 };
 
 struct ExtractOptions {
     std::string archive;
     std::vector<std::string> names;
     std::string folder;
+    bool verbose = false;
 };
 
-std::unique_ptr<archive::FarFile> OpenOrFail(const std::string& path) {
-    archive::Problem problem;
-    std::unique_ptr<archive::FarFile> file = archive::FarFile::Open(path, &problem);
-    if (!file) Fail(path, problem.words, problem.reason);
-    return file;
-}
-
 void List(const ListOptions& o) {
-    const std::unique_ptr<archive::FarFile> file = OpenOrFail(o.archive);
+    const std::unique_ptr<archive::FarFile> file = OpenFarOrFail(o.archive);
     if (o.json) {
         nlohmann::ordered_json entries = nlohmann::ordered_json::array();
         for (const archive::FarEntry& e : file->Entries())
@@ -57,7 +53,7 @@ void List(const ListOptions& o) {
         std::cout << all.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         return;
     }
-    const std::string out = archive::ListingText(file->Entries());
+    const std::string out = archive::ListingText(file->Entries(), o.verbose);
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
@@ -72,7 +68,7 @@ bool StaysInside(const fs::path& folder, const fs::path& path) {
 }
 
 void Extract(const ExtractOptions& o) {
-    const std::unique_ptr<archive::FarFile> file = OpenOrFail(o.archive);
+    const std::unique_ptr<archive::FarFile> file = OpenFarOrFail(o.archive);
     bool failed = false;
     std::vector<const archive::FarEntry*> chosen;
     for (const std::string& name : o.names) {
@@ -134,6 +130,8 @@ void Extract(const ExtractOptions& o) {
         if (!saved) {
             Report(target.string(), saved.error);
             failed = true;
+        } else if (o.verbose) {
+            std::printf("%s\n", target.string().c_str());
         }
     }
     if (failed) throw CLI::RuntimeError(1);
@@ -141,14 +139,23 @@ void Extract(const ExtractOptions& o) {
 
 }  // namespace
 
+std::unique_ptr<archive::FarFile> OpenFarOrFail(const std::string& path) {
+    archive::Problem problem;
+    std::unique_ptr<archive::FarFile> file = archive::FarFile::Open(path, &problem);
+    if (!file) Fail(path, problem.words, problem.reason);
+    return file;
+}
+
 void AddFarCommand(CLI::App& app) {
-    CLI::App* far = app.add_subcommand("far", "List or extract the entries of a FAR archive (*.far)");
+    CLI::App* far = app.add_subcommand("far", "List, extract, create or add to FAR archives (*.far)");
     far->require_subcommand(1);
+    AddFarWriteCommands(far);
 
     auto list = std::make_shared<ListOptions>();
     CLI::App* listing = far->add_subcommand("list", "Print each entry's size and name, in the archive's order");
     listing->add_option("ARCHIVE", list->archive, "The archive")->required();
     listing->add_flag("--json", list->json, "A JSON object with the entries' names, sizes and offsets instead of text");
+    listing->add_flag("-v,--verbose", list->verbose, "Each entry's offset in the archive too, between its size and its name");
     listing->callback([list] { List(*list); });
 
     auto extract = std::make_shared<ExtractOptions>();
@@ -156,6 +163,7 @@ void AddFarCommand(CLI::App& app) {
     extracting->add_option("ARCHIVE", extract->archive, "The archive")->required();
     extracting->add_option("NAME", extract->names, "The entries to extract (default: all of them)");
     extracting->add_option("-C,--directory", extract->folder, "The folder to write them in (made when missing)")->required();
+    extracting->add_flag("-v,--verbose", extract->verbose, "Print the path of each file written");
     extracting->callback([extract] { Extract(*extract); });
 }
 
