@@ -12,6 +12,7 @@
 #include "archive/FarArchive.h"
 #include "cli/Commands.h"
 #include "cli/FarCommands.h"
+#include "cli/OutputFiles.h"
 #include "cli/Report.h"
 #include "rm/FileBytes.h"
 #include "skin/SaveFile.h"
@@ -100,12 +101,20 @@ void Save(const std::string& path, const std::vector<Entry>& entries) {
 }
 
 void Create(const WriteOptions& o) {
+    std::vector<CommandInput> inputs;
+    for (const std::string& file : o.files)
+        inputs.push_back({o.folder.empty() ? file : (fs::path(o.folder) / file).string()});
+    RefuseOutputOverInput("ARCHIVE", o.archive, inputs);
     std::vector<Entry> entries;
     ReadFiles(o, entries);
     Save(o.archive, entries);
 }
 
 void Add(const WriteOptions& o) {
+    std::vector<CommandInput> inputs{{o.archive, true}};
+    for (const std::string& file : o.files)
+        inputs.push_back({o.folder.empty() ? file : (fs::path(o.folder) / file).string()});
+    RefuseOutputOverInput("ARCHIVE", o.archive, inputs);
     const std::unique_ptr<archive::FarFile> file = OpenFarOrFail(o.archive);
     std::vector<Entry> entries;
     for (const archive::FarEntry& e : file->Entries()) {

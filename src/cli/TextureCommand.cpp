@@ -13,6 +13,7 @@
 
 #include "cli/Commands.h"
 #include "cli/InputFiles.h"
+#include "cli/OutputFiles.h"
 #include "cli/Report.h"
 #include "image/GameTexture.h"
 #include "image/PictureFile.h"
@@ -41,6 +42,7 @@ QImage ReadPictureOrFail(const std::string& path) {
 }
 
 void MakeTexture(const TextureOptions& o) {
+    if (o.output != "-") RefuseOutputOverInput("--output", o.output, {{o.input}});
     const QImage picture = ReadPictureOrFail(o.input);
     const std::vector<std::uint8_t> bytes = image::GameTextureBytes(picture, o.size, o.dither);
     if (bytes.empty()) Fail(o.input, "Cannot make a texture of the picture", "too large for a bitmap");

@@ -90,6 +90,7 @@ TEST_F(TextureCommand, RefusesWhatItCannotReadOrWrite) {
         {Quoted("none.png") + " -o " + Quoted("out.bmp"), 1, "No such file"},
         {Quoted("words.png") + " -o " + Quoted("out.bmp"), 1, "words.png: Cannot read the picture"},
         {Quoted("photo.png") + " -o " + Quoted("gone/out.bmp"), 1, "gone/out.bmp"},
+        {Quoted("photo.bmp") + " -o " + Quoted("photo.bmp"), 2, "is the input"},
     };
     for (const auto& c : cases) {
         const auto r = Cli("texture " + c.args);
