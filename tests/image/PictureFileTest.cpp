@@ -71,4 +71,46 @@ TEST(PictureFile, TheNameChoosesTheKindAndThePixelsStayTheSame) {
     fs::remove_all(dir);
 }
 
+// Each kind of picture comes back from its PNG pixel for pixel, in the PNG colour type that holds it
+// without loss: a palette stays a palette, alpha stays, anything else is 8-bit RGB. Widths that pad Qt's
+// rows (5 x 3 bytes) must not carry the padding into the file.
+TEST(PictureFile, PngKeepsEveryPixelInTheSmallestFittingColourType) {
+    QImage opaque(5, 3, QImage::Format_RGB32);
+    QImage alpha(5, 3, QImage::Format_ARGB32);
+    QImage palette(5, 3, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(0, 0, 0), qRgb(255, 10, 20), qRgb(30, 200, 40), qRgb(7, 8, 250)});
+    QImage grey(5, 3, QImage::Format_Grayscale8);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            opaque.setPixel(x, y, qRgb(x * 50, y * 100, (x * 37 + y * 11) & 0xFF));
+            alpha.setPixel(x, y, qRgba(x * 50, y * 100, 77, x * 60 + y));
+            palette.setPixel(x, y, uint((x + y) % 4));
+            grey.setPixel(x, y, qRgb(x * 60, x * 60, x * 60));
+        }
+    struct Case {
+        const char* name;
+        const QImage& picture;
+        int colourType;  // PNG: 2 RGB, 3 palette, 6 RGBA
+        QImage::Format compareAs;
+    } cases[] = {
+        {"opaque", opaque, 2, QImage::Format_RGB32},
+        {"alpha", alpha, 6, QImage::Format_ARGB32},
+        {"palette", palette, 3, QImage::Format_RGB32},
+        {"grey", grey, 2, QImage::Format_RGB32},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        const std::vector<std::uint8_t> png = image::EncodePicture(c.picture, image::PictureFormat::Png, &why);
+        ASSERT_GT(png.size(), 33u) << c.name << ": " << why;
+        EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG") << c.name;
+        EXPECT_EQ(int(png[25]), c.colourType) << c.name;  // the header chunk's colour type byte
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(png.data(), static_cast<int>(png.size()), "PNG")) << c.name;
+        EXPECT_TRUE(back.convertToFormat(c.compareAs) == c.picture.convertToFormat(c.compareAs)) << c.name;
+    }
+    std::string why;
+    EXPECT_TRUE(image::EncodePicture(QImage(), image::PictureFormat::Png, &why).empty());
+    EXPECT_FALSE(why.empty());
+}
+
 }  // namespace
