@@ -1,14 +1,20 @@
-// plindra-cli export SKIN -o OUT.glb|OUT.gltf: a skin on its standard skeleton as a glTF 2.0 asset.
+// plindra-cli export SKIN|CHAR -o OUT.glb|OUT.gltf: a skin, or every skin of a character's suit, on the
+// standard skeleton as a glTF 2.0 asset.
+#include <cctype>
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "archive/ArchiveMember.h"
+#include "character/CharacterIo.h"
+#include "character/Tones.h"
 #include "cli/Commands.h"
 #include "cli/Report.h"
 #include "interop/GltfExport.h"
 #include "interop/GltfTexture.h"
+#include "interop/SuitSkins.h"
 #include "skin/GameCheck.h"
 #include "skin/InputFile.h"
 #include "skin/SaveFile.h"
@@ -19,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ExportOptions {
-    std::string input, output, texture, warp;
+    std::string input, output, texture, warp, suit, tone = "lgt";
     bool child = false;
     bool noTexture = false;
 };
@@ -53,12 +59,58 @@ QImage ChooseTexture(const ExportOptions& o, const skin::SkinRecord& record) {
     return {};
 }
 
+// A character file by its name: .cmx or .cmx.bcf, in any case (a skin file is never named so).
+bool IsCharacterPath(std::string path) {
+    for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto ends = [&](std::string_view e) { return path.size() >= e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0; };
+    return ends(".cmx") || ends(".cmx.bcf");
+}
+
+// Writes the file the export made, or ends the command with why it was not made.
+void WriteExport(const ExportOptions& o, const interop::GltfFile& file, const std::vector<const skin::SkinRecord*>& records) {
+    if (!file) Fail(o.input, "Cannot export", file.error);
+    for (const std::string& note : file.notes) Report(o.input, note);
+    for (std::size_t k = 0; k < records.size() && k < file.blendsApart.size(); ++k)
+        if (file.blendsApart[k] > 0)
+            Report(o.input, records[k]->skinName + ": " + std::to_string(file.blendsApart[k]) + " of " +
+                                std::to_string(records[k]->blendCount) +
+                                " blended vertices lie apart from the vertex they pull: other programs show "
+                                "them at that vertex, and the file keeps their own positions for the way back");
+    const skin::SaveOutcome saved = skin::SaveFileAtomically(o.output, file.bytes);
+    if (!saved) Fail(o.output, saved.error);
+}
+
+void ExportCharacter(const ExportOptions& o, interop::GltfContainer container) {
+    const character::ParsedCharacter parsed = character::ReadCharacterFile(o.input);
+    if (!parsed.character) Fail(o.input, "Cannot read the character file", parsed.refusal);
+    const std::optional<character::Tone> tone = character::ParseTone(o.tone);
+    const interop::SuitSkins suit = interop::LoadSuitSkins(*parsed.character, o.input, o.suit, *tone, {});
+    for (const std::string& note : suit.notes) Report(o.input, note);
+    if (!suit) Fail(o.input, "Cannot export the suit", suit.error);
+    std::vector<interop::ExportSkin> skins;
+    std::vector<const skin::SkinRecord*> records;
+    for (std::size_t k = 0; k < suit.records.size(); ++k) {
+        skin::SkinRecord& r = *suit.records[k];
+        skin::UseStandardSkeleton(r, !o.child);
+        skins.push_back({&r, o.noTexture ? QImage() : suit.textures[k]});
+        records.push_back(&r);
+    }
+    const skel::Skeleton& skeleton = o.child ? skel::ChildSkeleton : skel::AdultSkeleton;
+    WriteExport(o, interop::ExportGltf(skins, skeleton, o.child, container), records);
+}
+
 }  // namespace
 
 void AddExportCommand(CLI::App& app) {
     auto options = std::make_shared<ExportOptions>();
     CLI::App* sub = app.add_subcommand("export", "Write a skin on its skeleton as glTF 2.0 (.glb or .gltf)");
-    sub->add_option("SKIN", options->input, "The skin: a text skin or a binary mesh, or ARCHIVE.far:ENTRY")->required();
+    sub->add_option("SKIN|CHAR", options->input,
+                    "The skin (a text skin or a binary mesh, or ARCHIVE.far:ENTRY), or a character file (.cmx, "
+                    ".cmx.bcf) whose suit's skins go out together")
+        ->required();
+    sub->add_option("--suit", options->suit, "For a character file: the suit (default: its only one)");
+    sub->add_option("--tone", options->tone, "For a character file: the skin tone of the textures (lgt, med, drk)")
+        ->check(CLI::IsMember({"lgt", "med", "drk"}, CLI::ignore_case));
     sub->add_option("-o,--output", options->output, "OUT.glb (binary) or OUT.gltf (text, everything inside)")
         ->required()
         ->check(CLI::Validator(
@@ -67,26 +119,24 @@ void AddExportCommand(CLI::App& app) {
                 return interop::ContainerOfName(path, &c) ? std::string() : "the output must end in .glb or .gltf: " + path;
             },
             "OUT.glb|OUT.gltf"));
-    sub->add_option("--texture", options->texture, "The texture bitmap (default: the one the skin names, beside it)");
+    sub->add_option("--texture", options->texture, "For a skin: the texture bitmap (default: the one the skin names, beside it)");
     sub->add_flag("--no-texture", options->noTexture, "Export without a texture");
     sub->add_flag("--child", options->child, "Place on the child skeleton instead of the adult one");
-    sub->add_option("--warp", options->warp, "Apply this warp file (*.wrp) first; its warps are baked in");
+    sub->add_option("--warp", options->warp, "For a skin: apply this warp file (*.wrp) first; its warps are baked in");
     sub->callback([options] {
+        interop::GltfContainer container{};
+        (void)interop::ContainerOfName(options->output, &container);
+        if (IsCharacterPath(options->input)) {
+            if (!options->texture.empty() || !options->warp.empty())
+                Fail(options->input, "--texture and --warp are for a skin; a suit's skins bring their own");
+            ExportCharacter(*options, container);
+            return;
+        }
         auto record = ReadSkinOrFail(options->input);
         skin::UseStandardSkeleton(*record, !options->child);
         if (!options->warp.empty()) ApplyWarpFileOrFail(*record, options->warp);
         const interop::ExportSkin skins[] = {{record.get(), ChooseTexture(*options, *record)}};
-        interop::GltfContainer container{};
-        (void)interop::ContainerOfName(options->output, &container);
-        const interop::GltfFile file = interop::ExportGltf(skins, *record->skeleton, options->child, container);
-        if (!file) Fail(options->input, "Cannot export the skin", file.error);
-        for (const std::string& note : file.notes) Report(options->input, note);
-        if (file.blendsApart[0] > 0)
-            Report(options->input, std::to_string(file.blendsApart[0]) + " of " + std::to_string(record->blendCount) +
-                                       " blended vertices lie apart from the vertex they pull: other programs show "
-                                       "them at that vertex, and the file keeps their own positions for the way back");
-        const skin::SaveOutcome saved = skin::SaveFileAtomically(options->output, file.bytes);
-        if (!saved) Fail(options->output, saved.error);
+        WriteExport(*options, interop::ExportGltf(skins, *record->skeleton, options->child, container), {record.get()});
     });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CliRun.h"
+#include "character/CharacterIo.h"
 
 namespace {
 
@@ -51,6 +52,25 @@ TEST_F(GltfCommands, ExportThenImportGivesTheGamesFiles) {
         EXPECT_EQ(info.status, 0) << info.err;
         EXPECT_NE(info.out.find("vertices 1995 + 180 blended"), std::string::npos) << info.out;
     }
+}
+
+// A character file exports its suit: every skin in one file, each back as its own skin file.
+TEST_F(GltfCommands, ACharacterFileExportsItsSuit) {
+    for (const char* name : {"adult-body", "head"})
+        for (const char* ext : {".skn", ".bmp"})
+            fs::copy_file(std::string(PLINDRA_SAMPLES_DIR) + "/" + name + ext, Path(std::string(name) + ext));
+    character::CharacterFile file;
+    file.suits = {{"B001FAFit_01", 0, {}, {{"PELVIS", "adult-body", 0, {}}, {"HEAD", "head", 0, {}}}}};
+    std::ofstream(Path("b001.cmx"), std::ios::binary) << character::CharacterText(file);
+    const Outcome exported = Cli("export " + Q(Path("b001.cmx")) + " -o " + Q(Path("suit.glb")) + " --tone med");
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const Outcome imported = Cli("import " + Q(Path("suit.glb")) + " -o " + Q(Path("back")));
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.out.find("adult-body.skn: 1995 vertices + 180 blended"), std::string::npos) << imported.out;
+    EXPECT_NE(imported.out.find("head.skn: 493 vertices + 0 blended"), std::string::npos) << imported.out;
+    const Outcome warped = Cli("export " + Q(Path("b001.cmx")) + " -o " + Q(Path("x.glb")) + " --warp " + Q(Path("a.wrp")));
+    EXPECT_EQ(warped.status, 1);
+    EXPECT_NE(warped.err.find("for a skin"), std::string::npos) << warped.err;
 }
 
 TEST_F(GltfCommands, ExportRefusesOtherOutputsAndLeavesNothing) {

@@ -1,0 +1,80 @@
+// A character's suit as one scene: every skin found as the game finds it, on the one skeleton, each back
+// as it was; what is missing is said.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "GltfTestSupport.h"
+#include "interop/SuitSkins.h"
+#include "skin/SaveFile.h"
+
+namespace interop::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GltfSuit : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) / ("gltf-suit-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (const char* name : {"adult-body", "head", "hands"})
+            for (const char* ext : {".skn", ".bmp"}) fs::copy_file(SamplePath(std::string(name) + ext), dir_ / (std::string(name) + ext));
+        file_.suits = {{"B001FAFit_01", 0, {}, {{"PELVIS", "adult-body", 0, {}}, {"HEAD", "head", 0, {}},
+                                                 {"L_HAND", "hands", 0, {}}, {"R_HAND", "lost-glove", 0, {}}}},
+                       {"Other", 0, {}, {}}};
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+    character::CharacterFile file_;
+};
+
+TEST_F(GltfSuit, EverySkinOfTheSuitInOneSceneComesBack) {
+    const SuitSkins suit = LoadSuitSkins(file_, (dir_ / "b001.cmx").string(), "B001FAFit_01", character::Tone::Light, {});
+    ASSERT_TRUE(suit) << suit.error;
+    ASSERT_EQ(suit.records.size(), 3u);
+    EXPECT_NE(std::find_if(suit.notes.begin(), suit.notes.end(),
+                           [](const std::string& n) { return n.find("lost-glove") != std::string::npos; }),
+              suit.notes.end());
+    std::vector<ExportSkin> skins;
+    for (std::size_t k = 0; k < suit.records.size(); ++k) {
+        EXPECT_FALSE(suit.textures[k].isNull()) << suit.records[k]->skinName;
+        skins.push_back({suit.records[k].get(), suit.textures[k]});
+    }
+    const GltfFile file = ExportGltf(skins, skel::AdultSkeleton, false, GltfContainer::Binary);
+    ASSERT_TRUE(file) << file.error;
+    const tinygltf::Model m = Parse(file.bytes);
+    ASSERT_EQ(m.scenes.size(), 1u);
+    EXPECT_EQ(m.skins.size(), 1u);
+    EXPECT_EQ(m.meshes.size(), 3u);
+    EXPECT_EQ(m.images.size(), 3u);
+
+    const std::string path = (dir_ / "suit.glb").string();
+    ASSERT_TRUE(skin::SaveFileAtomically(path, file.bytes));
+    const Verdict v = Validate({path});
+    EXPECT_TRUE(v.valid) << v.output;
+
+    const GltfImport back = Import(file.bytes);
+    ASSERT_EQ(back.skins.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(back.skins[k].record->skinName, suit.records[k]->skinName);
+        EXPECT_EQ(Difference(*suit.records[k], *back.skins[k].record, 1e-5f), "") << suit.records[k]->skinName;
+    }
+    const GltfImport one = Import(file.bytes, {0, "head"});
+    ASSERT_EQ(one.skins.size(), 1u);
+    EXPECT_EQ(one.skins[0].record->skinName, "head");
+}
+
+TEST_F(GltfSuit, SaysWhichSuitWhenItIsNotClear) {
+    const std::string cmx = (dir_ / "b001.cmx").string();
+    const SuitSkins unnamed = LoadSuitSkins(file_, cmx, "", character::Tone::Light, {});
+    EXPECT_NE(unnamed.error.find("2 suits; name one with --suit: B001FAFit_01 Other"), std::string::npos) << unnamed.error;
+    EXPECT_NE(LoadSuitSkins(file_, cmx, "Nope", character::Tone::Light, {}).error.find("no suit named Nope"), std::string::npos);
+    EXPECT_NE(LoadSuitSkins(file_, cmx, "Other", character::Tone::Light, {}).error.find("no skin of suit Other"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace interop::test
