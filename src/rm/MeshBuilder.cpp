@@ -1,64 +1,27 @@
 #include "rm/MeshBuilder.h"
 
-#include <assimp/Importer.hpp>
-#include <assimp/material.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include "rm/FileBytes.h"
 #include "rm/Mesh.h"
 #include "rm/SearchPath.h"
+#include "rm/XModel.h"
 
 namespace rm {
 namespace {
 
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsHexOrDash(unsigned char c) { return IsDigit(c) || c == '-' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
-bool IsNameChar(unsigned char c) { return IsDigit(c) || c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
-
-// The model loader sizes its arrays by the counts a file declares before it reads the items, so a few
-// bytes can claim gigabytes; and a compressed file is given 32 KiB of room per four-byte block header.
-// Only text files are taken, and every whole number in them must be no larger than the file is long (a
-// count cannot be met otherwise); a negative one is refused, the loader would read it as some 4 billion.
-// The digits of names, of reals and of templates' GUIDs are not whole numbers; comments are scanned too,
-// as a count hidden behind a comment mark the loader does not see as one would slip through otherwise.
-bool CountsFitTextModel(const std::vector<unsigned char>& bytes) {
-    constexpr std::size_t kHeader = 16;  // "xof 0303txt 0032"
-    if (bytes.size() < kHeader || std::memcmp(bytes.data(), "xof ", 4) != 0 ||
-        std::memcmp(bytes.data() + 8, "txt ", 4) != 0)
-        return false;
-    const std::size_t n = bytes.size();
-    std::size_t i = kHeader;
-    while (i < n) {
-        const unsigned char c = bytes[i];
-        if (c == '<') {
-            std::size_t j = i + 1;
-            while (j < n && IsHexOrDash(bytes[j])) ++j;
-            i = j < n && bytes[j] == '>' ? j + 1 : i + 1;
-        } else if (IsNameChar(c) && !IsDigit(c)) {
-            while (i < n && IsNameChar(bytes[i])) ++i;
-        } else if (IsDigit(c) || (c == '-' && i + 1 < n && IsDigit(bytes[i + 1]))) {
-            const bool negative = c == '-';
-            if (negative) ++i;
-            std::uintmax_t value = 0;
-            for (; i < n && IsDigit(bytes[i]); ++i)
-                if (value <= n) value = value * 10 + static_cast<std::uintmax_t>(bytes[i] - '0');
-            // A real, or digits run into a name: the rest of it goes with it.
-            bool whole = true;
-            while (i < n && (IsNameChar(bytes[i]) || bytes[i] == '.' ||
-                             ((bytes[i] == '-' || bytes[i] == '+') && (bytes[i - 1] | 0x20) == 'e'))) {
-                whole = false;
-                ++i;
-            }
-            if (whole && (value > n || (negative && value != 0))) return false;
-        } else {
-            ++i;
-        }
-    }
-    return true;
+// A corner's position and normal as bits: corners that agree in both share one vertex, as they
+// do in the model when it is drawn.
+using CornerKey = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, bool>;
+CornerKey KeyOf(Vector3 p, const Vector3* n) {
+    const Vector3 m = n ? *n : Vector3{};
+    return {std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y), std::bit_cast<std::uint32_t>(p.z),
+            std::bit_cast<std::uint32_t>(m.x), std::bit_cast<std::uint32_t>(m.y), std::bit_cast<std::uint32_t>(m.z),
+            n != nullptr};
 }
 
 }  // namespace
@@ -67,66 +30,74 @@ std::shared_ptr<MeshBuilder> MeshBuilder::Create() { return std::make_shared<Mes
 
 MeshBuilder::~MeshBuilder() { RunDestroyCallbacks(); }
 
-Result MeshBuilder::Load(const std::string& nameOrPath) {
+Result MeshBuilder::Load(const std::string& nameOrPath, std::string* problem) {
+    const auto say = [problem](std::string text) {
+        if (problem) *problem = std::move(text);
+    };
     const auto found = SearchPath::Find(nameOrPath);
-    if (!found) return D3DRMERR_FILENOTFOUND;
-    // The model loader is handed the bytes, never the path: it only sees a regular file of sane size.
+    if (!found) {
+        say(nameOrPath + ": not found in " + SearchPath::FolderList());
+        return D3DRMERR_FILENOTFOUND;
+    }
     std::vector<unsigned char> bytes;
-    if (const Result r = ReadRegularFile(*found, kMaxFileBytes, &bytes); Failed(r)) return r;
-    if (!CountsFitTextModel(bytes)) return D3DRMERR_BADFILE;
+    if (const Result r = ReadRegularFile(*found, kMaxFileBytes, &bytes); Failed(r)) {
+        say(found->string() + ": " + (r == D3DRMERR_BADFILE ? "not a regular file of at most 1 MiB" : "cannot be read"));
+        return r;
+    }
+    return LoadModel(bytes, found->string(), problem);
+}
 
-    Assimp::Importer importer;
-    // The .x reader hands back right-handed data; these two undo that, so the file's own coordinates and
-    // winding survive. Frames are flattened into the meshes.
-    const aiScene* scene = importer.ReadFileFromMemory(
-        bytes.data(), bytes.size(), aiProcess_MakeLeftHanded | aiProcess_FlipWindingOrder | aiProcess_PreTransformVertices |
-                             aiProcess_JoinIdenticalVertices | aiProcess_GenNormals |
-                             aiProcess_FindDegenerates | aiProcess_ValidateDataStructure,
-        "x");
-    if (!scene || !scene->mRootNode || scene->mNumMeshes == 0 || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE))
+Result MeshBuilder::LoadModel(std::span<const unsigned char> bytes, const std::string& fileName, std::string* problem) {
+    const auto say = [problem, &fileName](const std::string& text) {
+        if (problem) *problem = fileName + ": " + text;
+    };
+    const XReadResult read = ReadXModel(bytes);
+    if (!read.problem.empty()) {
+        say(read.problem);
         return D3DRMERR_BADFILE;
+    }
 
     std::vector<Vector3> positions, normals;
     std::vector<Corner> corners;
     std::vector<Face> faces;
     try {
-        for (unsigned mi = 0; mi < scene->mNumMeshes; ++mi) {
-            const aiMesh* mesh = scene->mMeshes[mi];
-            if (!mesh || mesh->mNumVertices == 0) continue;
-            Color color = 0xFFFFFFFF;
-            if (mesh->mMaterialIndex < scene->mNumMaterials) {
-                aiColor4D diffuse;
-                if (scene->mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse) == AI_SUCCESS)
-                    color = CreateColorRGBA(diffuse.r, diffuse.g, diffuse.b, diffuse.a);
-            }
-            const auto base = std::uint32_t(positions.size());
-            for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-                const aiVector3D& p = mesh->mVertices[v];
-                positions.push_back({p.x, p.y, p.z});
-                if (mesh->mNormals) {
-                    const aiVector3D& n = mesh->mNormals[v];
-                    normals.push_back(Normalize(Vector3{n.x, n.y, n.z}));
+        std::map<CornerKey, Corner> shared;
+        for (const XMesh& mesh : read.meshes) {
+            for (const XFace& face : mesh.faces) {
+                // A corner on the place of an earlier one of its face adds nothing; a face left with fewer
+                // than three corners has no area and is not drawn.
+                std::vector<std::size_t> kept;
+                for (std::size_t k = 0; k < face.vertices.size(); ++k) {
+                    const Vector3 p = mesh.positions[face.vertices[k]];
+                    if (std::none_of(kept.begin(), kept.end(),
+                                     [&](std::size_t j) { return mesh.positions[face.vertices[j]] == p; }))
+                        kept.push_back(k);
                 }
-            }
-            const bool hasNormals = mesh->mNormals != nullptr;
-            const auto normalBase = std::uint32_t(normals.size() - (hasNormals ? mesh->mNumVertices : 0));
-            for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-                const aiFace& face = mesh->mFaces[f];
-                if (face.mNumIndices < 3) continue;  // points and lines are not faces
-                Face out{std::uint32_t(corners.size()), face.mNumIndices, color};
-                bool ok = true;
-                for (unsigned k = 0; k < face.mNumIndices; ++k) ok = ok && face.mIndices[k] < mesh->mNumVertices;
-                if (!ok) return D3DRMERR_BADFILE;
-                for (unsigned k = 0; k < face.mNumIndices; ++k)
-                    corners.push_back({base + face.mIndices[k],
-                                       hasNormals ? normalBase + face.mIndices[k] : kNoNormal});
-                faces.push_back(out);
+                if (kept.size() < 3) continue;
+                faces.push_back({std::uint32_t(corners.size()), std::uint32_t(kept.size()), face.color});
+                for (const std::size_t k : kept) {
+                    const Vector3 p = mesh.positions[face.vertices[k]];
+                    const bool hasNormal = !face.normals.empty();
+                    const Vector3 n = hasNormal ? mesh.normals[face.normals[k]] : Vector3{};
+                    const auto [at, added] = shared.try_emplace(KeyOf(p, hasNormal ? &n : nullptr),
+                                                                Corner{std::uint32_t(positions.size()),
+                                                                       hasNormal ? std::uint32_t(normals.size()) : kNoNormal});
+                    if (added) {
+                        positions.push_back(p);
+                        if (hasNormal) normals.push_back(Normalize(n));
+                    }
+                    corners.push_back(at->second);
+                }
             }
         }
     } catch (const std::bad_alloc&) {
+        say("out of memory");
         return D3DRMERR_BADALLOC;
     }
-    if (faces.empty()) return D3DRMERR_BADFILE;
+    if (faces.empty()) {
+        say("every face of the model has no area");
+        return D3DRMERR_BADFILE;
+    }
     positions_ = std::move(positions);
     normals_ = std::move(normals);
     corners_ = std::move(corners);

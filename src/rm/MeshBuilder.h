@@ -4,6 +4,7 @@
 // skins leave builders (light markers, boxes) alone. CreateMesh() turns it into a mesh.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,19 @@ public:
     MeshBuilder* AsMeshBuilder() override { return this; }
 
     // Replaces the contents with the model of a text .x file (a bare name is looked for through
-    // rm::SearchPath). Binary and compressed .x files are refused, and so is a file with a whole number
-    // that is negative or larger than the file is long (the model loader would take it for a count). Coordinates and face winding come back as the file writes them (left-handed).
-    // Frames in the file are flattened; each mesh's faces take the colour of its material (white without).
+    // rm::SearchPath), read by ReadXModel: binary and compressed files, and anything else outside the
+    // part of the format ReadXModel takes, are refused. Coordinates and face winding come back as the file
+    // writes them (left-handed); frames are flattened into their meshes. Each face takes the colour of its
+    // material (white without); corners that agree in position and normal share a vertex; a face without
+    // normals is drawn with its plane's; a corner repeating its face's position is dropped, and a face left
+    // with fewer than three corners.
     // D3DRMERR_FILENOTFOUND when no such file exists, D3DRMERR_BADFILE when it cannot be read as a model,
-    // is not a regular file or is longer than kMaxFileBytes; the builder is unchanged then.
-    Result Load(const std::string& nameOrPath);
-    // The light markers are a few kilobytes; a file far past that is no marker, and the model loader
-    // would spend memory in proportion to it.
+    // is not a regular file or is longer than kMaxFileBytes; the builder is unchanged then, and *problem
+    // (when given) says why, naming the file and, for a model refused, the line.
+    Result Load(const std::string& nameOrPath, std::string* problem = nullptr);
+    // Load's work on a file's bytes already read; fileName only names it in *problem.
+    Result LoadModel(std::span<const unsigned char> bytes, const std::string& fileName, std::string* problem = nullptr);
+    // The light markers are a few kilobytes; a file far past that is no marker.
     static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
     // Adds faces over the given positions and normals (appended to the builder's own). faceData is a

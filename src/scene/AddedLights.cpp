@@ -55,8 +55,9 @@ int AddNewLight(int commandId, Stage& stage) {
 
     std::shared_ptr<rm::MeshBuilder> marker;
     if (rm::Failed(root->CreateMeshBuilder(&marker))) return Refuse();
-    if (const rm::Result loaded = marker->Load(kind->marker); rm::Failed(loaded)) {
-        ui::ErrorBox(kind->loadFailure, rm::ErrorText(loaded));
+    std::string problem;
+    if (const rm::Result loaded = marker->Load(kind->marker, &problem); rm::Failed(loaded)) {
+        ui::ErrorBox(kind->loadFailure, problem.c_str());
         return 0;
     }
     std::shared_ptr<rm::Light> light;

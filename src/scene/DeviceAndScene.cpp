@@ -71,11 +71,14 @@ Outcome BuildDefaultScene(rm::Root& root, const DefaultSceneOptions& options, De
         return steps.Done();
     if (options.marker) {
         std::shared_ptr<rm::MeshBuilder> marker;
-        if (!steps.Do(root.CreateMeshBuilder(&marker), Step::Scene) ||
-            !steps.Do(marker->Load("camera.x"), Step::Marker) ||
-            !steps.Do(marker->SetQuality(D3DRMRENDER_FLAT), Step::Scene) ||
-            !steps.Do(s.light->AddVisual(marker), Step::Scene))
+        if (!steps.Do(root.CreateMeshBuilder(&marker), Step::Scene)) return steps.Done();
+        // A marker that cannot be read is left out: the scene works without it, and the caller says why.
+        if (const rm::Result loaded = marker->Load("camera.x", &s.markerProblem); rm::Failed(loaded)) {
+            s.markerResult = loaded;
+        } else if (!steps.Do(marker->SetQuality(D3DRMRENDER_FLAT), Step::Scene) ||
+                   !steps.Do(s.light->AddVisual(marker), Step::Scene)) {
             return steps.Done();
+        }
     }
     if (!steps.Do(root.CreateFrame(s.scene.get(), &s.pivot), Step::Scene) ||
         !steps.Do(root.CreateFrame(s.pivot.get(), &s.camera), Step::Scene) ||
@@ -133,12 +136,10 @@ bool CreateScene(Stage& stage) {
     DefaultScene s;
     const Outcome built = root ? BuildDefaultScene(*root, {}, &s) : Outcome{D3DRMERR_BADOBJECT, Step::Scene};
     if (built.Failed()) {
-        if (built.step == Step::Marker)
-            ui::ErrorBox("Failed to load camera.x.\n%s", rm::ErrorText(built.result));
-        else
-            ui::ErrorBox("A failure occurred while creating the scene.\n");
+        ui::ErrorBox("A failure occurred while creating the scene.\n");
         return false;
     }
+    if (rm::Failed(s.markerResult)) ui::ErrorBox("Failed to load camera.x.\n%s", s.markerProblem.c_str());
     app.scene = std::move(s.scene);
     app.pivot = std::move(s.pivot);
     app.camera = std::move(s.camera);

@@ -54,12 +54,16 @@ inline constexpr int kMinViewSide = 16;
 // talvex.bmp when that loads (no backdrop and no failure when it does not); `light`, under scene at
 // (2, 2, -1) facing (-1, -1, 1) with up (0, 1, 0), holds the white directional light and its marker
 // camera.x drawn D3DRMRENDER_FLAT; `pivot` at the origin of scene; `camera` under pivot at (0, 0, -7).
+// A camera.x that cannot be read leaves the light without its marker and is no failure: markerResult
+// and markerProblem (the file, the line and what is wrong) say why, for the caller to tell once.
 struct DefaultScene {
     std::shared_ptr<rm::Frame> scene, light, pivot, camera;
+    rm::Result markerResult = D3DRM_OK;
+    std::string markerProblem;
 };
 
 struct DefaultSceneOptions {
-    bool marker = true;    // load camera.x (a failure to load it is Step::Marker)
+    bool marker = true;    // load camera.x
     bool backdrop = true;  // look for talvex.bmp
 };
 
@@ -94,8 +98,9 @@ Outcome CreateDefaultView(rm::Root& root, const std::shared_ptr<rm::Frame>& came
                           View* out);
 
 // The program's scene, built with the stage's root into its scene, pivot and camera. A failure is
-// reported ("Failed to load camera.x.\n%s" for the marker, else "A failure occurred while creating the
-// scene.\n") and leaves the stage as it was.
+// reported ("A failure occurred while creating the scene.\n") and leaves the stage as it was; a marker
+// that cannot be read is reported ("Failed to load camera.x.\n%s" with what is wrong) and the scene made
+// without it.
 [[nodiscard]] bool CreateScene(Stage& stage);
 
 // The program's device for viewWindow's client size (kept within the view sizes above), of app's colour

@@ -6,7 +6,6 @@ const char* StepName(Step step) {
     switch (step) {
         case Step::None: return "nothing";
         case Step::Scene: return "the scene";
-        case Step::Marker: return "camera.x";
         case Step::View: return "the device";
         case Step::SkinFrame: return "the skin's frame";
         case Step::SkinMesh: return "the skin's mesh";

@@ -8,7 +8,6 @@ namespace scene {
 enum class Step {
     None,
     Scene,         // a frame, light or the marker's builder of the default scene
-    Marker,        // loading camera.x
     View,          // the device, one of its settings, the viewport or its back plane
     SkinFrame,     // the skin's own frame
     SkinMesh,      // its mesh

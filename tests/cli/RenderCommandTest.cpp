@@ -123,6 +123,21 @@ TEST_F(RenderCommand, WritesThePictureOfTheSkinInFrontOfTheBackdrop) {
     }
 }
 
+// A damaged marker model in the start folder (one misspelt keyword) is told once, with its file and line,
+// and the picture is drawn without the marker.
+TEST_F(RenderCommand, ADamagedMarkerIsToldOnceAndLeftOut) {
+    std::ofstream(dir_ / "camera.x") << "xof 0303txt 0032\nMesh {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n"
+                                        " 1; 3;0,1,2;;\n MeshMaterialList { 1; 1; 0;;\n  Matrial { 1.0;1.0;1.0;1.0;; 0.0; "
+                                        "0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n }\n}\n";
+    const Outcome r = Run(Sample("head.skn") + " --size 64x64 -o damaged.png");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "plindra-cli: Failed to load camera.x. (" + (dir_ / "camera.x").string() +
+                         ": line 6: expected a material or \"}\", found \"Matrial\")\n");
+    const Outcome bare = Run(Sample("head.skn") + " --size 64x64 --no-marker -o bare.png");
+    ASSERT_EQ(bare.status, 0) << bare.err;
+    EXPECT_TRUE(Load("damaged.png") == Load("bare.png")) << "the same picture as without a marker";
+}
+
 TEST_F(RenderCommand, YawTurnsTheSkinOnly) {
     ASSERT_EQ(Run(Sample("adult-body.skn") + " --size 120x90 -o front.png").status, 0);
     ASSERT_EQ(Run(Sample("adult-body.skn") + " --size 120x90 --yaw 90 -o side.png").status, 0);

@@ -91,9 +91,11 @@ cd "$scratch"
 "$prefix/bin/plindra-cli" render "$source/samples/adult-body.skn" -o "$scratch/body.png" >/dev/null ||
   fail "the installed plindra-cli cannot render from another directory"
 mv "$share/plindra" "$share/plindra.away"
-if "$prefix/bin/plindra-cli" render "$source/samples/adult-body.skn" -o "$scratch/none.png" >/dev/null 2>&1; then
-  fail "plindra-cli rendered without its installed data files (it found some elsewhere)"
-fi
+# Without them it still renders (no marker, no blank texture), saying it found no camera.x.
+"$prefix/bin/plindra-cli" render "$source/samples/adult-body.skn" -o "$scratch/none.png" >/dev/null 2>"$scratch/none.err" ||
+  fail "plindra-cli did not render without its data files: $(cat "$scratch/none.err")"
+grep -q "Failed to load camera.x. (camera.x: not found in" "$scratch/none.err" ||
+  fail "plindra-cli found its data files elsewhere than where it was installed: $(cat "$scratch/none.err")"
 mv "$share/plindra.away" "$share/plindra"
 
 # The program opens its main window, not the message about missing data.

@@ -1,8 +1,5 @@
 // The data files the program finds through its search path: marker models read back with the file's
 // own left-handed coordinates and winding, and bitmaps that Qt reads.
-#include <assimp/cimport.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "rm/MeshBuilder.h"
 #include "rm/Vector.h"
 
 namespace {
@@ -23,27 +21,21 @@ struct Triangle {
     rm::Vector3 a, b, c, na, nb, nc;
 };
 
-// Every triangle of every mesh, as the program's loader asks assimp for them.
+// Every face of the model as the program loads it, fanned into triangles.
 std::vector<Triangle> LoadTriangles(const std::string& path) {
-    const aiScene* scene =
-        aiImportFile(path.c_str(), aiProcess_MakeLeftHanded | aiProcess_FlipWindingOrder | aiProcess_Triangulate);
-    EXPECT_NE(scene, nullptr) << aiGetErrorString();
+    auto builder = rm::MeshBuilder::Create();
+    std::string problem;
+    EXPECT_EQ(builder->Load(path, &problem), D3DRM_OK) << problem;
     std::vector<Triangle> out;
-    if (!scene) return out;
-    auto v = [](const aiVector3D& p) { return rm::Vector3{p.x, p.y, p.z}; };
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-        const aiMesh* mesh = scene->mMeshes[m];
-        EXPECT_TRUE(mesh->HasNormals());
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-            const aiFace& face = mesh->mFaces[f];
-            if (face.mNumIndices != 3 || !mesh->HasNormals()) continue;
-            const unsigned* i = face.mIndices;
-            out.push_back({v(mesh->mVertices[i[0]]), v(mesh->mVertices[i[1]]), v(mesh->mVertices[i[2]]),
-                           v(mesh->mNormals[i[0]]), v(mesh->mNormals[i[1]]), v(mesh->mNormals[i[2]])});
+    for (std::uint32_t f = 0; f < builder->GetFaceCount(); ++f) {
+        const auto corners = builder->GetFaceCorners(f);
+        for (std::size_t k = 1; k + 1 < corners.size(); ++k) {
+            const rm::MeshBuilder::Corner c[3] = {corners[0], corners[k], corners[k + 1]};
+            for (const auto& corner : c) EXPECT_NE(corner.normal, rm::MeshBuilder::kNoNormal) << "the file has its normals";
+            out.push_back({builder->GetVertex(c[0].vertex), builder->GetVertex(c[1].vertex), builder->GetVertex(c[2].vertex),
+                           builder->GetNormal(c[0].normal), builder->GetNormal(c[1].normal), builder->GetNormal(c[2].normal)});
         }
     }
-    EXPECT_GE(scene->mNumMaterials, 1u);
-    aiReleaseImport(scene);
     return out;
 }
 

@@ -143,12 +143,13 @@ TEST_F(AddedLights, AMarkerThatDoesNotLoadAddsNothing) {
     struct Case {
         int command;
         const char* message;
+        std::string problem;
     };
     const Case cases[] = {
-        {ui::kCmdLightDirectional, "Failed to load camera.x.\n"},
-        {ui::kCmdLightSpot, "Failed to load camera.x.\n"},
-        {ui::kCmdLightPoint, "Failed to load sphere2.x.\n"},
-        {ui::kCmdLightParallelPoint, "Failed to load sphere2.x.\n"},
+        {ui::kCmdLightDirectional, "Failed to load camera.x.\n", (dir / "camera.x").string() + ": line 1: not a DirectX model file"},
+        {ui::kCmdLightSpot, "Failed to load camera.x.\n", (dir / "camera.x").string() + ": line 1: not a DirectX model file"},
+        {ui::kCmdLightPoint, "Failed to load sphere2.x.\n", (dir / "sphere2.x").string() + ": line 1: a binary or compressed model"},
+        {ui::kCmdLightParallelPoint, "Failed to load sphere2.x.\n", (dir / "sphere2.x").string() + ": line 1: a binary or compressed model"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -156,7 +157,7 @@ TEST_F(AddedLights, AMarkerThatDoesNotLoadAddsNothing) {
         const std::size_t before = ChildCount();
         EXPECT_EQ(scene::AddNewLight(c.command, stage), 0);
         ASSERT_EQ(errors.Messages().size(), 1u);
-        EXPECT_EQ(errors.Last(), std::string(c.message) + rm::ErrorText(D3DRMERR_BADFILE));
+        EXPECT_EQ(errors.Last().rfind(std::string(c.message) + c.problem, 0), 0u) << errors.Last();
         ExpectNothingAdded(before);
     }
     rm::SearchPath::Reset();

@@ -73,23 +73,27 @@ TEST(DefaultScene, LeavesOutTheMarkerAndBackdropWhenAsked) {
     ExpectNear(s.camera->GetPosition(s.scene.get()), {0, 0, -7});
 }
 
-// A camera.x that cannot be read fails as its own step, so the tool can say so; one that is left out is
-// never read.
-TEST(DefaultScene, AnUnreadableMarkerIsItsOwnStep) {
+// A camera.x that cannot be read is left out and said why, the scene made all the same; one that is left
+// out is never read.
+TEST(DefaultScene, AnUnreadableMarkerIsLeftOutAndSaysWhy) {
     const fs::path dir = fs::temp_directory_path() / ("plindra_scene_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "camera.x") << "not a model\n";
     rm::SearchPath::SetStartDirectory(dir);
     auto root = rm::Root::Create();
-    scene::DefaultScene s;
-    const scene::Outcome bad = scene::BuildDefaultScene(*root, {}, &s);
-    const scene::Outcome without = scene::BuildDefaultScene(*root, {.marker = false}, &s);
+    scene::DefaultScene bad, without;
+    const scene::Outcome badOutcome = scene::BuildDefaultScene(*root, {}, &bad);
+    const scene::Outcome withoutOutcome = scene::BuildDefaultScene(*root, {.marker = false}, &without);
     rm::SearchPath::Reset();
     fs::remove_all(dir);
-    EXPECT_TRUE(bad.Failed());
-    EXPECT_EQ(bad.step, scene::Step::Marker);
-    EXPECT_FALSE(without.Failed());
-    EXPECT_NE(s.scene, nullptr);
+    ASSERT_FALSE(badOutcome.Failed());
+    EXPECT_EQ(bad.markerResult, D3DRMERR_BADFILE);
+    EXPECT_EQ(bad.markerProblem.rfind((dir / "camera.x").string() + ": line 1: ", 0), 0u) << bad.markerProblem;
+    EXPECT_TRUE(bad.light->GetVisuals().empty());
+    EXPECT_EQ(bad.light->GetLights().size(), 1u);
+    EXPECT_FALSE(withoutOutcome.Failed());
+    EXPECT_EQ(without.markerResult, D3DRM_OK);
+    EXPECT_TRUE(without.markerProblem.empty());
 }
 
 // Each call that fails ends its step with that call's code and the step's name, and hands out nothing.

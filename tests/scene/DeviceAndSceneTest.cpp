@@ -256,40 +256,51 @@ TEST_F(ProgramState, CreateSceneFillsTheAppStateWithTheDefaultScene) {
 
 // Each failure has its message, and the app state keeps no half-made scene.
 TEST_F(ProgramState, CreateSceneReportsEachFailureAndKeepsNothing) {
-    const fs::path dir = fs::temp_directory_path() / ("plindra_devscene_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "camera.x") << "not a model\n";
     struct Case {
         const char* name;
         rm::RootCall call;
         rm::Result injected;
-        bool badMarker;
-        std::string message;
     } cases[] = {
-        {"scene frame", rm::RootCall::CreateFrame, E_OUTOFMEMORY, false,
-         "A failure occurred while creating the scene.\n\r\n"},
-        {"light", rm::RootCall::CreateLight, E_FAIL, false, "A failure occurred while creating the scene.\n\r\n"},
-        {"marker builder", rm::RootCall::CreateMeshBuilder, D3DRMERR_BADALLOC, false,
-         "A failure occurred while creating the scene.\n\r\n"},
-        {"unreadable camera.x", rm::RootCall::CreateFrame, D3DRM_OK, true, ""},
+        {"scene frame", rm::RootCall::CreateFrame, E_OUTOFMEMORY},
+        {"light", rm::RootCall::CreateLight, E_FAIL},
+        {"marker builder", rm::RootCall::CreateMeshBuilder, D3DRMERR_BADALLOC},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors.Clear();
-        if (c.badMarker) rm::SearchPath::SetStartDirectory(dir);
         Root().FailNext(c.call, c.injected);
         EXPECT_FALSE(scene::CreateScene(stage));
-        rm::SearchPath::Reset();
-        ASSERT_EQ(errors.Messages().size(), 1u);
-        if (c.badMarker)
-            EXPECT_EQ(errors.Messages()[0].rfind("Failed to load camera.x.\n", 0), 0u) << errors.Messages()[0];
-        else
-            EXPECT_EQ(errors.Messages()[0], c.message);
+        EXPECT_EQ(errors.Messages(), std::vector<std::string>{"A failure occurred while creating the scene.\n\r\n"});
         EXPECT_EQ(app.scene, nullptr);
         EXPECT_EQ(app.pivot, nullptr);
         EXPECT_EQ(app.camera, nullptr);
     }
+}
+
+// A damaged camera.x in the start folder (here "Material" misspelt, as one changed byte does) leaves the
+// light without its marker: the scene is made, and one message names the file, the line and the fault.
+TEST_F(ProgramState, AnUnreadableMarkerIsToldOnceAndTheSceneIsMadeWithoutIt) {
+    const fs::path dir = fs::temp_directory_path() / ("plindra_devscene_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "camera.x") << "xof 0303txt 0032\n"
+                                       "Mesh {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n 1; 3;0,1,2;;\n"
+                                       " MeshMaterialList { 1; 1; 0;;\n  Matrial { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; "
+                                       "0.0;0.0;0.0;; }\n }\n}\n";
+    rm::SearchPath::SetStartDirectory(dir);
+    const bool made = scene::CreateScene(stage);
+    rm::SearchPath::Reset();
     fs::remove_all(dir);
+    ASSERT_TRUE(made);
+    ASSERT_EQ(errors.Messages().size(), 1u);
+    EXPECT_EQ(errors.Messages()[0].rfind("Failed to load camera.x.\n" + (dir / "camera.x").string() +
+                                             ": line 6: expected a material or \"}\", found \"Matrial\"", 0),
+              0u)
+        << errors.Messages()[0];
+    ASSERT_EQ(app.scene->GetChildren().size(), 2u);
+    const auto& light = app.scene->GetChildren()[0];
+    EXPECT_EQ(light->GetLights().size(), 1u) << "the light stays";
+    EXPECT_TRUE(light->GetVisuals().empty()) << "without its marker";
+    EXPECT_NE(app.camera, nullptr);
 }
 
 TEST_F(ProgramState, AMissingBackdropIsNoFailureAndNoMessage) {
