@@ -29,7 +29,7 @@ ParsedCharacter Refusal(std::string_view path, const std::string& what) {
 }
 
 // Whole regular files only: a pipe or a device is never waited on.
-bool ReadRegular(const std::string& path, std::string& out, std::string& problem) {
+bool ReadRegular(const std::string& path, std::size_t maxBytes, std::string& out, std::string& problem) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         problem = errno == ENOENT ? "no such file" : "cannot be opened";
@@ -38,9 +38,9 @@ bool ReadRegular(const std::string& path, std::string& out, std::string& problem
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (!ok) problem = "not a regular file";
-    if (ok && static_cast<std::uint64_t>(st.st_size) > kMaxCharacterFileBytes) {
+    if (ok && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         ok = false;
-        problem = "larger than a character file can be (" + std::to_string(kMaxCharacterFileBytes >> 20) + " MiB)";
+        problem = "larger than " + std::to_string(maxBytes >> 20) + " MiB";
     }
     if (ok) {
         out.resize(static_cast<std::size_t>(st.st_size));
@@ -128,19 +128,28 @@ ParsedCharacter ReadCharacterBytes(std::string_view bytes, std::string_view path
     }
 }
 
+bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& problem) {
+    const std::optional<archive::MemberPath> member = archive::MemberOf(path);
+    if (!member) return ReadRegular(path, maxBytes, bytes, problem);
+    std::vector<std::uint8_t> entry;
+    archive::Problem archiveProblem;
+    if (!archive::ReadMember(*member, &entry, &archiveProblem)) {
+        problem = archiveProblem.words.empty() ? "cannot be read from its archive" : archiveProblem.words;
+        if (!archiveProblem.reason.empty()) problem += " (" + archiveProblem.reason + ")";
+        return false;
+    }
+    if (entry.size() > maxBytes) {
+        problem = "larger than " + std::to_string(maxBytes >> 20) + " MiB";
+        return false;
+    }
+    bytes.assign(entry.begin(), entry.end());
+    return true;
+}
+
 ParsedCharacter ReadCharacterFile(const std::string& path) {
     std::string bytes;
     std::string problem;
-    if (const std::optional<archive::MemberPath> member = archive::MemberOf(path)) {
-        std::vector<std::uint8_t> entry;
-        archive::Problem archiveProblem;
-        if (!archive::ReadMember(*member, &entry, &archiveProblem))
-            return Refusal(path, archiveProblem.words.empty() ? "cannot be read from its archive" : archiveProblem.words);
-        if (entry.size() > kMaxCharacterFileBytes) return Refusal(path, "larger than a character file can be");
-        bytes.assign(entry.begin(), entry.end());
-    } else if (!ReadRegular(path, bytes, problem)) {
-        return Refusal(path, problem);
-    }
+    if (!ReadWholeFile(path, kMaxCharacterFileBytes, bytes, problem)) return Refusal(path, problem);
     return ReadCharacterBytes(bytes, path);
 }
 

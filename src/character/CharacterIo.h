@@ -36,6 +36,11 @@ struct [[nodiscard]] ParsedCharacter {
 // Larger files are refused unread.
 inline constexpr std::size_t kMaxCharacterFileBytes = std::size_t{64} << 20;
 
+// A whole file's bytes: a regular file (never a pipe or a device), or an archive's entry
+// "ARCHIVE.far:ENTRY"; false with problem set ("no such file", the archive's words...) otherwise, and for
+// one longer than maxBytes.
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& problem);
+
 // Whether bytes are to be read as a text character file (they begin with "//", or with four text
 // characters, which no binary file can).
 [[nodiscard]] bool LooksLikeTextCharacter(std::string_view bytes);

@@ -37,13 +37,25 @@ std::optional<Tone> ParseTone(std::string_view name) {
     return std::nullopt;
 }
 
-ToneTexture ToneTextureName(std::string_view stem, Tone tone) {
-    const std::string folded = FoldCase(stem);
+namespace {
+
+// Where the last tone part of name begins, or npos.
+std::size_t LastTonePart(std::string_view name) {
+    const std::string folded = FoldCase(name);
     std::size_t at = std::string::npos;
     for (const Tone t : kTones) {
         const std::size_t found = folded.rfind(ToneName(t));
         if (found != std::string::npos && (at == std::string::npos || found > at)) at = found;
     }
+    return at;
+}
+
+}  // namespace
+
+bool HasTonePart(std::string_view name) { return LastTonePart(name) != std::string::npos; }
+
+ToneTexture ToneTextureName(std::string_view stem, Tone tone) {
+    const std::size_t at = LastTonePart(stem);
     std::string name(stem);
     std::size_t toneEnd = 0;
     if (at != std::string::npos) {

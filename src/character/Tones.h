@@ -31,6 +31,9 @@ struct ToneTexture {
 // replaced; a stem with a '_' gets the tone before its first '_'; any other stem gets it at its end.
 [[nodiscard]] ToneTexture ToneTextureName(std::string_view stem, Tone tone);
 
+// Whether name holds lgt, med or drk (any case).
+[[nodiscard]] bool HasTonePart(std::string_view name);
+
 // The name the rule starts from for one skin of a suit: the suit's name for the body (the skin on PELVIS),
 // the mesh's own part for the others ("xskin-c001ma_01-HEAD-HEAD" gives "c001ma_01").
 [[nodiscard]] std::string TextureStem(const Suit& suit, const SuitSkin& skin);

@@ -1,4 +1,5 @@
-// plindra-cli check FILE... [--texture BMP] [--json]: what the game would refuse in skins and textures.
+// plindra-cli check FILE... [--texture BMP] [--json]: what the game would refuse in skins and textures, and in
+// character files and everything they name.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "character/CharacterCheck.h"
+#include "cli/CharacterInput.h"
 #include "cli/Commands.h"
 #include "skin/GameCheck.h"
 
@@ -118,7 +121,9 @@ void AddCheckCommand(CLI::App& app) {
     auto options = std::make_shared<CheckOptions>();
     CLI::App* sub = app.add_subcommand(
         "check", "List what the game would refuse in skins and their textures; status 1 when anything is an error");
-    sub->add_option("FILE.skn", options->paths, "The skin files")->required();
+    sub->add_option("FILE", options->paths,
+                    "The skin files, and character files (*.cmx, *.cmx.bcf) with every skin and texture they name")
+        ->required();
     sub->add_option("--texture", options->texture,
                     "The bitmap the skins are shown with (default: the bitmap each skin names, beside it)");
     sub->add_flag("--json", options->json, "A JSON array, one object per file, instead of text");
@@ -133,7 +138,12 @@ void AddCheckCommand(CLI::App& app) {
         }
         const skin::TextureCheck check = given ? skin::TextureCheck::NameOnly : skin::TextureCheck::Whole;
         for (const std::string& path : options->paths) {
-            all.push_back(Count(path, "skin", skin::CheckSkinAndTexture(path, options->texture, check)));
+            if (IsCharacterPath(path)) {
+                character::FileFinder finder = FinderFor(path);
+                all.push_back(Count(path, "character", character::CheckCharacter(path, finder)));
+            } else {
+                all.push_back(Count(path, "skin", skin::CheckSkinAndTexture(path, options->texture, check)));
+            }
             progress.Done(all.size());
         }
 

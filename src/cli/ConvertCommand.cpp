@@ -1,8 +1,11 @@
-// plindra-cli convert IN -o OUT: a skin between a text skin (.skn) and a binary mesh (.bmf), the kind chosen
-// by the output's extension, written through the program's own writers and atomic save.
+// plindra-cli convert IN -o OUT: a skin between a text skin (.skn) and a binary mesh (.bmf), or a character
+// file between text (.cmx) and binary (.cmx.bcf), the kind chosen by the output's extension, written
+// through the program's own writers and atomic save.
 #include <memory>
 #include <string>
 
+#include "character/Tones.h"
+#include "cli/CharacterInput.h"
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
 #include "cli/Report.h"
@@ -15,24 +18,52 @@ struct ConvertOptions {
     std::string input, output;
 };
 
+bool EndsWithIgnoringCase(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && character::SameNameIgnoringCase(s.substr(s.size() - end.size()), end);
+}
+
+// A character file goes to the form its output's name asks for; a text file kept in text keeps its spelling.
+void ConvertCharacter(const ConvertOptions& o) {
+    const character::CharacterForm form =
+        EndsWithIgnoringCase(o.output, ".bcf") ? character::CharacterForm::Binary : character::CharacterForm::Text;
+    const character::ParsedCharacter parsed = ReadCharacterOrFail(o.input);
+    const bool keepSpelling = parsed.form == character::CharacterForm::Text && form == character::CharacterForm::Text;
+    const skin::SaveOutcome saved =
+        character::SaveCharacterFile(o.output, *parsed.character, form, keepSpelling ? &parsed.spelling : nullptr);
+    if (!saved) Fail(o.output, saved.error);
+}
+
 }  // namespace
 
 void AddConvertCommand(CLI::App& app) {
     auto options = std::make_shared<ConvertOptions>();
     CLI::App* sub = app.add_subcommand(
-        "convert", "Write a skin as a text skin (.skn) or a binary mesh (.bmf), by the output's extension");
-    sub->add_option("IN", options->input, "The skin: a text skin or a binary mesh, told apart by content, or ARCHIVE.far:ENTRY")->required();
+        "convert", "Write a skin as a text skin (.skn) or a binary mesh (.bmf), or a character file as text (.cmx) "
+                   "or binary (.cmx.bcf), by the output's extension");
+    sub->add_option("IN", options->input,
+                    "The skin: a text skin or a binary mesh, told apart by content; or a character file (*.cmx, "
+                    "*.cmx.bcf); or ARCHIVE.far:ENTRY")
+        ->required();
     sub->add_option("-o,--output", options->output,
-                    "OUT.skn or OUT.bmf; the skin takes its base name as its own, as a save in the program does")
+                    "OUT.skn or OUT.bmf (a skin), OUT.cmx or OUT.cmx.bcf (a character file); the skin takes its base name as its own, as a save in the program does")
         ->required()
         ->check(CLI::Validator(
             [](const std::string& path) -> std::string {
-                return skin::SkinFileFormatOf(path) ? std::string() : "the output must end in .skn or .bmf: " + path;
+                return skin::SkinFileFormatOf(path) || IsCharacterPath(path)
+                           ? std::string()
+                           : "the output must end in .skn, .bmf, .cmx or .cmx.bcf: " + path;
             },
-            "OUT.skn|OUT.bmf"));
+            "OUT.skn|OUT.bmf|OUT.cmx|OUT.cmx.bcf"));
     sub->callback([options] {
         // Converting a file to itself rewrites it in place; an archive's entry never writes over its archive.
         RefuseOutputOverInput("--output", options->output, {{options->input, true}});
+        if (IsCharacterPath(options->input) != IsCharacterPath(options->output))
+            Fail(options->output, IsCharacterPath(options->input) ? "A character file converts to a character file (.cmx, .cmx.bcf)"
+                                                                 : "A skin converts to a skin (.skn, .bmf)");
+        if (IsCharacterPath(options->input)) {
+            ConvertCharacter(*options);
+            return;
+        }
         auto record = ReadSkinOrFail(options->input);
         const skin::SkinSaveOutcome saved =
             skin::SaveSkin(*record, options->output, false, *skin::SkinFileFormatOf(options->output));

@@ -1,4 +1,5 @@
-// plindra-cli info FILE.skn... [--json]: names, counts and the bone bindings of each skin.
+// plindra-cli info FILE... [--json] [--skeleton S]: names, counts and the bone bindings of each skin, and
+// the skeletons, suits and skills of each character file.
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -9,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/CharacterInfo.h"
+#include "cli/CharacterInput.h"
 #include "cli/Commands.h"
 #include "skeleton/StandardSkeletons.h"
 
@@ -18,6 +21,7 @@ namespace {
 struct InfoOptions {
     std::vector<std::string> paths;
     bool json = false;
+    std::string skeleton;
 };
 
 // Raised when a key of the JSON object changes meaning or goes away; new keys keep it.
@@ -81,9 +85,12 @@ void PrintText(const std::string& path, const skin::SkinRecord& r) {
 
 void AddInfoCommand(CLI::App& app) {
     auto options = std::make_shared<InfoOptions>();
-    CLI::App* sub = app.add_subcommand("info", "Print a skin's names, counts and bone bindings");
-    sub->add_option("FILE.skn", options->paths, "The skin files")->required();
-    sub->add_flag("--json", options->json, "A JSON array, one object per skin, instead of text");
+    CLI::App* sub = app.add_subcommand(
+        "info", "Print a skin's names, counts and bone bindings, or a character file's skeletons, suits and skills");
+    sub->add_option("FILE", options->paths, "The skin files (*.skn, *.bmf) and character files (*.cmx, *.cmx.bcf)")->required();
+    sub->add_flag("--json", options->json, "A JSON array, one object per file, instead of text");
+    sub->add_option("--skeleton", options->skeleton,
+                    "A character file whose skeleton the suits' skins are held to instead of the built-in one");
     sub->callback([options] {
         // As cat and ls do: every file that reads is shown, the others are reported, and any refusal
         // makes the status 1.
@@ -92,10 +99,24 @@ void AddInfoCommand(CLI::App& app) {
         bool first = true;
         for (const std::string& path : options->paths) {
             std::unique_ptr<skin::SkinRecord> record;
+            std::optional<CharacterInfo> character;
             try {
-                record = ReadSkinOrFail(path);
+                if (IsCharacterPath(path))
+                    character = ReadCharacterInfo(path, options->skeleton);
+                else
+                    record = ReadSkinOrFail(path);
             } catch (const CLI::RuntimeError&) {
                 refused = true;
+                continue;
+            }
+            if (character) {
+                if (options->json) {
+                    all.push_back(CharacterJson(*character));
+                    continue;
+                }
+                if (!first) std::printf("\n");
+                first = false;
+                PrintCharacter(*character);
                 continue;
             }
             if (options->json) {

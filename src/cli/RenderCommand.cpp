@@ -1,4 +1,5 @@
-// plindra-cli render FILE.skn -o OUT.png|OUT.bmp|-: the program's scene with the skin in it (RenderScene.h),
+// plindra-cli render FILE.skn|CHAR.cmx -o OUT.png|OUT.bmp|-: the program's scene with the skin, or every skin of
+// a character's suit, in it (RenderScene.h),
 // drawn headless by the 3-D layer and written as an image.
 #include <chrono>
 #include <cstdio>
@@ -37,10 +38,13 @@ void Render(const RenderOptions& o) {
         throw CLI::ValidationError("--output", "\"" + o.output + "\" must end in .png or .bmp, or give --format");
 
     HeadlessProgram program(size, o.depth);
-    const std::string texture = BuildRenderScene(o, program);
+    const std::vector<std::string> read = BuildRenderScene(o, program);
     // Every file the picture is made of, the skin's own bitmap found beside it too.
-    if (o.output != "-")
-        RefuseOutputOverInput("--output", o.output, {{o.path}, {o.texture}, {o.backdrop}, {texture}});
+    if (o.output != "-") {
+        std::vector<CommandInput> inputs{{o.path}, {o.texture}, {o.backdrop}};
+        for (const std::string& path : read) inputs.push_back({path});
+        RefuseOutputOverInput("--output", o.output, inputs);
+    }
     const state::AppState& app = program.App();
 
     const scene::View view{app.device, app.viewport};
@@ -60,7 +64,14 @@ void Render(const RenderOptions& o) {
 void AddRenderCommand(CLI::App& app) {
     auto o = std::make_shared<RenderOptions>();
     CLI::App* sub = app.add_subcommand("render", "Render the skin in the default scene and write the picture");
-    sub->add_option("FILE.skn", o->path, "The skin file")->required();
+    sub->add_option("FILE", o->path, "The skin file, or a character file (*.cmx, *.cmx.bcf): every skin of its suit")
+        ->required();
+    sub->add_option("--suit", o->suit, "Of a character file: the suit to wear (default: the first)");
+    sub->add_option("--tone", o->tone, "Of a character file: the skin tone of the textures")
+        ->check(CLI::IsMember({"lgt", "med", "drk"}))
+        ->capture_default_str();
+    sub->add_option("--skeleton", o->skeleton,
+                    "Place on the skeleton of this character file (*.cmx, *.cmx.bcf) instead of the built-in one");
     sub->add_option("-o,--output", o->output, "The picture to write: a .png or .bmp file, or - for standard output")
         ->required();
     sub->add_option("--format", o->format, "png or bmp (default: by the output's name; png for -)")

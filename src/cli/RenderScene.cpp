@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "archive/ArchiveMember.h"
+#include "cli/CharacterInput.h"
 #include "cli/InputFiles.h"
 #include "cli/Report.h"
 #include "rm/ErrorText.h"
@@ -36,6 +37,22 @@ namespace fs = std::filesystem;
 
 // --fit: the share of the picture the skin's box may take along each side.
 constexpr float kFitShare = 0.8f;
+
+// A skin in the scene.
+struct Shown {
+    rm::Frame* frame;
+    rm::Mesh* mesh;
+    skin::SkinRecord* record;
+};
+
+// The skin just opened, which the scene has selected.
+Shown SelectedSkin(const scene::Stage& stage, const std::string& path) {
+    rm::Frame* const frame = stage.picked.frame;
+    auto* const mesh = dynamic_cast<rm::Mesh*>(stage.picked.visual);
+    skin::SkinRecord* const record = scene::SkinRecordOf(mesh);
+    if (!frame || !record) Fail(path, "The skin was read but not selected");
+    return {frame, mesh, record};
+}
 
 // Why a bitmap did not load: the archive's or the system's words when it cannot be opened, else the layer's.
 std::string TextureReason(const std::string& path, rm::Result result) {
@@ -101,19 +118,20 @@ std::string ChooseTexture(const scene::Stage& stage, const RenderOptions& o, con
 // skin as seen, then along its axis until the skin takes kFitShare of the picture on the side where it is
 // largest; the front and back planes move to keep the skin whole. Perspective makes the near parts of a
 // turned skin look larger, so the aim is refined from the picture a few times.
-void FitCamera(const state::AppState& app, const rm::Frame& skinFrame, const skin::SkinRecord& record) {
-    if (record.vertices.empty()) return;  // nothing to frame
+void FitCamera(const state::AppState& app, const std::vector<Shown>& shown) {
     const rm::Viewport& viewport = *app.viewport;
-    const rm::Matrix world = skinFrame.GetWorldTransform();
     std::vector<rm::Vector3> points;
-    points.reserve(record.vertices.size());
     rm::Vector3 low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
-    for (const D3DRMVERTEX& v : record.vertices) {
-        const rm::Vector3 p = rm::TransformPoint(v.position, world);
-        points.push_back(p);
-        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    for (const Shown& s : shown) {
+        const rm::Matrix world = s.frame->GetWorldTransform();
+        for (const D3DRMVERTEX& v : s.record->vertices) {
+            const rm::Vector3 p = rm::TransformPoint(v.position, world);
+            points.push_back(p);
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        }
     }
+    if (points.empty()) return;  // nothing to frame
     const float smaller = float(std::min(viewport.GetWidth(), viewport.GetHeight()));
     // The half-extents of the view at distance 1, along x and y.
     const float fx = viewport.GetField() * float(viewport.GetWidth()) / smaller;
@@ -182,6 +200,57 @@ void RemoveLightMarkers(rm::Frame& scene) {
     }
 }
 
+// The skin file as the program opens it, with its texture, on the skeleton asked for.
+std::vector<Shown> OpenSkin(scene::Stage& stage, const RenderOptions& o, std::vector<std::string>& read) {
+    const character::Stance stance = StanceOrFail(o.skeleton, !o.child);
+    {
+        const Subject about(o.path);
+        if (scene::ReadSkin(stage, o.path, "") != scene::kSkinLoaded) throw CLI::RuntimeError(1);
+    }
+    const Shown s = SelectedSkin(stage, o.path);
+    const Subject about(o.path);
+    const std::string bitmap = ChooseTexture(stage, o, s.record->textureName);
+    if (!bitmap.empty() && !scene::LoadOpeningTextures(stage, *s.mesh, *s.record, bitmap)) throw CLI::RuntimeError(1);
+    read.push_back(bitmap);
+    if (o.child || stance.fileSkeleton) {
+        character::UseStance(*s.record, stance);
+        skin::SkinVertices(*s.record, skin::SkinUsesTranslations(*s.record));
+        if (!scene::UploadVertices(*s.mesh, *s.record)) throw CLI::RuntimeError(1);
+    }
+    return {s};
+}
+
+// Every skin of the suit worn on the character's skeleton, each with its texture in the tone; a skin or
+// texture that is not there is reported and the rest drawn (a texture missing shows the blank one).
+std::vector<Shown> OpenCharacter(scene::Stage& stage, const RenderOptions& o, std::vector<std::string>& read) {
+    const character::Stance stance = StanceOrFail(o.skeleton, !o.child);
+    const character::ParsedCharacter parsed = ReadCharacterOrFail(o.path);
+    const character::Suit& suit = SuitOrFail(*parsed.character, o.suit, o.path);
+    character::FileFinder finder = FinderFor(o.path);
+    const character::Tone tone = character::ParseTone(o.tone).value_or(character::Tone::Light);
+    if (!o.skeleton.empty()) read.push_back(o.skeleton);
+    std::vector<Shown> shown;
+    for (character::WornSkin& worn : character::WearSuit(suit, finder, stance, tone)) {
+        if (!worn.record) {
+            Report(worn.skinFile ? worn.skinFile.path : o.path, "Can't wear the skin " + worn.suitSkin.meshName, worn.problem);
+            continue;
+        }
+        if (!worn.texture)
+            Report(o.path, "No texture " + worn.textureName.exact + " for " + worn.suitSkin.meshName + "; using " +
+                               scene::kBlankTextureName);
+        else if (o.verbose)
+            Report(o.path, "texture " + worn.texture.path);
+        read.push_back(worn.skinFile.path);
+        const Subject about(worn.skinFile.path);
+        const std::string bitmap = worn.texture ? AsPath(worn.texture.path) : std::string();
+        if (!bitmap.empty()) read.push_back(worn.texture.path);
+        if (scene::AddSkinRecord(stage, std::move(worn.record), bitmap) != scene::kSkinLoaded) throw CLI::RuntimeError(1);
+        shown.push_back(SelectedSkin(stage, worn.skinFile.path));
+    }
+    if (shown.empty()) Fail(o.path, "No skin of suit " + suit.name + " can be worn");
+    return shown;
+}
+
 }  // namespace
 
 HeadlessProgram::HeadlessProgram(PictureSize size, int depth)
@@ -207,7 +276,7 @@ HeadlessProgram::~HeadlessProgram() {
     stage.ui = {};
 }
 
-std::string BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
+std::vector<std::string> BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
     scene::Stage& stage = program.Workspace().stage;
     state::AppState& app = stage.app;
     ui::MainWindow& window = program.MainWindow();
@@ -223,41 +292,30 @@ std::string BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
         if (rm::Failed(set)) Fail(o.backdrop, "Cannot read the backdrop", TextureReason(AsPath(o.backdrop), set));
     }
 
-    {
-        const Subject about(o.path);
-        if (scene::ReadSkin(stage, o.path, "") != scene::kSkinLoaded) throw CLI::RuntimeError(1);
-    }
-    rm::Frame* const frame = stage.picked.frame;
-    auto* const mesh = dynamic_cast<rm::Mesh*>(stage.picked.visual);
-    skin::SkinRecord* const record = scene::SkinRecordOf(mesh);
-    if (!frame || !record) Fail(o.path, "The skin was read but not selected");
-    const Subject about(o.path);
-    const std::string bitmap = ChooseTexture(stage, o, record->textureName);
-    if (!bitmap.empty() && !scene::LoadOpeningTextures(stage, *mesh, *record, bitmap)) throw CLI::RuntimeError(1);
-    bool upload = false;
-    if (o.select != "all") {
-        record->selection = SelectorIndex(*record, o.select);
-        skin::ColorSelection(*record);
-        upload = true;
-    }
-    if (o.child) {
-        skin::UseStandardSkeleton(*record, false);
-        skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
-        upload = true;
-    }
-    if (upload && !scene::UploadVertices(*mesh, *record)) throw CLI::RuntimeError(1);
-    // The Renderer menu's choices, for the selected skin.
-    scene::SetFillMode(window, stage, o.fill == "points"      ? D3DRMFILL_POINTS
-                               : o.fill == "wireframe" ? D3DRMFILL_WIREFRAME
-                                                       : D3DRMFILL_SOLID);
-    scene::SetShadeMode(window, stage, o.shade == "flat"    ? D3DRMSHADE_FLAT
-                                : o.shade == "phong" ? D3DRMSHADE_PHONG
-                                                     : D3DRMSHADE_GOURAUD);
-    if (o.unlit) scene::SetLighting(window, stage);
+    std::vector<std::string> read;
+    const std::vector<Shown> shown = IsCharacterPath(o.path) ? OpenCharacter(stage, o, read) : OpenSkin(stage, o, read);
     constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
-    if ((o.yaw != 0 && rm::Failed(frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, o.yaw * kDegrees))) ||
-        (o.pitch != 0 && rm::Failed(frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, o.pitch * kDegrees))))
-        Fail(o.path, "Cannot turn the skin.");
+    for (const Shown& s : shown) {
+        scene::SelectObject(stage, s.mesh, s.frame);
+        if (o.select != "all") {
+            s.record->selection = SelectorIndex(*s.record, o.select);
+            skin::ColorSelection(*s.record);
+            if (!scene::UploadVertices(*s.mesh, *s.record)) throw CLI::RuntimeError(1);
+        }
+        // The Renderer menu's choices, for the selected skin.
+        scene::SetFillMode(window, stage, o.fill == "points"      ? D3DRMFILL_POINTS
+                                          : o.fill == "wireframe" ? D3DRMFILL_WIREFRAME
+                                                                  : D3DRMFILL_SOLID);
+        scene::SetShadeMode(window, stage, o.shade == "flat"    ? D3DRMSHADE_FLAT
+                                           : o.shade == "phong" ? D3DRMSHADE_PHONG
+                                                                : D3DRMSHADE_GOURAUD);
+        if (o.unlit) scene::SetLighting(window, stage);
+        if ((o.yaw != 0 && rm::Failed(s.frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, o.yaw * kDegrees))) ||
+            (o.pitch != 0 && rm::Failed(s.frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, o.pitch * kDegrees))))
+            Fail(o.path, "Cannot turn the skin.");
+    }
+    rm::Frame* const frame = shown.front().frame;
+    rm::Mesh* const mesh = shown.front().mesh;
     // Lights go 3 units in front of the camera as the program starts it, so that a fitted view sees them
     // light the skin's face; the box is the skin's, so the skin is selected again after them.
     for (const std::string& kind : o.lights) {
@@ -267,8 +325,8 @@ std::string BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
     }
     if (!o.lights.empty()) scene::SelectObject(stage, mesh, frame);
     if (o.box) scene::ToggleBoundingBoxes(stage);
-    if (o.fit) FitCamera(app, *frame, *record);
-    return bitmap;
+    if (o.fit) FitCamera(app, shown);
+    return read;
 }
 
 }  // namespace cli

@@ -39,6 +39,9 @@ struct RenderOptions {
     int depth = 32;
     std::string backdrop;
     std::string select = "all";
+    std::string suit;      // of a character file; empty: the first
+    std::string tone = "lgt";
+    std::string skeleton;  // a character file whose skeleton the skins stand on
 };
 
 // The Lights menu's commands by the names the tool takes.
@@ -70,9 +73,10 @@ private:
     doc::Workspace workspace_;
 };
 
-// The program's start-up on program's windows, the skin of o.path opened as the program opens it, then o's
-// settings, lights, box and framing. A failure ends the command with the scene layer's message (status 1);
-// an unknown --select bone is an argument error. Returns the skin's own texture it read (empty for none).
-std::string BuildRenderScene(const RenderOptions& o, HeadlessProgram& program);
+// The program's start-up on program's windows, the skin of o.path opened as the program opens it (or every
+// skin of a character file's suit, worn on its skeleton), then o's settings, lights, box and framing. A
+// failure ends the command with the scene layer's message (status 1); an unknown --select bone is an
+// argument error. Returns the files it read besides o's own: the skins of a character and the textures.
+std::vector<std::string> BuildRenderScene(const RenderOptions& o, HeadlessProgram& program);
 
 }  // namespace cli

@@ -1,9 +1,12 @@
-// plindra-cli vertices FILE.skn [--child] [--pose] [--warp W.wrp]: the placed display vertices, one per line.
+// plindra-cli vertices FILE.skn|CHAR.cmx [--child] [--pose] [--warp W.wrp] [--suit NAME] [--skeleton S]:
+// the placed display vertices, one per line; of a character, every skin of the suit worn on its skeleton.
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "cli/CharacterInput.h"
 #include "cli/Commands.h"
+#include "cli/Report.h"
 #include "skin/VertexSkinning.h"
 
 namespace cli {
@@ -14,32 +17,68 @@ struct VerticesOptions {
     bool child = false;
     bool pose = false;
     std::string warp;
+    std::string suit;
+    std::string skeleton;
 };
+
+void PrintVertices(const skin::SkinRecord& record) {
+    std::string out;
+    out.reserve(record.vertices.size() * 96);
+    char line[256];
+    for (const D3DRMVERTEX& v : record.vertices) {
+        const int n = std::snprintf(line, sizeof line, "%.9g %.9g %.9g %.9g %.9g %.9g\n", v.position.x,
+                                    v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z);
+        out.append(line, static_cast<std::size_t>(n));
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+// Every skin of the suit, in the suit's order; a skin that cannot be worn fails the run after the others.
+void PrintCharacterVertices(const VerticesOptions& o, const character::Stance& stance) {
+    const character::ParsedCharacter parsed = ReadCharacterOrFail(o.path);
+    const character::Suit& suit = SuitOrFail(*parsed.character, o.suit, o.path);
+    character::FileFinder finder = FinderFor(o.path);
+    bool missing = false;
+    for (character::WornSkin& worn : character::WearSuit(suit, finder, stance, character::Tone::Light)) {
+        if (!worn.record) {
+            Report(worn.skinFile ? worn.skinFile.path : o.path, "Can't wear the skin " + worn.suitSkin.meshName, worn.problem);
+            missing = true;
+            continue;
+        }
+        worn.record->poseMode = o.pose ? 1 : 0;
+        if (!o.warp.empty()) {
+            ApplyWarpFileOrFail(*worn.record, o.warp);
+            skin::SkinVertices(*worn.record, skin::SkinUsesTranslations(*worn.record));
+        }
+        PrintVertices(*worn.record);
+    }
+    if (missing) throw CLI::RuntimeError(1);
+}
 
 }  // namespace
 
 void AddVerticesCommand(CLI::App& app) {
     auto options = std::make_shared<VerticesOptions>();
     CLI::App* sub = app.add_subcommand("vertices", "Print the placed vertices: x y z nx ny nz, one per line");
-    sub->add_option("FILE.skn", options->path, "The skin file")->required();
+    sub->add_option("FILE", options->path, "The skin file, or a character file (*.cmx, *.cmx.bcf)")->required();
     sub->add_flag("--child", options->child, "Place on the child skeleton instead of the adult one");
     sub->add_flag("--pose", options->pose, "Transform in pose mode (with the skin's pose rotations)");
     sub->add_option("--warp", options->warp, "Apply this warp file (*.wrp) first, pose rotations included");
+    sub->add_option("--suit", options->suit, "Of a character file: the suit to wear (default: the first)");
+    sub->add_option("--skeleton", options->skeleton,
+                    "Place on the skeleton of this character file (*.cmx, *.cmx.bcf) instead of the built-in one");
     sub->callback([options] {
+        const character::Stance stance = StanceOrFail(options->skeleton, !options->child);
+        if (IsCharacterPath(options->path)) {
+            PrintCharacterVertices(*options, stance);
+            return;
+        }
         auto record = ReadSkinOrFail(options->path);
-        skin::UseStandardSkeleton(*record, !options->child);
+        character::UseStance(*record, stance);
         record->poseMode = options->pose ? 1 : 0;
         if (!options->warp.empty()) ApplyWarpFileOrFail(*record, options->warp);
         skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
-        std::string out;
-        out.reserve(record->vertices.size() * 96);
-        char line[256];
-        for (const D3DRMVERTEX& v : record->vertices) {
-            const int n = std::snprintf(line, sizeof line, "%.9g %.9g %.9g %.9g %.9g %.9g\n", v.position.x,
-                                        v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z);
-            out.append(line, static_cast<std::size_t>(n));
-        }
-        std::fwrite(out.data(), 1, out.size(), stdout);
+        PrintVertices(*record);
     });
 }
 

@@ -80,6 +80,10 @@ int ReadSkinBytes(Stage& stage, std::string_view bytes, const std::string& skinP
     return LoadSkin(stage, [&] { return skin::ParseSkinBytes(bytes, skinPath); }, bitmapPath);
 }
 
+int AddSkinRecord(Stage& stage, std::unique_ptr<skin::SkinRecord> record, const std::string& bitmapPath) {
+    return LoadSkin(stage, [&] { return std::move(record); }, bitmapPath);
+}
+
 void ListSkinBones(ui::BoneSelector* selector, const skin::SkinRecord& record) {
     if (!selector) return;
     selector->Clear();

@@ -2,6 +2,7 @@
 // Opening a skin file (a text skin or a binary mesh, told apart by content) as a new skin in the scene: its
 // frame and mesh under app.scene, the record read and placed on its skeleton, its group and textures, the
 // record attached, the skin selected and its bones in the bone selector.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ inline constexpr int kSkinRefused = -1;
 // As ReadSkin, over the bytes of a skin file already in memory; skinPath is only stored and shown.
 [[nodiscard]] int ReadSkinBytes(Stage& stage, std::string_view bytes, const std::string& skinPath,
                                 const std::string& bitmapPath);
+
+// As ReadSkin, for a record read already (a character's skin, worn on its skeleton): its vertices are
+// placed again as it stands, then it joins the scene as a new skin.
+[[nodiscard]] int AddSkinRecord(Stage& stage, std::unique_ptr<skin::SkinRecord> record, const std::string& bitmapPath);
 
 // Refills the bone selector, when there is one, with the record's bone names, "All" and "None", and makes
 // the record's selection the current entry.

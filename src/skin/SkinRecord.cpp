@@ -38,6 +38,7 @@ void BoneTable::Reaim(const BoneTable& source) {
 
 void UseStandardSkeleton(SkinRecord& record, bool adult) {
     record.skeleton = adult ? &skel::AdultSkeleton : &skel::ChildSkeleton;
+    record.fileSkeleton.reset();
     record.isAdult = adult ? 1 : 0;
 }
 

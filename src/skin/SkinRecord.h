@@ -113,6 +113,12 @@ struct SkinRecord {
     std::array<std::string, kMaxBones> boneNames;
     BoneTable bones;
     const skel::Skeleton* skeleton = &skel::AdultSkeleton;  // never owned
+    // The skeleton read from a character file that skeleton points at, kept alive with the skin; null
+    // while the skin is on a standard skeleton.
+    std::shared_ptr<const skel::Skeleton> fileSkeleton;
+    // Worn as part of a character: carried to its bones' places on the skeleton even with one bone (a
+    // head on HEAD), so that the character's skins stand as one figure.
+    bool onCharacter = false;
     std::array<skel::PoseTriple, kMaxBones> poseRotations{};  // degrees, by standard bone index
     std::shared_ptr<const void> templateBitmap;  // the last UV template made for this skin, or none
     std::uint32_t groupId = 0;
@@ -132,7 +138,8 @@ struct SkinRecord {
     std::uint32_t poseMode = 0;
 };
 
-// Puts the skin on the adult or the child standard skeleton, keeping skeleton and isAdult in step.
+// Puts the skin on the adult or the child standard skeleton, keeping skeleton and isAdult in step (a
+// skeleton from a file is let go).
 void UseStandardSkeleton(SkinRecord& record, bool adult);
 
 // The packed display colour of a bone colour: 0xFF000000 | r*255 << 16 | g*255 << 8 | b*255, each truncated.

@@ -21,9 +21,11 @@ namespace skin {
 // regular vertex are skipped. Does not upload.
 void SkinVertices(SkinRecord& record, bool applyTranslations);
 
-// Whether SkinVertices places bones for this skin: only a skin of several bones is laid out on the
-// skeleton; a single part stays about the model origin.
-[[nodiscard]] inline bool SkinUsesTranslations(const SkinRecord& record) { return record.boneCount > 1; }
+// Whether SkinVertices places bones for this skin: a skin of several bones, or one worn on a character, is
+// laid out on the skeleton; a single part opened alone stays about the model origin.
+[[nodiscard]] inline bool SkinUsesTranslations(const SkinRecord& record) {
+    return record.boneCount > 1 || record.onCharacter;
+}
 
 // A bone's warp in its own space, the first step of SkinVertices and what a saved skin file holds: the
 // position turned by W (the identity turned by warpRotation, see WarpMatrix), scaled along the bone's axes

@@ -382,7 +382,7 @@ TEST(CliErrors, BadArgumentsGiveOneLine) {
         {"", "no command given; the commands are info, vertices, render, check, warp-info, apply, split, convert", "plindra-cli --help"},
         {"frobnicate", "'frobnicate' is not a command; the commands are info, vertices, render, check, warp-info, apply, split, convert", "plindra-cli --help"},
         {"--frobnicate", "--frobnicate", "plindra-cli --help"},
-        {"info", "FILE.skn is required", "plindra-cli info --help"},
+        {"info", "FILE is required", "plindra-cli info --help"},
         {"vertices " + Data("arms.skn") + " --adult", "--adult", "plindra-cli vertices --help"},
         {"render " + Data("arms.skn") + " -o x.png --size 10", "--size", "plindra-cli render --help"},
         {"warp-info", "W.wrp is required", "plindra-cli warp-info --help"},

@@ -97,8 +97,8 @@ TEST_F(ConvertCommand, RefusesWithOneLineAndLeavesTheOutputAsItWas) {
         std::string message;
     } cases[] = {
         {"an output of another kind", good, Path("old.txt"), 2,
-         "plindra-cli: --output: the output must end in .skn or .bmf: " + Path("old.txt") + "; see plindra-cli convert --help\n"},
-        {"an output without an extension", good, Path("old"), 2, "the output must end in .skn or .bmf"},
+         "plindra-cli: --output: the output must end in .skn, .bmf, .cmx or .cmx.bcf: " + Path("old.txt") + "; see plindra-cli convert --help\n"},
+        {"an output without an extension", good, Path("old"), 2, "the output must end in .skn, .bmf, .cmx or .cmx.bcf"},
         {"a missing input", Path("none.bmf"), Path("old.skn"), 1,
          "plindra-cli: " + Path("none.bmf") + ": Failed to open Skin File (No such file or directory)\n"},
         {"a cut-off binary mesh", cut, Path("old.skn"), 1,

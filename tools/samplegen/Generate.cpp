@@ -4,6 +4,7 @@
 #include "Archives.h"
 #include "Backdrops.h"
 #include "Bake.h"
+#include "Characters.h"
 #include "Figures.h"
 #include "Markers.h"
 #include "ToolbarStrip.h"
@@ -53,10 +54,13 @@ std::vector<GeneratedFile> GenerateAll() {
     for (const int size : kIconSizes)
         out.push_back({"resources/icons/" + std::to_string(size) + "x" + std::to_string(size) + "/plindra.png",
                        AppIconPng(size)});
-    AddSkin(out, "adult-body", MakeAdultBody(adult), adult);
+    const SampleSkin body = MakeAdultBody(adult);
+    AddSkin(out, "adult-body", body, adult);
     AddSkin(out, "child-body", MakeChildBody(child, adult), child);
-    AddSkin(out, "head", MakeHead(adult), adult);
-    AddSkin(out, "hands", MakeHands(adult), adult);
+    const SampleSkin head = MakeHead(adult), hands = MakeHands(adult);
+    AddSkin(out, "head", head, adult);
+    AddSkin(out, "hands", hands, adult);
+    AddSampleCharacter(out, body, head, hands, adult);
     ArchiveFixtures archives = MakeArchiveFixtures();
     out.push_back({"tests/data/archive/skins.far", std::move(archives.skins)});
     out.push_back({"tests/data/archive/textures.far", std::move(archives.textures)});
