@@ -18,7 +18,13 @@ using cli_test::Slurp;
 
 const std::string kCharacter = std::string(PLINDRA_SAMPLES_DIR) + "/character";
 
-std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
+// Quoted for the shell (built up in steps: gcc's -O3 warns falsely about "'" + string).
+std::string Q(const fs::path& p) {
+    std::string quoted(1, '\'');
+    quoted += p.string();
+    quoted += '\'';
+    return quoted;
+}
 
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
