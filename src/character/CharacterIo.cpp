@@ -68,7 +68,8 @@ public:
         if (s.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
             problem = "a name or value is longer than a character file can hold";
         } else if (form_ == CharacterForm::Text) {
-            if (s.find_first_of("\r\n") != std::string_view::npos)
+            // A CR inside a line reads back as it was; only a LF ends a line.
+            if (s.find('\n') != std::string_view::npos)
                 problem = "the name or value \"" + std::string(s.substr(0, 40)) + "\" holds a line break, which a text character file cannot hold";
             else if (TrimBlanks(s).size() != s.size())
                 problem = "the name or value \"" + std::string(s.substr(0, 40)) + "\" begins or ends with a blank, which a text character file would drop";

@@ -132,6 +132,7 @@ TEST(CharacterForms, WhatAFormCannotHoldIsFoundBeforeWriting) {
     const Case cases[] = {
         {"plain", "adult", 0, true, true},
         {"line break", "a\nb", 0, false, true},
+        {"carriage return inside", "a\rb", 0, true, true},  // only a LF ends a line
         {"leading blank", " adult", 0, false, true},
         {"trailing tab", "adult\t", 0, false, true},
         {"not finite", "adult", std::numeric_limits<float>::infinity(), false, false},
@@ -145,6 +146,13 @@ TEST(CharacterForms, WhatAFormCannotHoldIsFoundBeforeWriting) {
         file.skeletons = {{c.skeletonName, {bone}}};
         EXPECT_EQ(WriteProblem(file, CharacterForm::Text).empty(), c.textOk);
         EXPECT_EQ(WriteProblem(file, CharacterForm::Binary).empty(), c.binaryOk);
+        // What a form is said to hold, it gives back.
+        for (const CharacterForm form : {CharacterForm::Text, CharacterForm::Binary}) {
+            if (!WriteProblem(file, form).empty()) continue;
+            const ParsedCharacter back = Read(form == CharacterForm::Text ? CharacterText(file) : CharacterBinary(file));
+            ASSERT_TRUE(back.character) << back.refusal;
+            EXPECT_EQ(*back.character, file);
+        }
     }
 }
 
