@@ -11,6 +11,7 @@
 #include "character/CharacterIo.h"
 #include "character/Tones.h"
 #include "cli/Commands.h"
+#include "cli/OutputFiles.h"
 #include "cli/Report.h"
 #include "interop/GltfExport.h"
 #include "interop/GltfTexture.h"
@@ -76,6 +77,7 @@ void WriteExport(const ExportOptions& o, const interop::GltfFile& file, const st
                                 std::to_string(records[k]->blendCount) +
                                 " blended vertices lie apart from the vertex they pull: other programs show "
                                 "them at that vertex, and the file keeps their own positions for the way back");
+    RefuseOutputOverInput("--output", o.output, {{o.input}, {o.texture}, {o.warp}});
     const skin::SaveOutcome saved = skin::SaveFileAtomically(o.output, file.bytes);
     if (!saved) Fail(o.output, saved.error);
 }
