@@ -210,7 +210,18 @@ ReadSkin Read(std::span<const unsigned char> bytes, std::string_view file, std::
         return {nullptr, out.Take()};
     }
     ReadSkin read{std::move(parsed.record), {}};
-    if (!LooksLikeBinaryMesh(Text(bytes))) read.findings = CheckSkinText(Text(bytes), file);
+    if (!LooksLikeBinaryMesh(Text(bytes))) {
+        read.findings = CheckSkinText(Text(bytes), file);
+        if (const std::size_t left = CountTokensAfterSkin(Text(bytes)); left > 0) {
+            Findings out(file);
+            out.Add(Severity::Error, "trailing-tokens",
+                    "%s after the last vertex: a damaged number before them (a digit turned into a line break "
+                    "splits it in two) shifts every value after it by a place, so vertices from there on are "
+                    "read from the wrong numbers; find the damaged number, or remove the extra text",
+                    Counted(left, "token is left", "tokens are left").c_str());
+            Append(read.findings, out.Take());
+        }
+    }
     Append(read.findings, CheckSkinRecord(*read.record, file, gameName));
     return read;
 }

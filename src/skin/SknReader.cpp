@@ -70,6 +70,18 @@ public:
 
     long Line() const { return line_; }
     std::uint64_t BytesLeft() const { return static_cast<std::uint64_t>(end_ - p_); }
+    // The whitespace-separated tokens from here to the end, read no further.
+    std::size_t TokensLeft() const {
+        std::size_t count = 0;
+        bool inToken = false;
+        for (const char* q = p_; q < end_; ++q) {
+            const bool space = kSpace.is[static_cast<unsigned char>(*q)];
+            count += !space && !inToken;
+            inToken = !space;
+        }
+        return count;
+    }
+
 
     bool Text(std::string& out, std::size_t maxLength, Field f) {
         if (!Skip(f)) return false;
@@ -373,6 +385,20 @@ ParsedSkin TryParseSkinText(std::string_view text, const std::string& path) {
         refusal = std::move(in.Refusal());
         return false;
     });
+}
+
+std::size_t CountTokensAfterSkin(std::string_view text) {
+    std::size_t left = 0;
+    const ParsedSkin parsed = ParseFresh({}, [text, &left](SkinRecord& r, std::string& refusal) {
+        Parser in(text);
+        if (!ParseInto(in, r)) {
+            refusal = std::move(in.Refusal());
+            return false;
+        }
+        left = in.TokensLeft();
+        return true;
+    });
+    return parsed.record ? left : 0;
 }
 
 // Only a regular file is read: a pipe without a writer would keep the reader waiting for ever, and a device

@@ -54,6 +54,11 @@ ParsedSkin TryParseSkinBytes(std::string_view bytes, const std::string& path);
 // A text skin already in memory; path is only stored as skinPath. text need not end in a zero.
 ParsedSkin TryParseSkinText(std::string_view text, const std::string& path);
 
+// How many tokens follow the last vertex of a text skin the reader takes (0 for one it refuses). The reader
+// leaves them unread (the game's own files may carry text there), but they are also the one trace of a
+// number broken in two (a digit turned into a line break), which shifts every later value by a place.
+[[nodiscard]] std::size_t CountTokensAfterSkin(std::string_view text);
+
 // As the Try forms, but a refusal is shown through ui::ErrorBox and null returned.
 [[nodiscard]] std::unique_ptr<SkinRecord> ParseSkin(const std::string& path);
 [[nodiscard]] std::unique_ptr<SkinRecord> ParseSkinBytes(std::string_view bytes, const std::string& path);

@@ -201,4 +201,23 @@ TEST_F(ShellWarnings, TheLoadCommandChecksWhatItOpened) {
     EXPECT_EQ(shown_.size(), 1u);
 }
 
+// One number broken in two by a changed byte: the program opens the skin as the reader takes it, and the
+// button says that every value after it is shifted.
+TEST_F(ShellWarnings, ANumberBrokenInTwoShowsAsAnErrorOfTheButton) {
+    skin::test::SkinText t;
+    t.header = "shifted\nxskin-shifted\n";
+    t.vertices.replace(t.vertices.find("0.4"), 3, "0\n4");
+    const std::string shifted = Write("shifted.skn", t.Str());
+    Write("xskin-shifted.bmp", test_support::Bitmap(32, 32, 8, 0, std::vector<std::uint32_t>(256, 0), std::string(32 * 32, '\0')));
+    app::ShellOptions options;
+    options.skinPath = shifted;
+    options.resizeDelayMs = 0;
+    ASSERT_TRUE(shell_.Start(options));
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"trailing-tokens"}));
+    EXPECT_TRUE(shell_.Warnings()->Indicator()->isVisible());
+    EXPECT_EQ(shell_.Warnings()->Indicator()->text().toStdString(), "1 error");
+    ASSERT_EQ(shell_.Warnings()->Findings().size(), 1u);
+    EXPECT_NE(shell_.Warnings()->Findings()[0].message.find("shifts every value after it"), std::string::npos);
+}
+
 }  // namespace

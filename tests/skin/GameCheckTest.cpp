@@ -112,6 +112,14 @@ TEST(GameCheck, EachFaultOfASkinFileGivesItsOneFinding) {
         {"as many vertices as face splitting takes", "body.skn", DenseSkin(kGameCheckVertexLimit), "vertex-count",
          Severity::Warning},
         {"one vertex fewer", "body.skn", DenseSkin(kGameCheckVertexLimit - 1), nullptr, Severity::Warning},
+        // "0.4" of the second vertex with its "." turned into a line break: "0" and "4" are two numbers, and
+        // every value after them is read one place late; the last one is left over.
+        {"a number broken in two", "body.skn",
+         With([](SkinText& t) { t.vertices.replace(t.vertices.find("0.4"), 3, "0\n4"); }).Str(), "trailing-tokens",
+         Severity::Error},
+        {"text after the last vertex", "body.skn", SkinText().Str() + "made by hand\n", "trailing-tokens",
+         Severity::Error},
+        {"blanks after the last vertex", "body.skn", SkinText().Str() + " \r\n\t\n", nullptr, Severity::Warning},
         {"a file the reader refuses", "body.skn",
          With([](SkinText& t) { t.boneNames = "30\n"; }).Str(), "unreadable", Severity::Error},
     };
@@ -128,6 +136,24 @@ TEST(GameCheck, EachFaultOfASkinFileGivesItsOneFinding) {
         EXPECT_EQ(HasError(findings), c.severity == Severity::Error);
         ExpectWellFormed(findings, c.file);
     }
+}
+
+// The count of what is left over, and what it means, are in the message.
+TEST(GameCheck, TokensAfterTheLastVertexAreCountedAndExplained) {
+    const struct {
+        std::string tail;
+        const char* count;
+    } cases[] = {{"x\n", "1 token is left after the last vertex: "}, {"1 2 3\nend\n", "4 tokens are left after the last vertex: "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tail);
+        const std::vector<GameFinding> findings = CheckSkinBytes(Bytes(SkinText().Str() + c.tail), "body.skn");
+        ASSERT_EQ(findings.size(), 1u) << Listed(findings);
+        EXPECT_EQ(findings[0].message.rfind(c.count, 0), 0u) << findings[0].message;
+        EXPECT_NE(findings[0].message.find("a damaged number before them"), std::string::npos) << findings[0].message;
+        EXPECT_NE(findings[0].message.find("shifts every value after it"), std::string::npos) << findings[0].message;
+    }
+    EXPECT_EQ(CountTokensAfterSkin(SkinText().Str() + "a b"), 2u);
+    EXPECT_EQ(CountTokensAfterSkin("not a skin"), 0u) << "a skin the reader refuses has no end to count from";
 }
 
 TEST(GameCheck, ABinaryMeshIsCheckedAsItsRecordWithoutTheTextsFindings) {
