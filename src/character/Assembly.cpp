@@ -63,6 +63,24 @@ std::vector<WornSkin> WearSuit(const Suit& suit, FileFinder& finder, const Stanc
     return worn;
 }
 
+std::vector<std::string> MissingParts(const std::vector<WornSkin>& worn) {
+    constexpr const char* kNowhere = "not found beside the character file, in an archive beside it or on the search path";
+    std::vector<std::string> lines;
+    for (const WornSkin& w : worn) {
+        const std::string& mesh = w.suitSkin.meshName;
+        if (!w.skinFile) {
+            lines.push_back("skin " + mesh + " (on " + w.suitSkin.boneName + "): " + kNowhere);
+            continue;
+        }
+        if (!w.record) {
+            lines.push_back("skin " + mesh + " (" + w.skinFile.path + "): " + w.problem);
+            continue;
+        }
+        if (!w.texture) lines.push_back("texture " + w.textureName.exact + " of skin " + mesh + ": " + kNowhere);
+    }
+    return lines;
+}
+
 std::vector<Tone> TonesOnDisk(const Suit& suit, FileFinder& finder) {
     std::vector<Tone> tones;
     for (const Tone tone : kTones)

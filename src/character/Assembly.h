@@ -45,6 +45,11 @@ struct WornSkin {
 // Every skin of suit, in the suit's order.
 [[nodiscard]] std::vector<WornSkin> WearSuit(const Suit& suit, FileFinder& finder, const Stance& stance, Tone tone);
 
+// What of a worn suit could not be opened, one line per skin or texture in the suit's order, for the
+// listing beside the program's status bar and plindra-cli's messages: "skin M (on BONE): not found ...",
+// "skin M (PATH): the reader's refusal", "texture T of skin M: not found ...". Empty when all is there.
+[[nodiscard]] std::vector<std::string> MissingParts(const std::vector<WornSkin>& worn);
+
 // The tones in which at least one skin of the suit has its texture on disk.
 [[nodiscard]] std::vector<Tone> TonesOnDisk(const Suit& suit, FileFinder& finder);
 

@@ -229,17 +229,13 @@ std::vector<Shown> OpenCharacter(scene::Stage& stage, const RenderOptions& o, st
     character::FileFinder finder = FinderFor(o.path);
     const character::Tone tone = character::ParseTone(o.tone).value_or(character::Tone::Light);
     if (!o.skeleton.empty()) read.push_back(o.skeleton);
+    std::vector<character::WornSkin> wornSkins = character::WearSuit(suit, finder, stance, tone);
+    // What is missing is drawn without (a skin) or with the blank texture (a texture).
+    for (const std::string& line : character::MissingParts(wornSkins)) Report(o.path, line);
     std::vector<Shown> shown;
-    for (character::WornSkin& worn : character::WearSuit(suit, finder, stance, tone)) {
-        if (!worn.record) {
-            Report(worn.skinFile ? worn.skinFile.path : o.path, "Can't wear the skin " + worn.suitSkin.meshName, worn.problem);
-            continue;
-        }
-        if (!worn.texture)
-            Report(o.path, "No texture " + worn.textureName.exact + " for " + worn.suitSkin.meshName + "; using " +
-                               scene::kBlankTextureName);
-        else if (o.verbose)
-            Report(o.path, "texture " + worn.texture.path);
+    for (character::WornSkin& worn : wornSkins) {
+        if (!worn.record) continue;
+        if (worn.texture && o.verbose) Report(o.path, "texture " + worn.texture.path);
         read.push_back(worn.skinFile.path);
         const Subject about(worn.skinFile.path);
         const std::string bitmap = worn.texture ? AsPath(worn.texture.path) : std::string();

@@ -38,13 +38,15 @@ void PrintCharacterVertices(const VerticesOptions& o, const character::Stance& s
     const character::ParsedCharacter parsed = ReadCharacterOrFail(o.path);
     const character::Suit& suit = SuitOrFail(*parsed.character, o.suit, o.path);
     character::FileFinder finder = FinderFor(o.path);
+    std::vector<character::WornSkin> wornSkins = character::WearSuit(suit, finder, stance, character::Tone::Light);
     bool missing = false;
-    for (character::WornSkin& worn : character::WearSuit(suit, finder, stance, character::Tone::Light)) {
-        if (!worn.record) {
-            Report(worn.skinFile ? worn.skinFile.path : o.path, "Can't wear the skin " + worn.suitSkin.meshName, worn.problem);
+    for (const std::string& line : character::MissingParts(wornSkins))
+        if (line.starts_with("skin ")) {  // textures play no part in the vertices
+            Report(o.path, line);
             missing = true;
-            continue;
         }
+    for (character::WornSkin& worn : wornSkins) {
+        if (!worn.record) continue;
         worn.record->poseMode = o.pose ? 1 : 0;
         if (!o.warp.empty()) {
             ApplyWarpFileOrFail(*worn.record, o.warp);

@@ -97,6 +97,9 @@ TEST_F(Assembly, MissingSkinsAndTexturesAreListedWhileTheRestIsWorn) {
     EXPECT_FALSE(worn[2].skinFile);
     EXPECT_EQ(worn[2].problem, "not found");
     EXPECT_EQ(TonesOnDisk(suit_, finder), (std::vector<Tone>{Tone::Light, Tone::Medium}));
+    const std::string nowhere = ": not found beside the character file, in an archive beside it or on the search path";
+    EXPECT_EQ(MissingParts(worn), (std::vector<std::string>{"texture c001headmed_01.bmp of skin xskin-c001head_01-HEAD-HEAD" + nowhere,
+                                                           "skin xskin-hflo-L_HAND-HAND (on L_HAND)" + nowhere}));
 }
 
 TEST_F(Assembly, ASkinTheReaderRefusesIsListedWithItsReason) {
@@ -106,6 +109,10 @@ TEST_F(Assembly, ASkinTheReaderRefusesIsListedWithItsReason) {
     EXPECT_TRUE(worn[2].skinFile);
     EXPECT_FALSE(worn[2].record);
     EXPECT_FALSE(worn[2].problem.empty());
+    const std::vector<std::string> missing = MissingParts(worn);
+    ASSERT_EQ(missing.size(), 1u);  // the hand refused; a texture is not asked for a skin not worn
+    EXPECT_EQ(missing[0].rfind("skin xskin-hflo-L_HAND-HAND (" + (root_ / "xskin-hflo-L_HAND-HAND.skn").string() + "): ", 0), 0u)
+        << missing[0];
     EXPECT_TRUE(worn[0].record && worn[1].record);
 }
 

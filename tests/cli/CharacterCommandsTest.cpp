@@ -163,14 +163,13 @@ TEST_F(CharacterCommands, RenderDrawsTheWholeCharacterInTheToneAsked) {
     // A tone not on disk draws the blank texture and says so; the picture is still made.
     const auto dark = Cli(base + Q(dir_ / "drk.bmp") + " --tone drk");
     EXPECT_EQ(dark.status, 0);
-    EXPECT_NE(dark.err.find("No texture B001Plaindrk_01.bmp for xskin-b001plain_01-PELVIS-BODY; using skinblank.bmp"),
-              std::string::npos)
+    EXPECT_NE(dark.err.find("texture B001Plaindrk_01.bmp of skin xskin-b001plain_01-PELVIS-BODY: not found"), std::string::npos)
         << dark.err;
     // Without its head the figure is shorter.
     fs::remove(dir_ / "xskin-c001plain_01-HEAD-HEAD.skn");
     const auto headless = Cli("render " + Q(dir_ / "plain-adult.cmx") + " --size 120x160 -o " + Q(dir_ / "headless.bmp"));
     EXPECT_EQ(headless.status, 0);
-    EXPECT_NE(headless.err.find("Can't wear the skin xskin-c001plain_01-HEAD-HEAD"), std::string::npos) << headless.err;
+    EXPECT_NE(headless.err.find("skin xskin-c001plain_01-HEAD-HEAD (on HEAD): not found"), std::string::npos) << headless.err;
 }
 
 }  // namespace
