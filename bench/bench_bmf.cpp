@@ -4,11 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "skeleton/StandardSkeletons.h"
 #include "skin/BmfReader.h"
 #include "skin/BmfWriter.h"
+#include "skin/SknReader.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +82,33 @@ void BM_ReadBmf(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_ReadBmf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same mesh read from a file, as opening it does: the file's bytes, the dispatch on them, the record.
+// Target: at most 1.2 times the read from memory above.
+void BM_ReadBmfFile(benchmark::State& state) {
+    const std::string& bytes = MeshBytes();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("plindra-bench-" + std::to_string(::getpid()) + ".bmf");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            state.SkipWithError("cannot write the mesh file");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        skin::ParsedSkin parsed = skin::TryParseSkin(path.string());
+        if (!parsed.record) {
+            state.SkipWithError(parsed.refusal.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(parsed.record.get());
+    }
+    std::filesystem::remove(path);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ReadBmfFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WriteBmf(benchmark::State& state) {
     const skin::SkinRecord record = MakeRecord();
