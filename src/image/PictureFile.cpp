@@ -46,12 +46,15 @@ std::vector<std::uint8_t> EncodePng(const QImage& picture, std::string* error) {
         for (qsizetype i = 0; i < table.size(); ++i)
             palette.entries[i] = {std::uint8_t(qRed(table[i])), std::uint8_t(qGreen(table[i])), std::uint8_t(qBlue(table[i])), 255};
     } else if (picture.hasAlphaChannel()) {
-        rows = picture.convertToFormat(QImage::Format_RGBA8888);
+        rows = picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_RGBA8888);
         header.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     } else {
-        rows = picture.convertToFormat(QImage::Format_RGB888);
+        rows = picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB888);
         header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
     }
+    // 0xAARRGGBB pixels (what the renderer gives) go out through one row of bytes, converted on the way:
+    // a second picture of a large render costs more in fresh memory than the conversion itself.
+    const bool packed = rows.format() == QImage::Format_RGB32 || rows.format() == QImage::Format_ARGB32;
     if (rows.isNull()) return fail("out of memory for the picture's rows");
 
     const std::unique_ptr<spng_ctx, SpngContextFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
@@ -65,8 +68,29 @@ std::vector<std::uint8_t> EncodePng(const QImage& picture, std::string* error) {
     // Row by row: Qt's rows are padded to four bytes, the encoder's image buffer would not be.
     if (!code) code = spng_encode_image(c, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
     const std::size_t rowBytes = std::size_t(header.width) * (opaqueTable ? 1 : header.color_type == SPNG_COLOR_TYPE_TRUECOLOR ? 3 : 4);
+    std::vector<std::uint8_t> line(packed ? rowBytes : 0);
     for (int y = 0; !code && y < rows.height(); ++y) {
-        code = spng_encode_row(c, rows.constScanLine(y), rowBytes);
+        const void* row = rows.constScanLine(y);
+        if (packed) {
+            const auto* pixel = static_cast<const QRgb*>(row);
+            std::uint8_t* out = line.data();
+            if (header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA) {
+                for (std::uint32_t x = 0; x < header.width; ++x, out += 4) {
+                    out[0] = std::uint8_t(qRed(pixel[x]));
+                    out[1] = std::uint8_t(qGreen(pixel[x]));
+                    out[2] = std::uint8_t(qBlue(pixel[x]));
+                    out[3] = std::uint8_t(qAlpha(pixel[x]));
+                }
+            } else {
+                for (std::uint32_t x = 0; x < header.width; ++x, out += 3) {
+                    out[0] = std::uint8_t(qRed(pixel[x]));
+                    out[1] = std::uint8_t(qGreen(pixel[x]));
+                    out[2] = std::uint8_t(qBlue(pixel[x]));
+                }
+            }
+            row = line.data();
+        }
+        code = spng_encode_row(c, row, rowBytes);
         if (code == SPNG_EOI && y + 1 == rows.height()) code = 0;
     }
     if (code) return fail(SpngError(code));
