@@ -345,6 +345,8 @@ void RunCommand(Session& s, int command, const ShellServices& shell, int notific
         // A modified skin goes only once its work is saved or let go.
         if (s.workspace.stage.picked.frame && shell.settleUnsaved && !shell.settleUnsaved(ModifiedSkinsUnder(*s.workspace.stage.picked.frame))) break;
         scene::DeleteSelected(stage);
+        // The title and the panes name the selection: with it gone they say so now, not at the next click.
+        RefreshSelectionUi(s);
         break;
     case ui::kCmdLockX: ToggleLockX(s); break;
     case ui::kCmdLockY: ToggleLockY(s); break;

@@ -114,6 +114,9 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
         return Key(static_cast<const QKeyEvent&>(*event), event->type() == QEvent::KeyPress);
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+        // Only the view picks: a click that reaches the client area from the status bar, the toolbar's
+        // free end or the frame around the view leaves the selection alone.
+        if (!onView) return false;
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         if (mouse.button() != Qt::LeftButton && mouse.button() != Qt::RightButton) return false;
         const QPoint p = PixelsOf(watched, mouse);

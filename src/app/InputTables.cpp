@@ -24,6 +24,10 @@ constexpr std::array kStepKeys{
     KeyCommand{kKeyInsert, ui::kCmdRotateOut}, KeyCommand{kKeyDelete, ui::kCmdRotateIn},
 };
 
+constexpr std::array kLockKeys{
+    KeyCommand{'Q', ui::kCmdLockX}, KeyCommand{'W', ui::kCmdLockY}, KeyCommand{'E', ui::kCmdLockZ},
+};
+
 constexpr std::array kViewerAccel{
     KeyCommand{'A', ui::kCmdAdultBones},     KeyCommand{'C', ui::kCmdCopyScreenshot},
     KeyCommand{'D', ui::kCmdSaveScreenshot}, KeyCommand{'F', ui::kCmdFlat},
@@ -115,6 +119,7 @@ void RightDrag(Session& session, int x, int y, bool ctrl) {
 }  // namespace
 
 std::span<const KeyCommand> StepKeys() { return kStepKeys; }
+std::span<const KeyCommand> LockKeys() { return kLockKeys; }
 std::span<const KeyCommand> ViewerAccel() { return kViewerAccel; }
 
 int AcceleratorCommand(int key, bool ctrl, bool shift) {
@@ -131,14 +136,17 @@ void KeyDown(Session& session, int key) {
         RunStepCommand(session, step);
         return;
     }
+    switch (CommandOf(kLockKeys, key)) {
+    case ui::kCmdLockX: ToggleLockX(session); return;
+    case ui::kCmdLockY: ToggleLockY(session); return;
+    case ui::kCmdLockZ: ToggleLockZ(session); return;
+    default: break;
+    }
     switch (key) {
     case kKeyLeft: CameraVelocity(session, -kKeySpeed * right); break;
     case kKeyRight: CameraVelocity(session, kKeySpeed * right); break;
     case kKeyUp: CameraVelocity(session, kKeySpeed * u); break;
     case kKeyDown: CameraVelocity(session, -kKeySpeed * u); break;
-    case 'Q': ToggleLockX(session); break;
-    case 'W': ToggleLockY(session); break;
-    case 'E': ToggleLockZ(session); break;
     case 'T':
         PressZoomButton(session, ui::kCmdZoomIn, true);
         ZoomCameraIn(session, kKeyZoom);

@@ -25,9 +25,11 @@ struct KeyCommand {
     int command;
 };
 
-// The keys that run a step command on a selected frame. Each key runs the other member of the pair its
-// menu text names: End scales up, Home down, Insert rotates out, Delete in, Page Up moves out, Page Down in.
+// The keys that run a step command on a selected frame: End scales up, Home down, Insert rotates out,
+// Delete in, Page Up moves out, Page Down in (the Edit menu names each item's key from this pairing).
 [[nodiscard]] std::span<const KeyCommand> StepKeys();
+// Q, W and E: the axis locks.
+[[nodiscard]] std::span<const KeyCommand> LockKeys();
 // "ViewerAccel": Ctrl + letter to command.
 [[nodiscard]] std::span<const KeyCommand> ViewerAccel();
 // The accelerator's command for a key pressed with Ctrl held, else 0. Ctrl+Shift+Z redoes as Ctrl+Y does.

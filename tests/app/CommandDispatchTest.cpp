@@ -238,6 +238,21 @@ TEST_F(CommandDispatch, WithoutASelectionCommandsDoNothingOrSaySo) {
     EXPECT_TRUE(selector.Calls().empty());
 }
 
+// Deleting the selected skin, the last one, takes its name off the title and its counts off the panes at
+// once, not at the next click.
+TEST_F(CommandDispatch, DeletingTheLastSkinClearsTheTitleAndThePanes) {
+    ASSERT_NE(LoadText("pairs", kPairsSkin), nullptr);
+    app::RefreshSelectionUi(session);
+    ASSERT_NE(mainWindow.Title(), warp::kNoMeshTitle);
+    ASSERT_NE(statusBar.PaneText(0), "No Mesh Selected");
+    Run(ui::kCmdDeleteSelected);
+    EXPECT_EQ(stage.picked.visual, nullptr);
+    EXPECT_EQ(mainWindow.Title(), warp::kNoMeshTitle);
+    EXPECT_EQ(statusBar.PaneText(0), "No Mesh Selected");
+    EXPECT_EQ(statusBar.PaneText(1), "Rotation X Y Z: N/A");
+    EXPECT_EQ(selector.Count(), 0);
+}
+
 // The bone selector's final choice chooses the bone and gives the focus back; other notifications do
 // nothing, and a final one without a skin still gives the focus back.
 TEST_F(CommandDispatch, TheBoneSelectorsFinalChoice) {

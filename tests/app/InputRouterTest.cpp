@@ -98,28 +98,32 @@ TEST_F(InputRouter, TheWheelWithItsModifiers) {
     ExpectTriple(record->allOffset, {-0.01f, -0.01f, -0.01f});
 }
 
-// The client area's clicks pick in its own coordinates; the view's in the view's.
-TEST_F(InputRouter, ClicksReachTheButtonTable) {
-    const QPointF at(700, 500);
-    QMouseEvent press(QEvent::MouseButtonPress, at, client.mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(&client, &press);
-    EXPECT_EQ(session.window.lastMouseX, 700);
-    EXPECT_EQ(session.window.lastMouseY, 500);
-    EXPECT_EQ(session.window.rightDragging, 1);
-    EXPECT_EQ(stage.picked.visual, nullptr) << "empty space there";
-    QMouseEvent release(QEvent::MouseButtonRelease, at, client.mapToGlobal(at), Qt::RightButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(&client, &release);
-    EXPECT_EQ(session.window.rightDragging, 0);
+// Only the view's clicks pick, in the view's coordinates; one on the client area around it (the status
+// bar's, the toolbar's free end) neither picks nor deselects nor starts a drag.
+TEST_F(InputRouter, OnlyTheViewsClicksReachTheButtonTable) {
+    rm::Visual* skin = stage.picked.visual;
+    ASSERT_NE(skin, nullptr);
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        const QPointF at(700, 500);
+        QMouseEvent press(QEvent::MouseButtonPress, at, client.mapToGlobal(at), button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(&client, &press);
+        EXPECT_EQ(stage.picked.visual, skin);
+        EXPECT_EQ(int(session.window.leftDragging) + int(session.window.rightDragging), 0);
+        EXPECT_NE(session.window.lastMouseX, 700);
+    }
 
     const QPointF inView(30, 20);
-    QMouseEvent left(QEvent::MouseButtonPress, inView, view.mapToGlobal(inView), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(&view, &left);
+    QMouseEvent right(QEvent::MouseButtonPress, inView, view.mapToGlobal(inView), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &right);
     EXPECT_EQ(session.window.lastMouseX, 30);
     EXPECT_EQ(session.window.lastMouseY, 20);
-    EXPECT_EQ(session.window.leftDragging, 1);
+    EXPECT_EQ(session.window.rightDragging, true);
+    EXPECT_EQ(stage.picked.visual, nullptr) << "empty space there";
+    QMouseEvent release(QEvent::MouseButtonRelease, inView, view.mapToGlobal(inView), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &release);
+    EXPECT_EQ(session.window.rightDragging, false);
 }
 
 TEST_F(InputRouter, TheBoneSelectorsChoiceGivesTheFocusBack) {

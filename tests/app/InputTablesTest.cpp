@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "rm/Viewport.h"
 #include "scene/Selection.h"
 #include "ui/CommandIds.h"
+#include "ui/Menu.h"
 #include "ui/Toolbar.h"
 #include "warp/EditCommands.h"
 #include "warp/StatusReadouts.h"
@@ -62,7 +65,7 @@ void ExpectWarp(const Warp& a, const Warp& b) {
     ExpectTriple(a.offset, b.offset);
 }
 
-// Each step key runs the other member of the pair its menu text names; the menu items run their own.
+// Each step key runs its command whatever its place in the pair; the menu items run their own.
 TEST_F(InputTables, StepKeysMenuItemsAndTheWheel) {
     struct Case {
         const char* what;
@@ -76,9 +79,9 @@ TEST_F(InputTables, StepKeysMenuItemsAndTheWheel) {
         {"Delete", [](app::Session& session, const app::ShellServices&) { app::KeyDown(session, app::kKeyDelete); }, ui::kCmdRotateIn},
         {"Page Up", [](app::Session& session, const app::ShellServices&) { app::KeyDown(session, app::kKeyPageUp); }, ui::kCmdMoveOut},
         {"Page Down", [](app::Session& session, const app::ShellServices&) { app::KeyDown(session, app::kKeyPageDown); }, ui::kCmdMoveIn},
-        {"Scale Up\tHome", [](app::Session& session, const app::ShellServices& s) { app::RunCommand(session, ui::kCmdScaleUp, s); }, ui::kCmdScaleUp},
-        {"Rotate In\tInsert", [](app::Session& session, const app::ShellServices& s) { app::RunCommand(session, ui::kCmdRotateIn, s); }, ui::kCmdRotateIn},
-        {"Move In\tPage Up", [](app::Session& session, const app::ShellServices& s) { app::RunCommand(session, ui::kCmdMoveIn, s); }, ui::kCmdMoveIn},
+        {"Scale Up\tEnd", [](app::Session& session, const app::ShellServices& s) { app::RunCommand(session, ui::kCmdScaleUp, s); }, ui::kCmdScaleUp},
+        {"Rotate In\tDelete", [](app::Session& session, const app::ShellServices& s) { app::RunCommand(session, ui::kCmdRotateIn, s); }, ui::kCmdRotateIn},
+        {"Move In\tPage Down", [](app::Session& session, const app::ShellServices& s) { app::RunCommand(session, ui::kCmdMoveIn, s); }, ui::kCmdMoveIn},
         {"wheel up, Shift", [](app::Session& session, const app::ShellServices&) { app::Wheel(session, 120, true, false); }, ui::kCmdMoveOut},
         {"wheel down, Shift", [](app::Session& session, const app::ShellServices&) { app::Wheel(session, -120, true, false); }, ui::kCmdMoveIn},
         {"wheel up, Shift and Ctrl", [](app::Session& session, const app::ShellServices&) { app::Wheel(session, 120, true, true); }, ui::kCmdMoveOut},
@@ -92,6 +95,47 @@ TEST_F(InputTables, StepKeysMenuItemsAndTheWheel) {
         ExpectWarp(Now(), Step(before, c.command));
     }
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
+}
+
+// Every menu item that names a key names one that runs that item: the key name after the tab, looked
+// up in the key tables the keyboard goes through.
+TEST(MenuKeys, EachItemNamesTheKeyThatRunsIt) {
+    const std::pair<const char*, int> named[] = {
+        {"Insert", app::kKeyInsert}, {"Delete", app::kKeyDelete},     {"Home", app::kKeyHome},
+        {"End", app::kKeyEnd},       {"Page Up", app::kKeyPageUp},    {"Page Down", app::kKeyPageDown},
+    };
+    const auto commandOf = [](std::span<const app::KeyCommand> table, int key) {
+        for (const app::KeyCommand& k : table)
+            if (k.key == key) return k.command;
+        return 0;
+    };
+    int keyed = 0;
+    for (const ui::MenuPopupLayout& popup : ui::MenuBarLayout()) {
+        for (const ui::MenuItemLayout& item : popup.items) {
+            const char* tab = item.text ? std::strchr(item.text, '\t') : nullptr;
+            if (!tab) continue;
+            ++keyed;
+            std::string key = tab + 1;
+            SCOPED_TRACE(item.text);
+            const bool ctrl = key.starts_with("Ctrl+");
+            if (ctrl) key.erase(0, 5);
+            const bool shift = key.starts_with("Shift+");
+            if (shift) key.erase(0, 6);
+            int code = key.size() == 1 ? key[0] : 0;
+            for (const auto& [name, c] : named)
+                if (key == name) code = c;
+            ASSERT_NE(code, 0) << "a key the test does not know";
+            int runs = 0;
+            if (ctrl) {
+                runs = app::AcceleratorCommand(code, true, shift);
+            } else {
+                runs = commandOf(app::StepKeys(), code);
+                if (!runs) runs = commandOf(app::LockKeys(), code);
+            }
+            EXPECT_EQ(runs, item.command);
+        }
+    }
+    EXPECT_GT(keyed, 20) << "the menus name their keys";
 }
 
 // The wheel zooms whenever nothing is selected or no modifier is held; a zero delta does nothing.

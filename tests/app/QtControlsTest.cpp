@@ -58,7 +58,7 @@ const ExpectedItem kLandmarks[] = {
     {ui::kPopupEdit, 1, 40102, "&Redo\tCtrl+Shift+Z"},
     {ui::kPopupEdit, 3, 40018, "Screenshot to &Clipboard\tCtrl+C"},
     {ui::kPopupEdit, 8, 40011, "Lock &X Axis\tQ"},
-    {ui::kPopupEdit, 17, 40007, "Scale Down\tEnd"},
+    {ui::kPopupEdit, 17, 40007, "Scale Down\tHome"},
     {ui::kPopupEdit, 21, 40020, "&Split Faces"},
     {ui::kPopupView, 0, 40017, "View with &Adult Bones\tCtrl+A"},
     {ui::kPopupView, 9, 104, "C&hange Light Color..."},
