@@ -44,8 +44,8 @@ int ConfirmedAlpha(const std::string& text, int current) {
     return value < 0 || value > 255 ? current : value;
 }
 
-ObjectColorDialog::ObjectColorDialog(QWidget* owner, rm::Color colour) : QDialog(owner) {
-    setWindowTitle(QString::fromLatin1(kChooseColorTitle));
+ObjectColorDialog::ObjectColorDialog(QWidget* owner, rm::Color colour, Kind kind) : QDialog(owner), kind_(kind) {
+    setWindowTitle(QString::fromLatin1(kind == Kind::Light ? kChooseLightColorTitle : kChooseColorTitle));
     setModal(true);
     alphaInForce = Byte(colour, 24);
     colors_ = new QColorDialog(QColor(Byte(colour, 16), Byte(colour, 8), Byte(colour, 0)), this);
@@ -69,6 +69,8 @@ ObjectColorDialog::ObjectColorDialog(QWidget* owner, rm::Color colour) : QDialog
     connect(ok, &QPushButton::clicked, this, &ObjectColorDialog::Confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    label->setVisible(kind == Kind::Object);
+    alpha_->setVisible(kind == Kind::Object);
     auto* alphaRow = new QHBoxLayout;
     alphaRow->addWidget(label);
     alphaRow->addWidget(alpha_);
@@ -80,6 +82,10 @@ ObjectColorDialog::ObjectColorDialog(QWidget* owner, rm::Color colour) : QDialog
 }
 
 void ObjectColorDialog::Confirm() {
+    if (kind_ == Kind::Light) {
+        accept();
+        return;
+    }
     const std::string text = alpha_->text().toStdString();
     if (const int read = ConfirmedAlpha(text, -1); read >= 0) {
         alphaInForce = read;
@@ -96,12 +102,20 @@ rm::Color ObjectColorDialog::Chosen() const {
                                float(alphaInForce) * kByte);
 }
 
-bool ChooseD3dColor(QWidget* owner, rm::Color& colour) {
-    ObjectColorDialog dialog(owner, colour);
+namespace {
+
+bool Choose(QWidget* owner, rm::Color& colour, ObjectColorDialog::Kind kind) {
+    ObjectColorDialog dialog(owner, colour, kind);
     if (CurrentPrompter().Run(dialog) != QDialog::Accepted) return false;
     colour = dialog.Chosen();
     return true;
 }
+
+}  // namespace
+
+bool ChooseD3dColor(QWidget* owner, rm::Color& colour) { return Choose(owner, colour, ObjectColorDialog::Kind::Object); }
+
+bool ChooseLightColor(QWidget* owner, rm::Color& colour) { return Choose(owner, colour, ObjectColorDialog::Kind::Light); }
 
 bool ChooseRgbColor(QWidget* owner, std::uint32_t& colour) {
     QColorDialog dialog(QColor(Byte(colour, 0), Byte(colour, 8), Byte(colour, 16)), owner);

@@ -17,6 +17,7 @@ class QLineEdit;
 namespace app {
 
 inline constexpr const char* kChooseColorTitle = "Choose Object Color";
+inline constexpr const char* kChooseLightColorTitle = "Choose Light Color";
 inline constexpr const char* kAlphaLabel = "Al&pha:";
 
 // The alpha the field last confirmed (0..255); every chooser starts from the colour it edits.
@@ -29,9 +30,12 @@ inline constexpr const char* kAlphaLabel = "Al&pha:";
 
 // The dialog: a colour dialog without its own buttons or alpha channel, the alpha field, OK, Cancel and
 // Help. OK applies the alpha rules (putting the kept value back into the field) and always confirms.
+// For a light (which has no alpha) the dialog is titled for it, shows no alpha field and keeps the
+// colour's own alpha.
 class ObjectColorDialog : public QDialog {
 public:
-    ObjectColorDialog(QWidget* owner, rm::Color colour);
+    enum class Kind { Object, Light };
+    ObjectColorDialog(QWidget* owner, rm::Color colour, Kind kind = Kind::Object);
     // The chosen colour with the confirmed alpha; meaningful after OK.
     [[nodiscard]] rm::Color Chosen() const;
     QColorDialog& Colors() { return *colors_; }
@@ -42,10 +46,13 @@ private:
 
     QColorDialog* colors_;
     QLineEdit* alpha_;
+    Kind kind_;
 };
 
 // Runs the dialog through the prompter on colour; true and colour replaced on OK, false on Cancel.
 bool ChooseD3dColor(QWidget* owner, rm::Color& colour);
+// The same for a light's colour ("Choose Light Color", no alpha).
+bool ChooseLightColor(QWidget* owner, rm::Color& colour);
 
 // A plain colour dialog on a 0x00BBGGRR colour (preselected), through the prompter, its custom colours all
 // white; true and colour replaced on OK, false on Cancel.

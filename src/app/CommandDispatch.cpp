@@ -112,7 +112,7 @@ void OpenFromArchive(Session& s, const ShellServices& shell) {
     if (scene::ReadSkin(s.workspace.stage, skinPath, bitmap) == scene::kSkinLoaded && shell.skinOpened) shell.skinOpened(skinPath, bitmap);
 }
 
-constexpr const char* kViewMessageCaption = "Plindra View Message";
+constexpr const char* kViewMessageCaption = ui::kErrorBoxCaption;
 
 void ShowViewMessage(const ShellServices& shell, const std::string& text) {
     if (shell.showMessage) shell.showMessage(kViewMessageCaption, text);
@@ -142,10 +142,12 @@ bool SaveSkinRecord(Session& s, const ShellServices& shell, skin::SkinRecord& re
     const std::optional<std::string> path = shell.askSaveSkinFile("Save Skin File", skin::BaseName(record.skinPath));
     if (!path) return false;
     // A path ending in ".bmf" is saved as a binary mesh; any other as a text skin.
-    const std::unique_ptr<ui::WorkProgress> progress = shell.startProgress ? shell.startProgress("Saving the skin...") : nullptr;
+    std::unique_ptr<ui::WorkProgress> progress = shell.startProgress ? shell.startProgress("Saving the skin...") : nullptr;
     const skin::SkinSaveOutcome saved =
         skin::SaveSkin(record, *path, s.window.saveCmxFiles,
                        skin::SkinFileFormatOf(*path).value_or(skin::SkinFileFormat::Text), progress.get());
+    // The finished progress box goes before any message, which it would otherwise cover and hold up.
+    progress.reset();
     // A save the user stopped changed nothing and needs no message.
     if (saved.cancelled) return false;
     if (!saved) {

@@ -55,7 +55,7 @@ InputRouter::InputRouter(Session& session, QWidget& view, QWidget& client, std::
     services_.showAbout = [this] { ShowAboutBox(client_); };
     services_.changeLightColor = [this] {
         ChangeSelectedColor(session_.workspace.stage.picked,
-                            [this](rm::Color& colour) { return ChooseD3dColor(client_, colour); });
+                            [this](rm::Color& colour) { return ChooseLightColor(client_, colour); });
     };
     services_.askOpenSkinFile = [this](const std::string& title) { return AskOpenSkinFile(client_, title); };
     services_.askOpenBitmapFile = [this](const std::string& title) { return AskOpenBitmapFile(client_, title); };

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QLayout>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
@@ -337,6 +338,10 @@ void Shell::CreateShellControls() {
     for (int position = 0; position < ui::kPopupCount; ++position)
         popups[static_cast<std::size_t>(position)] = menus_->Popup(position);
     main_->SetPopups(popups);
+    // A light's colour needs a light: the item says so before the user tries it.
+    if (QtMenu* view = menus_->Popup(ui::kPopupView))
+        connect(view->Widget(), &QMenu::aboutToShow, this,
+                [this] { menus_->SetCommandEnabled(ui::kCmdLightColor, session_.workspace.stage.picked.light != nullptr); });
     if (QtMenu* file = menus_->Popup(ui::kPopupFile)) {
         // Below the skin's load and save items.
         QAction* before = nullptr;
@@ -351,7 +356,7 @@ void Shell::CreateShellControls() {
     // Without its pictures the toolbar still works, with the tool tips telling the buttons apart.
     toolbar_ = std::make_unique<QtToolbar>(bar, strip ? LoadToolbarStrip(strip->string()) : QImage(),
                                            fine ? LoadToolbarStrip(fine->string(), 2) : QImage());
-    toolbar_->SetHelpHandler([](QWidget* owner, const char* text) { CurrentPrompter().Message(owner, "", text); });
+    toolbar_->SetHelpHandler([](QWidget* owner, const char* text) { CurrentPrompter().Message(owner, ui::kErrorBoxCaption, text); });
     bones_ = std::make_unique<QtBoneSelector>(bar);
     auto* statusBar = new QStatusBar(&main_->Client());
     status_ = std::make_unique<QtStatusBar>(statusBar);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "image/BmpFile.h"
+#include "ui/ErrorBox.h"
 
 namespace rm {
 class Device;
@@ -21,7 +22,7 @@ class Clipboard;
 
 namespace image {
 
-inline constexpr const char* kImageMessageCaption = "Plindra Message";
+inline constexpr const char* kImageMessageCaption = ui::kErrorBoxCaption;
 inline constexpr const char* kScreenshotTitle = "Save .bmp Snapshot";
 inline constexpr const char* kUvTemplateTitle = "Save UV Texture Mapping Template";
 

@@ -1,7 +1,9 @@
 #include "scene/AddedLights.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
+#include <vector>
 
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
@@ -40,6 +42,34 @@ const LightKind* FindKind(int command) {
     return nullptr;
 }
 
+// New lights fill a grid in the plane 3 units in front of the camera, nearest the line of sight first,
+// so each one lands clear of the lights already there and inside the view.
+constexpr float kLightDistance = 3.0f;
+constexpr float kLightSpacing = 0.75f;
+constexpr int kGridReach = 2;  // up to 1.5 units off the line of sight
+
+rm::Vector3 FreeLightSpot(const rm::Frame& scene, const rm::Frame& camera) {
+    std::vector<rm::Vector3> taken;
+    for (const std::shared_ptr<rm::Frame>& child : scene.GetChildren())
+        if (!child->GetLights().empty()) taken.push_back(child->GetPosition(&camera));
+    std::vector<rm::Vector3> spots;
+    for (int y = -kGridReach; y <= kGridReach; ++y)
+        for (int x = -kGridReach; x <= kGridReach; ++x)
+            spots.push_back({float(x) * kLightSpacing, float(y) * kLightSpacing, kLightDistance});
+    std::stable_sort(spots.begin(), spots.end(), [](rm::Vector3 a, rm::Vector3 b) {
+        return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+    });
+    const float clear = kLightSpacing * 0.9f;
+    for (const rm::Vector3& spot : spots) {
+        const bool free = std::none_of(taken.begin(), taken.end(), [&](rm::Vector3 t) {
+            const rm::Vector3 d = t - spot;
+            return d.x * d.x + d.y * d.y + d.z * d.z < clear * clear;
+        });
+        if (free) return spot;
+    }
+    return spots.front();  // a full grid: on the line of sight, as before
+}
+
 int Refuse() {
     ui::ErrorBox(kLightFailure);
     return 0;
@@ -68,7 +98,8 @@ int AddNewLight(int commandId, Stage& stage) {
 
     std::shared_ptr<rm::Frame> frame;
     if (rm::Failed(root->CreateFrame(app.scene.get(), &frame))) return Refuse();
-    if (rm::Failed(frame->SetPosition(app.camera.get(), {0, 0, 3})) || rm::Failed(frame->AddVisual(marker)) ||
+    const rm::Vector3 spot = FreeLightSpot(*app.scene, *app.camera);
+    if (rm::Failed(frame->SetPosition(app.camera.get(), spot)) || rm::Failed(frame->AddVisual(marker)) ||
         rm::Failed(frame->AddLight(light))) {
         // The frame is already in the scene; a half-made light must not stay there.
         const rm::Result removed = app.scene->DeleteChild(frame.get());

@@ -1,6 +1,7 @@
 #pragma once
 // The Lights menu: a white light of one of four kinds in a frame of its own under the scene, 3 units in
-// front of the camera and aligned with the scene, with its marker model as the frame's visual, made the
+// front of the camera (on its line of sight, or beside it, 0.75 units apart, where lights already stand) and
+// aligned with the scene, with its marker model as the frame's visual, made the
 // selection. The caller runs the selection refresh afterwards.
 //
 //   command                          light            marker     marker quality         scale

@@ -1,14 +1,14 @@
 #pragma once
 // The program's error box. The message is formatted printf-style into a 256-byte buffer, cut so that
 // the appended "\r\n" and the terminating zero still fit, and handed to the installed presenter,
-// which shows it modally with the caption "Talvex Message" and one OK button.
+// which shows it modally with the program's name as its caption (every message box of the program carries that one title) and one OK button.
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace ui {
 
-inline constexpr const char* kErrorBoxCaption = "Talvex Message";
+inline constexpr const char* kErrorBoxCaption = "Plindra";
 inline constexpr std::size_t kErrorBoxBufferSize = 256;
 
 // Receives the finished text (ending in "\r\n") and returns once the user has closed the box.
@@ -21,7 +21,7 @@ ErrorPresenter SetErrorPresenter(ErrorPresenter presenter);
 // Integer and string conversions only, as the box's formatter takes no floating point.
 void ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// A plain message box with its own caption ("Plindra Message" ...) and one OK button, through the same
+// A plain message box with its own caption (the program's own use kErrorBoxCaption) and one OK button, through the same
 // presenter; the text is shown as given, with no buffer limit and nothing appended.
 void MessageBox(const std::string& caption, const std::string& text);
 

@@ -3,13 +3,15 @@
 // file's values onto the bones of the same names and show the skin with them.
 #include <string>
 
+#include "ui/ErrorBox.h"
+
 namespace rm {
 class Mesh;
 }
 
 namespace warp {
 
-inline constexpr const char* kWarpMessageCaption = "Plindra Message";
+inline constexpr const char* kWarpMessageCaption = ui::kErrorBoxCaption;
 inline constexpr const char* kCantSaveWarpText =
     "Can't Save Warp Info from Non-SIMs Mesh (you may have a light selected).\nClick on a Mesh, then try again.";
 inline constexpr const char* kCantApplyWarpText =

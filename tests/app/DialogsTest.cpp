@@ -185,12 +185,17 @@ TEST_F(ColorCommand, RecoloursTheSelectedLightAndItsMarker) {
     rm::MeshBuilder* marker = stage.picked.visual->AsMeshBuilder();
     ASSERT_TRUE(light && marker && marker->GetFaceCount() > 0);
     light->SetColor(0xFF00FF00);  // the dialog starts from the light, not from the marker
-    std::string shown;
-    Scripted scripted(AnswerChooser("200", QColor(10, 20, 30), true, &shown));
+    bool alphaShown = true;
+    Scripted scripted([&](QDialog& dialog) {
+        alphaShown = dynamic_cast<app::ObjectColorDialog&>(dialog).AlphaField().isVisibleTo(&dialog);
+        return AnswerChooser("200", QColor(10, 20, 30), true)(dialog);
+    });
     RunColourCommand();
-    EXPECT_EQ(*scripted.titles, std::vector<std::string>{"Choose Object Color"});
-    EXPECT_EQ(light->GetColor(), 0xC80A141Eu);
-    for (std::uint32_t f = 0; f < marker->GetFaceCount(); ++f) ASSERT_EQ(marker->GetFaceColor(f), 0xC80A141Eu);
+    // A light has no alpha: the dialog is the light's, without the field, and what is typed there is not taken.
+    EXPECT_EQ(*scripted.titles, std::vector<std::string>{"Choose Light Color"});
+    EXPECT_FALSE(alphaShown);
+    EXPECT_EQ(light->GetColor(), 0xFF0A141Eu);
+    for (std::uint32_t f = 0; f < marker->GetFaceCount(); ++f) ASSERT_EQ(marker->GetFaceColor(f), 0xFF0A141Eu);
 }
 
 TEST_F(ColorCommand, RecoloursAMeshBuilderFromItsFirstFaceAndCancelChangesNothing) {

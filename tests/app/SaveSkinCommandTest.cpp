@@ -25,7 +25,7 @@ namespace {
 using namespace warp_test;
 namespace fs = std::filesystem;
 
-constexpr const char* kCaption = "Plindra View Message: ";
+constexpr const char* kCaption = "Plindra: ";
 
 class SaveSkinCommand : public app_test::DispatchFixture {
 protected:
@@ -48,7 +48,24 @@ protected:
         EXPECT_TRUE(text) << text.refusal;
         return text.text;
     }
+    // A progress that says while it lives; the messages then note whether one was up.
+    void WatchProgressUnderMessages() {
+        shell.startProgress = [this](const std::string&) -> std::unique_ptr<ui::WorkProgress> {
+            return std::make_unique<LiveProgress>(&progressUp);
+        };
+        shell.showMessage = [this](const std::string& caption, const std::string& text) {
+            messages.push_back(caption + ": " + text);
+            if (progressUp) messages.back().append(" [under the progress box]");
+        };
+    }
+    struct LiveProgress : ui::WorkProgress {
+        explicit LiveProgress(bool* up) : up_(up) { *up_ = true; }
+        ~LiveProgress() override { *up_ = false; }
+        bool Advance(std::uint64_t, std::uint64_t) override { return true; }
+        bool* up_;
+    };
     skin::SkinRecord* record = nullptr;
+    bool progressUp = false;
 };
 
 TEST_F(SaveSkinCommand, AsksForTheNameThenWritesTheSkinAndItsCharacterFile) {
@@ -124,6 +141,7 @@ TEST_F(SaveSkinCommand, WithoutANameOrASkinNothingIsSaved) {
 // A skin file that cannot be written is reported; the skin keeps its name, its mark and its title, and
 // the old files stay.
 TEST_F(SaveSkinCommand, AFailedSaveIsReportedAndChangesNothing) {
+    WatchProgressUnderMessages();
     enum class Fault { FullDisk, VanishedFolder, ReadOnlyTarget, NameWithABlank };
     for (const Fault fault : {Fault::FullDisk, Fault::VanishedFolder, Fault::ReadOnlyTarget, Fault::NameWithABlank}) {
         SCOPED_TRACE(static_cast<int>(fault));
@@ -147,6 +165,7 @@ TEST_F(SaveSkinCommand, AFailedSaveIsReportedAndChangesNothing) {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_TRUE(messages[0].starts_with(kCaption)) << messages[0];
         EXPECT_GT(messages[0].size(), std::string(kCaption).size() + 10) << messages[0];
+        EXPECT_FALSE(messages[0].ends_with("[under the progress box]")) << "the progress box goes first";
         EXPECT_EQ(Read(target), "old skin");
         EXPECT_FALSE(fs::exists(dir / "p2.cmx"));
         EXPECT_FALSE(fs::exists(dir / "my body.skn"));
@@ -191,6 +210,7 @@ TEST_F(SaveSkinCommand, ACancelledSaveChangesNothingAndSaysNothing) {
 }
 
 TEST_F(SaveSkinCommand, ACharacterFileThatCannotBeWrittenIsReportedWhileTheSkinIsSaved) {
+    WatchProgressUnderMessages();
     std::ofstream(dir / "p2.cmx", std::ios::binary) << "old character";
     fs::permissions(dir / "p2.cmx", fs::perms::owner_read);
     answers = {(dir / "xskin-p2-body.skn").string()};
@@ -199,6 +219,7 @@ TEST_F(SaveSkinCommand, ACharacterFileThatCannotBeWrittenIsReportedWhileTheSkinI
     EXPECT_TRUE(messages[0].starts_with(std::string(kCaption) + "The skin was saved as " +
                                         (dir / "xskin-p2-body.skn").string() + ", but its character file was not.\n"))
         << messages[0];
+    EXPECT_FALSE(messages[0].ends_with("[under the progress box]")) << "the progress box goes first";
     EXPECT_EQ(Read(dir / "p2.cmx"), "old character");
     EXPECT_TRUE(fs::exists(dir / "xskin-p2-body.skn"));
     EXPECT_EQ(record->skinName, "xskin-p2-body");

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,21 @@ TEST_F(ShellInput, TheRefreshGivesTheKeysBackToTheView) {
         EXPECT_NEAR(record_->allScale.x, scale + 0.05f, 1e-5f);
     }
     EXPECT_TRUE(shown_.empty()) << shown_.front();
+}
+
+// "Change Light Color..." is offered only while a light is selected; the View popup looks as it opens.
+TEST_F(ShellInput, ChangeLightColorIsEnabledOnlyWithALightSelected) {
+    QMenu* view = shell_.Menus()->Popup(ui::kPopupView)->Widget();
+    const auto enabledOnOpening = [&] {
+        emit view->aboutToShow();
+        return shell_.Menus()->IsCommandEnabled(ui::kCmdLightColor);
+    };
+    EXPECT_FALSE(enabledOnOpening()) << "a skin is selected";
+    shell_.Input()->Command(ui::kCmdLightPoint);
+    ASSERT_NE(shell_.GetSession().workspace.stage.picked.light, nullptr);
+    EXPECT_TRUE(enabledOnOpening());
+    shell_.Input()->Command(ui::kCmdDeleteSelected);
+    EXPECT_FALSE(enabledOnOpening()) << "nothing is selected";
 }
 
 }  // namespace

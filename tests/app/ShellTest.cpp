@@ -207,7 +207,7 @@ TEST_F(ShellTest, RefusedSkinShowsTheReadersMessageAndLeavesTheSceneAsItWas) {
     std::ofstream(bad) << "body Character 3\n";
     ASSERT_TRUE(Start(bad.string()));
     ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].caption, "Talvex Message");
+    EXPECT_EQ(shown_[0].caption, "Plindra");
     EXPECT_FALSE(shown_[0].text.empty());
     EXPECT_EQ(shown_[0].text.find('\r'), std::string::npos);
     EXPECT_EQ(SceneChildren(shell_.App()), plain);
@@ -346,7 +346,7 @@ TEST_F(ShellTest, LoopEndsOnCloseAndOnARenderingFailure) {
     }
 }
 
-TEST_F(ShellTest, ErrorBoxIsAMessageBoxTitledTalvexMessageOverTheMainWindow) {
+TEST_F(ShellTest, ErrorBoxIsAMessageBoxTitledWithTheProgramsNameOverTheMainWindow) {
     ASSERT_TRUE(Start());
     app::SetPrompter(nullptr);  // the Qt one
     std::string title, text;
@@ -366,7 +366,7 @@ TEST_F(ShellTest, ErrorBoxIsAMessageBoxTitledTalvexMessageOverTheMainWindow) {
         box->accept();
     });
     ui::ErrorBox("Failed to load camera.x.\n%s", "Bad file");
-    EXPECT_EQ(title, "Talvex Message");
+    EXPECT_EQ(title, "Plindra");
     EXPECT_EQ(text, "Failed to load camera.x.\nBad file");
     EXPECT_EQ(owner, shell_.Main());
 }

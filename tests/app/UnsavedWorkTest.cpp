@@ -112,7 +112,7 @@ TEST_F(UnsavedWork, ClosingTheWindowAsksOnceAndEachAnswerDoesItsPart) {
         {"save", QMessageBox::Save, "kept.skn", std::nullopt, true, {"Plindra", "Save Skin File"}},
         {"save, its dialog cancelled", QMessageBox::Save, "", std::nullopt, false, {"Plindra", "Save Skin File"}},
         {"save to a full disk", QMessageBox::Save, "full.skn", skin::SaveFault{skin::SaveStage::Write, ENOSPC, 100}, false,
-         {"Plindra", "Save Skin File", "Plindra View Message"}},
+         {"Plindra", "Save Skin File", "Plindra"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -91,7 +91,7 @@ TEST_F(ImageCommands, ScreenshotCancelledOrWithoutDeviceWritesNothingAndAFailedW
     answer = Path("gone/shot.bmp");
     image::SaveScreenshot(device.get(), ask);
     ASSERT_EQ(errors.Messages().size(), 1u);
-    EXPECT_EQ(errors.Captions()[0], "Plindra Message");
+    EXPECT_EQ(errors.Captions()[0], ui::kErrorBoxCaption);
     EXPECT_NE(errors.Last().find("gone/shot.bmp"), std::string::npos) << errors.Last();
 }
 
@@ -126,7 +126,7 @@ TEST_F(ImageCommands, UvTemplateCommandsNeedASkin) {
     image::CopyUvTemplate(plain.get(), settings, &clipboard);
     image::SaveUvTemplate(plain.get(), settings, ask);
     EXPECT_EQ(errors.Messages(), (std::vector<std::string>{kNonSims + "Copy again.", kNonSims + "Save again."}));
-    EXPECT_EQ(errors.Captions(), (std::vector<std::string>{"Plindra Message", "Plindra Message"}));
+    EXPECT_EQ(errors.Captions(), (std::vector<std::string>{ui::kErrorBoxCaption, ui::kErrorBoxCaption}));
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(clipboard.Calls().empty());
     EXPECT_TRUE(asked.empty());

@@ -102,8 +102,8 @@ mv "$share/plindra.away" "$share/plindra"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$1" "$2" & pid=$!
   for _ in $(seq 1 100); do
-    if xdotool search --name "^Plindra" >/dev/null 2>&1; then
-      if xdotool search --name "Talvex Message" >/dev/null 2>&1; then kill $pid; exit 3; fi
+    # The title names the skin once it is open; a message box about missing data never gets that far.
+    if xdotool search --name "^Plindra - \\[" >/dev/null 2>&1; then
       kill $pid; exit 0
     fi
     kill -0 $pid 2>/dev/null || exit 4

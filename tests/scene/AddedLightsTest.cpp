@@ -124,13 +124,40 @@ TEST_F(AddedLights, ArePlacedInFrontOfATurnedCamera) {
     for (int command : {ui::kCmdLightDirectional, ui::kCmdLightPoint}) {
         SCOPED_TRACE(command);
         ASSERT_EQ(scene::AddNewLight(command, stage), 1);
-        const rm::Frame& frame = *s.scene->GetChildren().back();
+        const std::shared_ptr<rm::Frame> frame_ = s.scene->GetChildren().back();
+        const rm::Frame& frame = *frame_;
         ExpectNear(frame.GetPosition(s.scene.get()), eye + sight * 3);
+        ASSERT_EQ(s.scene->DeleteChild(frame_.get()), D3DRM_OK) << "each case on its own";
         rm::Vector3 direction, frameUp;
         frame.GetOrientation(s.scene.get(), &direction, &frameUp);
         ExpectNear(direction, {0, 0, 1});
         ExpectNear(frameUp, {0, 1, 0});
     }
+}
+
+// Light after light lands in front of the camera clear of the ones before, inside the view; a light
+// taken away frees its place for the next one.
+TEST_F(AddedLights, NewLightsDoNotPileUpAndStayInView) {
+    std::vector<std::shared_ptr<rm::Frame>> added;
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_EQ(scene::AddNewLight(i % 2 ? ui::kCmdLightPoint : ui::kCmdLightSpot, stage), 1);
+        added.push_back(s.scene->GetChildren().back());
+    }
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        const rm::Vector3 p = added[i]->GetPosition(s.camera.get());
+        SCOPED_TRACE(testing::Message() << "light " << i << " at " << p.x << " " << p.y << " " << p.z);
+        EXPECT_NEAR(p.z, 3.0f, 1e-4f) << "3 units in front";
+        EXPECT_LE(std::max(std::fabs(p.x), std::fabs(p.y)), 1.5f + 1e-4f) << "beside the line of sight, in view";
+        for (std::size_t j = 0; j < i; ++j) {
+            const rm::Vector3 d = p - added[j]->GetPosition(s.camera.get());
+            EXPECT_GE(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 0.7f) << "clear of light " << j;
+        }
+    }
+    ExpectNear(added[0]->GetPosition(s.camera.get()), {0, 0, 3});
+    const rm::Vector3 freed = added[3]->GetPosition(s.camera.get());
+    ASSERT_EQ(s.scene->DeleteChild(added[3].get()), D3DRM_OK);
+    ASSERT_EQ(scene::AddNewLight(ui::kCmdLightPoint, stage), 1);
+    ExpectNear(s.scene->GetChildren().back()->GetPosition(s.camera.get()), freed);
 }
 
 // A marker that does not load names its file and the reason; the scene and the selection stay as they were.
