@@ -321,6 +321,8 @@ void RunCommand(Session& s, int command, const ShellServices& shell, int notific
     if (RunMeshCommand(s, command, shell) || RunRendererCommand(s, command)) return;
     switch (command) {
     case ui::kCmdAbout: if (shell.showAbout) shell.showAbout(); break;
+    case ui::kCmdKeyboardShortcuts: if (shell.showKeyboardShortcuts) shell.showKeyboardShortcuts(); break;
+    case ui::kCmdCustomizeToolbar: if (shell.customizeToolbar) shell.customizeToolbar(); break;
     case ui::kCmdExit: if (shell.quit) shell.quit(); break;
     case ui::kCmdLoadSkin:
         LoadSkin(s, shell);

@@ -24,6 +24,10 @@ inline constexpr int kSelectionMadeFinal = 9;
 struct ShellServices {
     std::function<void()> quit;
     std::function<void()> showAbout;
+    // Help's list of every key and mouse binding.
+    std::function<void()> showKeyboardShortcuts;
+    // The toolbar's customising dialog.
+    std::function<void()> customizeToolbar;
     // Gives the keyboard focus to the view window.
     std::function<void()> focusView;
     // "C&hange Light Color..." on the selected light marker.

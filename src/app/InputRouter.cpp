@@ -11,6 +11,7 @@
 #include "app/ArchiveMeshDialog.h"
 #include "app/FileDialogs.h"
 #include "app/InputTables.h"
+#include "app/KeyboardShortcuts.h"
 #include "app/ProgressDialog.h"
 #include "app/Prompter.h"
 #include "app/UvTemplateDialog.h"
@@ -27,9 +28,12 @@ QPoint PixelsOf(const QObject* watched, const QMouseEvent& mouse) {
 
 }  // namespace
 
-int KeyCodeOf(int qtKey) {
+int KeyCodeOf(int qtKey, bool keypad) {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return (keypad ? kKeyNumpad0 : '0') + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return kKeyF1 + (qtKey - Qt::Key_F1);
     switch (qtKey) {
+    case Qt::Key_Period: return keypad ? kKeyDecimal : 0;
     case Qt::Key_PageUp: return kKeyPageUp;
     case Qt::Key_PageDown: return kKeyPageDown;
     case Qt::Key_End: return kKeyEnd;
@@ -53,6 +57,7 @@ InputRouter::InputRouter(Session& session, QWidget& view, QWidget& client, std::
         if (view_) view_->setFocus(Qt::OtherFocusReason);
     };
     services_.showAbout = [this] { ShowAboutBox(client_); };
+    services_.showKeyboardShortcuts = [this] { ShowKeyboardShortcuts(client_); };
     services_.changeLightColor = [this] {
         ChangeSelectedColor(session_.workspace.stage.picked,
                             [this](rm::Color& colour) { return ChooseLightColor(client_, colour); });
@@ -86,12 +91,15 @@ void InputRouter::Command(int command, int notification) {
 }
 
 bool InputRouter::Key(const QKeyEvent& event, bool down) {
-    const int key = KeyCodeOf(event.key());
+    const int key = KeyCodeOf(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
     if (!key) return false;
     if (down) {
         // An accelerator's press arrives as its command; its release still reaches the key-up table.
         const bool ctrl = event.modifiers().testFlag(Qt::ControlModifier);
-        if (const int command = AcceleratorCommand(key, ctrl, event.modifiers().testFlag(Qt::ShiftModifier))) {
+        const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
+        if (const int keyed = CommandKeyCommand(key, ctrl, shift)) {
+            if (!event.isAutoRepeat()) Command(keyed);
+        } else if (const int command = AcceleratorCommand(key, ctrl, shift)) {
             Command(command);
         } else if (ctrl && key == kQuitKey) {
             // Not Q's axis lock: Ctrl+Q is Exit's shortcut.

@@ -11,16 +11,15 @@
 #include <QWidget>
 
 #include "app/CommandDispatch.h"
+#include "app/InputTables.h"
 
 class QKeyEvent;
 
 namespace app {
 
-// With Ctrl, the key that ends the program (no accelerator of the tables takes it).
-inline constexpr int kQuitKey = 'Q';
-
-// The key code of the input tables (a virtual-key value) for a Qt key; 0 for keys of no table.
-[[nodiscard]] int KeyCodeOf(int qtKey);
+// The key code of the input tables (a virtual-key value) for a Qt key, keypad: pressed on the numeric keypad;
+// 0 for keys of no table.
+[[nodiscard]] int KeyCodeOf(int qtKey, bool keypad = false);
 
 class InputRouter : public QObject {
 public:

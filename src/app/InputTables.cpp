@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/CommandDispatch.h"
 #include "app/FrameLoop.h"
@@ -12,6 +14,7 @@
 #include "scene/Selection.h"
 #include "state/AppState.h"
 #include "ui/CommandIds.h"
+#include "ui/Menu.h"
 #include "ui/Toolbar.h"
 #include "warp/EditCommands.h"
 
@@ -37,6 +40,30 @@ constexpr std::array kViewerAccel{
     KeyCommand{'T', ui::kCmdShowTexture},    KeyCommand{'U', ui::kCmdCopyUvMap},
     KeyCommand{'W', ui::kCmdWireframe},      KeyCommand{'X', ui::kCmdDeleteSelected},
     KeyCommand{'Y', ui::kCmdRedo},           KeyCommand{'Z', ui::kCmdUndo},
+};
+
+constexpr std::array kCommandKeys{
+    KeyBinding{kKeyF1, false, false, ui::kCmdKeyboardShortcuts},
+};
+
+constexpr std::array kMotionKeys{
+    MotionKey{kKeyLeft, Motion::CameraLeft, "Move the camera left, while held"},
+    MotionKey{kKeyRight, Motion::CameraRight, "Move the camera right, while held"},
+    MotionKey{kKeyUp, Motion::CameraUp, "Move the camera up, while held"},
+    MotionKey{kKeyDown, Motion::CameraDown, "Move the camera down, while held"},
+    MotionKey{'T', Motion::ZoomIn, "Zoom in, while held"},
+    MotionKey{'R', Motion::ZoomOut, "Zoom out, while held"},
+    MotionKey{'X', Motion::SelectionAway, "Move the selected object away, while held"},
+    MotionKey{'Z', Motion::SelectionNearer, "Move the selected object nearer, while held"},
+};
+
+constexpr std::array kDragBindings{
+    DragBinding{MouseButton::Left, true, false, Drag::TurnSelection, "Left drag", "Turn the selected object"},
+    DragBinding{MouseButton::Left, false, true, Drag::OrbitCamera, "Ctrl+left drag, nothing selected",
+                "Orbit the camera"},
+    DragBinding{MouseButton::Right, true, false, Drag::MoveSelection, "Right drag",
+                "Move the selected object across the view"},
+    DragBinding{MouseButton::Right, false, true, Drag::PanCamera, "Ctrl+right drag, nothing selected", "Pan the view"},
 };
 
 constexpr float kKeySpeed = 0.01f;
@@ -85,41 +112,83 @@ void MoveOnScreen(rm::Frame& frame, const state::AppState& app, float dx, float 
     (void)frame.SetPosition(app.scene.get(), p);
 }
 
-void LeftDrag(Session& session, int x, int y, bool ctrl) {
-    const int dx = x - session.window.lastMouseX;
-    const int dy = static_cast<std::int16_t>(y - session.window.lastMouseY);
-    session.window.lastMouseX = x;
-    session.window.lastMouseY = y;
+void Turn(Session& session, int dx, int dy, Drag drag) {
+    state::AppState& app = session.workspace.stage.app;
+    rm::Frame* picked = session.workspace.stage.picked.frame;
     const double rd = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
     const double s = std::sqrt(rd * rd + kTurnDamping);
     const float r = static_cast<float>(rd);
     if (r == 0.0f) return;
     const float angle = static_cast<float>(r / s);
     const float fx = static_cast<float>(dx), fy = static_cast<float>(dy);
-    if (session.workspace.stage.picked.frame) {
-        (void)session.workspace.stage.picked.frame->SetRotation(session.workspace.stage.app.camera.get(), {-fy / r, -fx / r, 0.0f}, angle);
-    } else if (ctrl && session.workspace.stage.app.pivot) {
-        (void)session.workspace.stage.app.pivot->AddRotation(D3DRMCOMBINE_BEFORE, fy / r, fx / r, 0.0f, angle);
+    if (drag == Drag::TurnSelection && picked) {
+        (void)picked->SetRotation(app.camera.get(), {-fy / r, -fx / r, 0.0f}, angle);
+    } else if (drag == Drag::OrbitCamera && app.pivot) {
+        (void)app.pivot->AddRotation(D3DRMCOMBINE_BEFORE, fy / r, fx / r, 0.0f, angle);
     }
 }
 
-void RightDrag(Session& session, int x, int y, bool ctrl) {
-    const float dx = static_cast<float>(x - session.window.lastMouseX);
-    const float dy = static_cast<float>(y - session.window.lastMouseY);
-    session.window.lastMouseX = x;
-    session.window.lastMouseY = y;
-    if (!session.workspace.stage.app.viewport || !session.workspace.stage.app.scene) return;
-    if (session.workspace.stage.picked.frame) {
-        MoveOnScreen(*session.workspace.stage.picked.frame, session.workspace.stage.app, dx, dy);
-    } else if (ctrl && session.workspace.stage.app.pivot) {
-        MoveOnScreen(*session.workspace.stage.app.pivot, session.workspace.stage.app, -dx, -dy);
+void Move(Session& session, int dx, int dy, Drag drag) {
+    state::AppState& app = session.workspace.stage.app;
+    rm::Frame* picked = session.workspace.stage.picked.frame;
+    if (!app.viewport || !app.scene) return;
+    const float fx = static_cast<float>(dx), fy = static_cast<float>(dy);
+    if (drag == Drag::MoveSelection && picked) {
+        MoveOnScreen(*picked, app, fx, fy);
+    } else if (drag == Drag::PanCamera && app.pivot) {
+        MoveOnScreen(*app.pivot, app, -fx, -fy);
     }
+}
+
+// The drag of a button: the steps are taken whether or not a binding moves anything.
+void DragBy(Session& session, MouseButton button, int x, int y, bool ctrl) {
+    WindowState& w = session.window;
+    const int dx = x - w.lastMouseX;
+    // The left drag's vertical step wraps as the 16-bit coordinates it came from would.
+    const int dy = button == MouseButton::Left ? static_cast<std::int16_t>(y - w.lastMouseY) : y - w.lastMouseY;
+    w.lastMouseX = x;
+    w.lastMouseY = y;
+    const bool selection = session.workspace.stage.picked.frame != nullptr;
+    for (const DragBinding& b : kDragBindings) {
+        if (b.button != button || b.selection != selection || (b.ctrl && !ctrl)) continue;
+        b.drag == Drag::TurnSelection || b.drag == Drag::OrbitCamera ? Turn(session, dx, dy, b.drag)
+                                                                : Move(session, dx, dy, b.drag);
+        return;
+    }
+}
+
+const MotionKey* MotionOf(int key) {
+    for (const MotionKey& m : kMotionKeys)
+        if (m.key == key) return &m;
+    return nullptr;
+}
+
+// A menu command's item text without its mnemonic marks and key name.
+std::string CommandText(int command) {
+    for (const ui::MenuPopupLayout& popup : ui::MenuBarLayout())
+        for (const ui::MenuItemLayout& item : popup.items) {
+            if (item.command != command || !item.text) continue;
+            std::string text;
+            for (const char* c = item.text; *c && *c != '\t'; ++c)
+                if (*c != '&' || c[1] == '&') text.push_back(*c);
+            return text;
+        }
+    return "command " + std::to_string(command);
 }
 
 }  // namespace
 
 std::span<const KeyCommand> StepKeys() { return kStepKeys; }
 std::span<const KeyCommand> LockKeys() { return kLockKeys; }
+std::span<const KeyBinding> CommandKeys() { return kCommandKeys; }
+std::span<const MotionKey> MotionKeys() { return kMotionKeys; }
+std::span<const DragBinding> DragBindings() { return kDragBindings; }
+
+int CommandKeyCommand(int key, bool ctrl, bool shift) {
+    for (const KeyBinding& k : kCommandKeys)
+        if (k.key == key && k.ctrl == ctrl && k.shift == shift) return k.command;
+    return 0;
+}
 std::span<const KeyCommand> ViewerAccel() { return kViewerAccel; }
 
 int AcceleratorCommand(int key, bool ctrl, bool shift) {
@@ -142,40 +211,42 @@ void KeyDown(Session& session, int key) {
     case ui::kCmdLockZ: ToggleLockZ(session); return;
     default: break;
     }
-    switch (key) {
-    case kKeyLeft: CameraVelocity(session, -kKeySpeed * right); break;
-    case kKeyRight: CameraVelocity(session, kKeySpeed * right); break;
-    case kKeyUp: CameraVelocity(session, kKeySpeed * u); break;
-    case kKeyDown: CameraVelocity(session, -kKeySpeed * u); break;
-    case 'T':
+    const MotionKey* motion = MotionOf(key);
+    if (!motion) return;
+    switch (motion->motion) {
+    case Motion::CameraLeft: CameraVelocity(session, -kKeySpeed * right); break;
+    case Motion::CameraRight: CameraVelocity(session, kKeySpeed * right); break;
+    case Motion::CameraUp: CameraVelocity(session, kKeySpeed * u); break;
+    case Motion::CameraDown: CameraVelocity(session, -kKeySpeed * u); break;
+    case Motion::ZoomIn:
         PressZoomButton(session, ui::kCmdZoomIn, true);
         ZoomCameraIn(session, kKeyZoom);
         break;
-    case 'R':
+    case Motion::ZoomOut:
         PressZoomButton(session, ui::kCmdZoomOut, true);
         ZoomCameraOut(session, kKeyZoom);
         break;
-    case 'X': SelectionVelocity(session, kKeySpeed * d); break;
-    case 'Z': SelectionVelocity(session, -kKeySpeed * d); break;
-    default: break;
+    case Motion::SelectionAway: SelectionVelocity(session, kKeySpeed * d); break;
+    case Motion::SelectionNearer: SelectionVelocity(session, -kKeySpeed * d); break;
     }
 }
 
 void KeyUp(Session& session, int key) {
-    switch (key) {
-    case kKeyLeft:
-    case kKeyRight:
-    case kKeyUp:
-    case kKeyDown: CameraVelocity(session, {}); break;
-    case 'T':
-    case 'R':
-        PressZoomButton(session, key == 'T' ? ui::kCmdZoomIn : ui::kCmdZoomOut, false);
+    const MotionKey* motion = MotionOf(key);
+    if (!motion) return;
+    switch (motion->motion) {
+    case Motion::CameraLeft:
+    case Motion::CameraRight:
+    case Motion::CameraUp:
+    case Motion::CameraDown: CameraVelocity(session, {}); break;
+    case Motion::ZoomIn:
+    case Motion::ZoomOut:
+        PressZoomButton(session, motion->motion == Motion::ZoomIn ? ui::kCmdZoomIn : ui::kCmdZoomOut, false);
         CameraVelocity(session, {});
         session.window.zoomMoving = false;
         break;
-    case 'X':
-    case 'Z': SelectionVelocity(session, {}); break;
-    default: break;
+    case Motion::SelectionAway:
+    case Motion::SelectionNearer: SelectionVelocity(session, {}); break;
     }
 }
 
@@ -217,10 +288,63 @@ void ButtonUp(Session& session, MouseButton button) {
 void MouseMove(Session& session, int x, int y, bool leftDown, bool rightDown, bool ctrl) {
     const int sx = static_cast<std::int16_t>(x), sy = static_cast<std::int16_t>(y);
     if (leftDown && session.window.leftDragging) {
-        LeftDrag(session, sx, sy, ctrl);
+        DragBy(session, MouseButton::Left, sx, sy, ctrl);
     } else if (rightDown && session.window.rightDragging) {
-        RightDrag(session, sx, sy, ctrl);
+        DragBy(session, MouseButton::Right, sx, sy, ctrl);
     }
+}
+
+std::string KeyName(int key) {
+    switch (key) {
+    case kKeyPageUp: return "Page Up";
+    case kKeyPageDown: return "Page Down";
+    case kKeyEnd: return "End";
+    case kKeyHome: return "Home";
+    case kKeyLeft: return "Left";
+    case kKeyUp: return "Up";
+    case kKeyRight: return "Right";
+    case kKeyDown: return "Down";
+    case kKeyInsert: return "Insert";
+    case kKeyDelete: return "Delete";
+    case kKeyDecimal: return "Numpad .";
+    default: break;
+    }
+    if (key >= kKeyNumpad0 && key <= kKeyNumpad0 + 9) return "Numpad " + std::to_string(key - kKeyNumpad0);
+    if (key >= kKeyF1 && key < kKeyF1 + 12) return "F" + std::to_string(key - kKeyF1 + 1);
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
+    return "key " + std::to_string(key);
+}
+
+std::vector<BindingText> InputBindings() {
+    std::vector<BindingText> list;
+    const auto add = [&list](std::string keys, std::string what) { list.push_back({std::move(keys), std::move(what)}); };
+    for (const KeyBinding& k : kCommandKeys)
+        add(std::string(k.ctrl ? "Ctrl+" : "") + (k.shift ? "Shift+" : "") + KeyName(k.key), CommandText(k.command));
+    for (const KeyCommand& k : kViewerAccel) add("Ctrl+" + KeyName(k.key), CommandText(k.command));
+    add("Ctrl+Shift+Z", CommandText(AcceleratorCommand('Z', true, true)));
+    add("Ctrl+" + KeyName(kQuitKey), CommandText(ui::kCmdExit));
+    for (const KeyCommand& k : kStepKeys) add(KeyName(k.key), CommandText(k.command) + ", with a selection");
+    for (const KeyCommand& k : kLockKeys) add(KeyName(k.key), CommandText(k.command));
+    for (const MotionKey& m : kMotionKeys) add(KeyName(m.key), m.what);
+    add("Click in the view", "Select what is under the pointer (on empty space: nothing)");
+    for (const DragBinding& b : kDragBindings) add(b.keys, b.what);
+    // The wheel's rows as WheelActionFor decides them.
+    struct Modifiers {
+        bool shift, ctrl;
+        const char* name;
+    };
+    for (const Modifiers m : {Modifiers{false, false, "Wheel"}, Modifiers{true, false, "Shift+wheel"},
+                              Modifiers{false, true, "Ctrl+wheel"}}) {
+        WheelAction up{}, down{};
+        (void)WheelActionFor(1, true, m.shift, m.ctrl, &up);
+        (void)WheelActionFor(-1, true, m.shift, m.ctrl, &down);
+        if (up.zoom)
+            add(m.name, "Zoom in (up) and out (down)");
+        else
+            add(std::string(m.name) + ", with a selection",
+                CommandText(up.command) + " (up) and " + CommandText(down.command) + " (down); nothing selected: zoom");
+    }
+    return list;
 }
 
 }  // namespace app

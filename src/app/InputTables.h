@@ -3,6 +3,8 @@
 // positions in, camera, selection and command calls out. The key tables, the accelerators and the wheel
 // are data, so tests and the Qt glue read the same bindings.
 #include <span>
+#include <string>
+#include <vector>
 
 #include "app/Session.h"
 
@@ -18,7 +20,12 @@ inline constexpr int kKeyRight = 0x27;
 inline constexpr int kKeyDown = 0x28;
 inline constexpr int kKeyInsert = 0x2D;
 inline constexpr int kKeyDelete = 0x2E;
-// Letters are their upper-case character codes ('A' = 0x41).
+inline constexpr int kKeyNumpad0 = 0x60;  // to 0x69 for Numpad 9
+inline constexpr int kKeyDecimal = 0x6E;  // the numpad's period
+inline constexpr int kKeyF1 = 0x70;
+// Ctrl with it is Exit's shortcut, not Q's axis lock.
+inline constexpr int kQuitKey = 'Q';
+// Letters are their upper-case character codes ('A' = 0x41), the digits above the letters theirs ('1' = 0x31).
 
 struct KeyCommand {
     int key;
@@ -40,6 +47,26 @@ struct KeyCommand {
 void KeyDown(Session& session, int key);
 void KeyUp(Session& session, int key);
 
+// Keys that run a menu command with exactly these modifiers (F1 for Keyboard Shortcuts, ...).
+struct KeyBinding {
+    int key;
+    bool ctrl;
+    bool shift;
+    int command;
+};
+[[nodiscard]] std::span<const KeyBinding> CommandKeys();
+// The command of a key with its modifiers from CommandKeys, else 0.
+[[nodiscard]] int CommandKeyCommand(int key, bool ctrl, bool shift);
+
+// What each held key moves while it is down (the arrows, T and R, X and Z).
+enum class Motion { CameraLeft, CameraRight, CameraUp, CameraDown, ZoomIn, ZoomOut, SelectionAway, SelectionNearer };
+struct MotionKey {
+    int key;
+    Motion motion;
+    const char* what;  // for the list of bindings
+};
+[[nodiscard]] std::span<const MotionKey> MotionKeys();
+
 struct WheelAction {
     bool zoom;        // else a step command
     bool in;          // zoom direction
@@ -50,6 +77,29 @@ struct WheelAction {
 void Wheel(Session& session, int delta, bool shift, bool ctrl);
 
 enum class MouseButton { Left, Right };
+
+// What a drag does, by button, with or without a selection, and whether it needs Ctrl (without a
+// selection only Ctrl moves the camera).
+enum class Drag { TurnSelection, OrbitCamera, MoveSelection, PanCamera };
+struct DragBinding {
+    MouseButton button;
+    bool selection;
+    bool ctrl;
+    Drag drag;
+    const char* keys;  // for the list of bindings
+    const char* what;
+};
+[[nodiscard]] std::span<const DragBinding> DragBindings();
+
+// Every key, wheel and mouse binding of the view, from the tables above, as "keys" and "what it does",
+// for the program's list of them.
+struct BindingText {
+    std::string keys;
+    std::string what;
+};
+[[nodiscard]] std::vector<BindingText> InputBindings();
+// A key code's name as the menus write it ("Page Up", "F1", "Numpad 1", "A").
+[[nodiscard]] std::string KeyName(int key);
 
 // A press at (x, y) in the receiving window's client coordinates: picks there, refreshes the selection's
 // read-outs and starts the button's drag. A release ends it.

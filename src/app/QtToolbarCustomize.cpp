@@ -33,8 +33,13 @@ ToolbarCustomizeDialog::ToolbarCustomizeDialog(QtToolbar& toolbar, QWidget* pare
     side->addWidget(help_);
     side->addStretch();
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("A&vailable toolbar buttons:"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("&Toolbar buttons:"), this), 0, 2);
+    // With its list as buddy a label's letter selects the list instead of showing as a raw "&".
+    auto* availableLabel = new QLabel(QStringLiteral("A&vailable toolbar buttons:"), this);
+    availableLabel->setBuddy(available_);
+    auto* currentLabel = new QLabel(QStringLiteral("&Toolbar buttons:"), this);
+    currentLabel->setBuddy(current_);
+    grid->addWidget(availableLabel, 0, 0);
+    grid->addWidget(currentLabel, 0, 2);
     grid->addWidget(available_, 1, 0);
     grid->addLayout(middle, 1, 1);
     grid->addWidget(current_, 1, 2);
@@ -48,6 +53,8 @@ ToolbarCustomizeDialog::ToolbarCustomizeDialog(QtToolbar& toolbar, QWidget* pare
     });
     connect(help_, &QPushButton::clicked, this, [this] { toolbar_.ShowCustomizeHelp(this); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(available_, &QListWidget::itemDoubleClicked, this, [this] { Move(available_, true); });
+    connect(current_, &QListWidget::itemDoubleClicked, this, [this] { Move(current_, false); });
     Fill();
 }
 

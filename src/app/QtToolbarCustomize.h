@@ -1,6 +1,6 @@
 #pragma once
-// The toolbar's customising dialog, opened by a double-click on the toolbar: buttons are taken off and
-// put back (nothing of that is saved), and Help shows the program's help text.
+// The toolbar's customising dialog, opened by View > Customize Toolbar... or a double-click on the
+// toolbar: buttons are taken off and put back (nothing of that is saved), and Help says how.
 #include <QDialog>
 #include <functional>
 
@@ -11,7 +11,12 @@ namespace app {
 
 class QtToolbar;
 
-inline constexpr const char* kToolbarHelpText = "This help is custom.";
+inline constexpr const char* kToolbarHelpText =
+    "The right-hand list holds the buttons on the toolbar, in their order; the left-hand list holds the "
+    "buttons you can add.\n\n"
+    "Choose a button and press Add to put it on the toolbar or Remove to take it off (a double-click "
+    "does the same). Reset puts back the buttons the program starts with.\n\n"
+    "The toolbar stays as you leave it until the program is closed.";
 
 class ToolbarCustomizeDialog : public QDialog {
 public:

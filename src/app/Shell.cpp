@@ -256,6 +256,9 @@ void Shell::ConnectInput() {
         NoteRecent(skin, bitmap);
     };
     ShellServices& services = input_->Services();
+    services.customizeToolbar = [this] {
+        if (toolbar_) toolbar_->OpenCustomizeDialog();
+    };
     services.skinSaved = [this](const std::string& skin, const std::string& texture) { NoteRecent(skin, texture); };
     services.settleUnsaved = [this](const std::vector<skin::SkinRecord*>& skins) {
         return SettleUnsavedWork(main_.get(), skins,

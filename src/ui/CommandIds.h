@@ -64,6 +64,11 @@ inline constexpr int kCmdLightParallelPoint = 302;
 inline constexpr int kCmdLightPoint = 303;
 inline constexpr int kCmdLightSpot = 304;
 
+inline constexpr int kCmdCustomizeToolbar = 41012;
+
+// Help
+inline constexpr int kCmdKeyboardShortcuts = 41013;
+
 // Toolbar only
 inline constexpr int kCmdZoomIn = 40009;
 inline constexpr int kCmdZoomOut = 40010;
@@ -77,7 +82,8 @@ inline constexpr int kPopupEdit = 1;
 inline constexpr int kPopupView = 2;
 inline constexpr int kPopupRenderer = 3;
 inline constexpr int kPopupLights = 4;
-inline constexpr int kPopupCount = 5;
+inline constexpr int kPopupHelp = 5;
+inline constexpr int kPopupCount = 6;
 
 // Item positions in the Renderer popup (1, 5, 9 and 12 are separators). A colour model's item is at
 // model + 9 (mono 1 -> 10, RGB 2 -> 11).

@@ -11,8 +11,6 @@ namespace {
 constexpr MenuItemLayout kSeparator{};
 
 constexpr std::array kFileItems{
-    MenuItemLayout{kCmdAbout, "&About...", false},
-    kSeparator,
     MenuItemLayout{kCmdLoadSkin, "&Load Skin (Mesh) File...", false},
     MenuItemLayout{kCmdOpenFromArchive, "Open from Archive...", false},
     MenuItemLayout{kCmdSaveSkin, "&Save Skin (Mesh) File...", false},
@@ -66,6 +64,8 @@ constexpr std::array kViewItems{
     MenuItemLayout{kCmdBoundingBoxes, "&Bounding Boxes", false},
     kSeparator,
     MenuItemLayout{kCmdLightColor, "C&hange Light Color...", false},
+    kSeparator,
+    MenuItemLayout{kCmdCustomizeToolbar, "C&ustomize Toolbar...", false},
 };
 
 constexpr std::array kRendererItems{
@@ -93,12 +93,19 @@ constexpr std::array kLightsItems{
     MenuItemLayout{kCmdLightSpot, "&Spot", false},
 };
 
+constexpr std::array kHelpItems{
+    MenuItemLayout{kCmdKeyboardShortcuts, "&Keyboard Shortcuts\tF1", false},
+    kSeparator,
+    MenuItemLayout{kCmdAbout, "&About...", false},
+};
+
 constexpr std::array<MenuPopupLayout, kPopupCount> kMenuBar{
     MenuPopupLayout{"&File", kFileItems},
     MenuPopupLayout{"&Edit", kEditItems},
     MenuPopupLayout{"&View", kViewItems},
     MenuPopupLayout{"&Renderer", kRendererItems},
     MenuPopupLayout{"&Lights", kLightsItems},
+    MenuPopupLayout{"&Help", kHelpItems},
 };
 
 }  // namespace

@@ -33,7 +33,7 @@ struct MenuPopupLayout {
     std::span<const MenuItemLayout> items;
 };
 
-// The menu bar's popups by position (kPopupFile ... kPopupLights).
+// The menu bar's popups by position (kPopupFile ... kPopupHelp).
 std::span<const MenuPopupLayout> MenuBarLayout();
 
 // A popup that keeps its check marks: the headless front end's, and the base of the recording one.

@@ -31,7 +31,7 @@ class MainWindow {
 public:
     virtual ~MainWindow() = default;
     virtual Size ClientSize() const = 0;
-    // The popup at a menu-bar position (kPopupFile ... kPopupLights), or null when there is none.
+    // The popup at a menu-bar position (kPopupFile ... kPopupHelp), or null when there is none.
     virtual Menu* Popup(int position) = 0;
     // The caption exactly as given: nothing is added to it.
     virtual void SetTitle(const std::string& title) = 0;

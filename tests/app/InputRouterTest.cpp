@@ -62,9 +62,15 @@ TEST_F(InputRouter, QtKeysAreTheTablesKeyCodes) {
         {Qt::Key_Home, app::kKeyHome},     {Qt::Key_Left, app::kKeyLeft},         {Qt::Key_Up, app::kKeyUp},
         {Qt::Key_Right, app::kKeyRight},   {Qt::Key_Down, app::kKeyDown},         {Qt::Key_Insert, app::kKeyInsert},
         {Qt::Key_Delete, app::kKeyDelete}, {Qt::Key_A, 'A'},                      {Qt::Key_Q, 'Q'},
-        {Qt::Key_Z, 'Z'},                  {Qt::Key_F1, 0},                       {Qt::Key_Control, 0},
+        {Qt::Key_Z, 'Z'},                  {Qt::Key_F1, app::kKeyF1},             {Qt::Key_Control, 0},
+        {Qt::Key_1, '1'},                  {Qt::Key_Period, 0},                   {Qt::Key_Escape, 0},
     };
     for (const auto& [qt, code] : cases) EXPECT_EQ(app::KeyCodeOf(qt), code) << qt;
+    // The numeric keypad's digits and period are keys of their own.
+    EXPECT_EQ(app::KeyCodeOf(Qt::Key_1, true), app::kKeyNumpad0 + 1);
+    EXPECT_EQ(app::KeyCodeOf(Qt::Key_7, true), app::kKeyNumpad0 + 7);
+    EXPECT_EQ(app::KeyCodeOf(Qt::Key_Period, true), app::kKeyDecimal);
+    EXPECT_EQ(app::KeyCodeOf(Qt::Key_A, true), 'A');
 }
 
 // A key with Ctrl runs its accelerator's command instead of the key-down; its release is still the key's

@@ -100,10 +100,6 @@ TEST_F(InputTables, StepKeysMenuItemsAndTheWheel) {
 // Every menu item that names a key names one that runs that item: the key name after the tab, looked
 // up in the key tables the keyboard goes through.
 TEST(MenuKeys, EachItemNamesTheKeyThatRunsIt) {
-    const std::pair<const char*, int> named[] = {
-        {"Insert", app::kKeyInsert}, {"Delete", app::kKeyDelete},     {"Home", app::kKeyHome},
-        {"End", app::kKeyEnd},       {"Page Up", app::kKeyPageUp},    {"Page Down", app::kKeyPageDown},
-    };
     const auto commandOf = [](std::span<const app::KeyCommand> table, int key) {
         for (const app::KeyCommand& k : table)
             if (k.key == key) return k.command;
@@ -121,17 +117,14 @@ TEST(MenuKeys, EachItemNamesTheKeyThatRunsIt) {
             if (ctrl) key.erase(0, 5);
             const bool shift = key.starts_with("Shift+");
             if (shift) key.erase(0, 6);
-            int code = key.size() == 1 ? key[0] : 0;
-            for (const auto& [name, c] : named)
-                if (key == name) code = c;
-            ASSERT_NE(code, 0) << "a key the test does not know";
-            int runs = 0;
-            if (ctrl) {
-                runs = app::AcceleratorCommand(code, true, shift);
-            } else {
-                runs = commandOf(app::StepKeys(), code);
-                if (!runs) runs = commandOf(app::LockKeys(), code);
-            }
+            int code = 0;
+            for (int c = 1; c < 0x100 && !code; ++c)
+                if (app::KeyName(c) == key) code = c;
+            ASSERT_NE(code, 0) << "a key name the tables do not know";
+            int runs = app::CommandKeyCommand(code, ctrl, shift);
+            if (!runs && ctrl) runs = app::AcceleratorCommand(code, true, shift);
+            if (!runs && !ctrl && !shift) runs = commandOf(app::StepKeys(), code);
+            if (!runs && !ctrl && !shift) runs = commandOf(app::LockKeys(), code);
             EXPECT_EQ(runs, item.command);
         }
     }
@@ -202,7 +195,7 @@ TEST_F(InputTables, KeyDownsStartMotionsAndKeyUpsStopThem) {
     }
     // Keys of no table change nothing.
     const Warp before = Now();
-    for (int key : {int{'A'}, int{'S'}, 0x70}) {
+    for (int key : {int{'A'}, int{'S'}, app::kKeyF1}) {
         app::KeyDown(session, key);
         app::KeyUp(session, key);
     }

@@ -50,10 +50,10 @@ struct ExpectedItem {
 // Items whose place, text and id the program's users and its handlers rely on: both ends of each
 // popup and the Renderer items that check marks are set by position.
 const ExpectedItem kLandmarks[] = {
-    {ui::kPopupFile, 0, 1, "&About..."},
-    {ui::kPopupFile, 6, 40016, "Save .CM&X Files"},
-    {ui::kPopupFile, 11, 40021, "Save Screenshot...\tCtrl+D"},
-    {ui::kPopupFile, 16, 5, "E&xit"},
+    {ui::kPopupFile, 0, 40004, "&Load Skin (Mesh) File..."},
+    {ui::kPopupFile, 4, 40016, "Save .CM&X Files"},
+    {ui::kPopupFile, 9, 40021, "Save Screenshot...\tCtrl+D"},
+    {ui::kPopupFile, 14, 5, "E&xit"},
     {ui::kPopupEdit, 0, 40101, "&Undo\tCtrl+Z"},
     {ui::kPopupEdit, 1, 40102, "&Redo\tCtrl+Shift+Z"},
     {ui::kPopupEdit, 3, 40018, "Screenshot to &Clipboard\tCtrl+C"},
@@ -62,6 +62,9 @@ const ExpectedItem kLandmarks[] = {
     {ui::kPopupEdit, 21, 40020, "&Split Faces"},
     {ui::kPopupView, 0, 40017, "View with &Adult Bones\tCtrl+A"},
     {ui::kPopupView, 9, 104, "C&hange Light Color..."},
+    {ui::kPopupView, 11, ui::kCmdCustomizeToolbar, "C&ustomize Toolbar..."},
+    {ui::kPopupHelp, 0, ui::kCmdKeyboardShortcuts, "&Keyboard Shortcuts\tF1"},
+    {ui::kPopupHelp, 2, 1, "&About..."},
     {ui::kPopupRenderer, 0, 200, "&Lighting"},
     {ui::kPopupRenderer, 4, 203, "&Solid\tCtrl+S"},
     {ui::kPopupRenderer, 8, 206, "Ph&ong\tCtrl+O"},
@@ -77,12 +80,12 @@ TEST_F(Controls, MenuBarShowsTheLayoutOnRealActions) {
     app::QtMenuBar menus(&bar);
     const auto layout = ui::MenuBarLayout();
     const QList<QAction*> titles = bar.actions();
-    ASSERT_EQ(titles.size(), 5);
-    const char* popupTitles[] = {"&File", "&Edit", "&View", "&Renderer", "&Lights"};
-    const int itemCounts[] = {17, 22, 10, 15, 4};
+    ASSERT_EQ(titles.size(), ui::kPopupCount);
+    const char* popupTitles[] = {"&File", "&Edit", "&View", "&Renderer", "&Lights", "&Help"};
+    const int itemCounts[] = {15, 22, 12, 15, 4, 3};
     std::set<int> disabled;
     std::map<int, bool> startChecks;
-    for (int p = 0; p < 5; ++p) {
+    for (int p = 0; p < ui::kPopupCount; ++p) {
         SCOPED_TRACE(popupTitles[p]);
         EXPECT_EQ(titles[p]->text().toStdString(), popupTitles[p]);
         QMenu* menu = titles[p]->menu();
@@ -113,7 +116,7 @@ TEST_F(Controls, MenuBarShowsTheLayoutOnRealActions) {
                                              {203, true},   {205, true},   {208, true},   {210, true}};
     EXPECT_EQ(startChecks, checkedAtStart);
     EXPECT_EQ(menus.Popup(-1), nullptr);
-    EXPECT_EQ(menus.Popup(5), nullptr);
+    EXPECT_EQ(menus.Popup(ui::kPopupCount), nullptr);
 }
 
 TEST_F(Controls, MenuChecksByIdAndPositionReachTheActions) {
@@ -168,8 +171,8 @@ TEST_F(Controls, ChosenMenuItemsReachTheHandlerAndKeepTheirMarks) {
         bool checkedBefore;
     };
     const Case cases[] = {
-        {ui::kPopupFile, 0, ui::kCmdAbout, false},
-        {ui::kPopupFile, 6, ui::kCmdSaveCmxFiles, true},       // checked: stays so until the program says
+        {ui::kPopupHelp, 2, ui::kCmdAbout, false},
+        {ui::kPopupFile, 4, ui::kCmdSaveCmxFiles, true},       // checked: stays so until the program says
         {ui::kPopupRenderer, 4, ui::kCmdSolid, true},
         {ui::kPopupRenderer, 3, ui::kCmdWireframe, false},
         {ui::kPopupLights, 2, ui::kCmdLightPoint, false},
@@ -408,8 +411,18 @@ TEST_F(Controls, ToolbarDoubleClickCustomisesAndHelpShowsItsText) {
     EXPECT_TRUE(toolbar.IsButtonShown(ui::kCmdPoints));
     EXPECT_TRUE(toolbar.IsButtonShown(ui::kCmdZoomIn));
 
+    // Its labels show their letters, not a raw "&": each one that has a letter has its list as buddy.
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->text().contains(QLatin1Char('&'))) {
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
+    // The help says how to use the dialog: it names each of its buttons.
     dialog->HelpButton()->click();
-    EXPECT_EQ(helps, std::vector<std::string>{"This help is custom."});
+    ASSERT_EQ(helps.size(), 1u);
+    for (const QPushButton* button : {dialog->AddButton(), dialog->RemoveButton(), dialog->ResetButton()}) {
+        const QString name = button->text().remove(QLatin1Char('&')).remove(QStringLiteral("->")).remove(QStringLiteral("<-")).trimmed();
+        EXPECT_NE(helps[0].find(name.toStdString()), std::string::npos) << name.toStdString();
+    }
     // A second double-click finds the open dialog.
     EXPECT_EQ(toolbar.OpenCustomizeDialog(), dialog);
 }

@@ -19,6 +19,7 @@
 #include "app/QtBoneSelector.h"
 #include "app/QtMenus.h"
 #include "app/QtToolbar.h"
+#include "app/QtToolbarCustomize.h"
 #include "app/Shell.h"
 #include "app/ViewWidget.h"
 #include "scene/SkinMesh.h"
@@ -115,6 +116,15 @@ TEST_F(ShellInput, ChangeLightColorIsEnabledOnlyWithALightSelected) {
     EXPECT_TRUE(enabledOnOpening());
     shell_.Input()->Command(ui::kCmdDeleteSelected);
     EXPECT_FALSE(enabledOnOpening()) << "nothing is selected";
+}
+
+// View > Customize Toolbar... opens the dialog a double-click on the toolbar opens.
+TEST_F(ShellInput, ViewCustomizeToolbarOpensTheToolbarsDialog) {
+    ASSERT_EQ(shell_.Toolbar()->CustomizeDialog(), nullptr);
+    shell_.Menus()->ActionFor(ui::kCmdCustomizeToolbar)->trigger();
+    ASSERT_NE(shell_.Toolbar()->CustomizeDialog(), nullptr);
+    EXPECT_TRUE(shell_.Toolbar()->CustomizeDialog()->isVisible());
+    shell_.Toolbar()->CustomizeDialog()->close();
 }
 
 }  // namespace
