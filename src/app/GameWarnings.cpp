@@ -49,6 +49,8 @@ GameWarnings::GameWarnings(QStatusBar* bar) : bar_(bar) {
     indicator_->hide();
     connect(indicator_, &QToolButton::clicked, this, &GameWarnings::ShowList);
     bar->installEventFilter(this);
+    // The first pane widens and narrows with the texts of the others.
+    if (QWidget* pane = bar->findChild<QWidget*>(QString::fromLatin1(kFirstPaneName))) pane->installEventFilter(this);
 }
 
 GameWarnings::~GameWarnings() {
@@ -92,14 +94,16 @@ void GameWarnings::Place() {
     const int height = std::max(0, bar_->height() - 2);
     const int icon = std::max(0, height - 6);
     indicator_->setIconSize(QSize(icon, icon));
-    // The vertex count and the progress lines of the first pane are short; its right end is free.
-    const int right = StatusPaneEdges(bar_->width())[0];
+    // The vertex count and the progress lines of the first pane are short; its right end is kept free.
+    const auto* pane = bar_->findChild<QWidget*>(QString::fromLatin1(kFirstPaneName));
+    const int right = pane ? pane->geometry().right() + 1 : StatusPaneEdges(bar_->width())[0];
     const int width = std::min(indicator_->sizeHint().width(), std::max(0, right - 2));
     indicator_->setGeometry(right - width - 1, 1, width, height);
 }
 
 bool GameWarnings::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == bar_ && event->type() == QEvent::Resize) Place();
+    if (event->type() == QEvent::Resize && (watched == bar_ || watched->objectName() == QLatin1String(kFirstPaneName)))
+        Place();
     return QObject::eventFilter(watched, event);
 }
 

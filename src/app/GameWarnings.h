@@ -1,6 +1,6 @@
 #pragma once
 // What the game would refuse in the skin opened last and its texture, shown without stopping the work: a
-// small button over the free right end of the status bar's first pane (the four panes keep their edges),
+// small button over the free right end of the status bar's first pane,
 // there only while there are findings, and a non-modal list of them a click away.
 #include <string>
 #include <vector>

@@ -173,7 +173,9 @@ std::string CommandText(int command) {
                 if (*c != '&' || c[1] == '&') text.push_back(*c);
             return text;
         }
-    return "command " + std::to_string(command);
+    std::string unnamed = "command ";
+    unnamed += std::to_string(command);
+    return unnamed;
 }
 
 }  // namespace
@@ -309,10 +311,21 @@ std::string KeyName(int key) {
     case kKeyDecimal: return "Numpad .";
     default: break;
     }
-    if (key >= kKeyNumpad0 && key <= kKeyNumpad0 + 9) return "Numpad " + std::to_string(key - kKeyNumpad0);
-    if (key >= kKeyF1 && key < kKeyF1 + 12) return "F" + std::to_string(key - kKeyF1 + 1);
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
-    return "key " + std::to_string(key);
+    // Appended, not concatenated: GCC 12's optimiser sees a false overlap in "literal" + string.
+    std::string name;
+    if (key >= kKeyNumpad0 && key <= kKeyNumpad0 + 9) {
+        name = "Numpad ";
+        name += std::to_string(key - kKeyNumpad0);
+    } else if (key >= kKeyF1 && key < kKeyF1 + 12) {
+        name = "F";
+        name += std::to_string(key - kKeyF1 + 1);
+    } else if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+        name.assign(1, static_cast<char>(key));
+    } else {
+        name = "key ";
+        name += std::to_string(key);
+    }
+    return name;
 }
 
 std::vector<BindingText> InputBindings() {

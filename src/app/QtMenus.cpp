@@ -1,6 +1,9 @@
 #include "app/QtMenus.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -59,10 +62,29 @@ QAction* QtMenu::ActionAt(int position) const {
     return actions_[static_cast<std::size_t>(position)];
 }
 
-QtMenuBar::QtMenuBar(QMenuBar* bar) : bar_(bar), connections_(std::make_unique<QObject>()) {
+class QtMenuBar::MouseWatch : public QObject {
+public:
+    explicit MouseWatch(bool* openedByMouse) : openedByMouse_(openedByMouse) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) *openedByMouse_ = true;
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) *openedByMouse_ = false;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool* openedByMouse_;
+};
+
+QtMenuBar::QtMenuBar(QMenuBar* bar)
+    : bar_(bar), mouseWatch_(std::make_unique<MouseWatch>(&openedByMouse_)), connections_(std::make_unique<QObject>()) {
+    bar->installEventFilter(mouseWatch_.get());
     for (const ui::MenuPopupLayout& layout : ui::MenuBarLayout()) {
         QMenu* menu = bar->addMenu(QString::fromLatin1(layout.title));
         popups_.push_back(std::make_unique<QtMenu>(menu, layout));
+        QObject::connect(menu, &QMenu::aboutToHide, connections_.get(), [this] {
+            // After the popup is gone: the bar's own handling of the key that closed it comes first.
+            QTimer::singleShot(0, connections_.get(), [this] { LeaveKeyboardModeAfterMouse(); });
+        });
         for (QAction* action : menu->actions()) {
             if (action->isSeparator()) continue;
             const int command = action->data().toInt();
@@ -74,7 +96,18 @@ QtMenuBar::QtMenuBar(QMenuBar* bar) : bar_(bar), connections_(std::make_unique<Q
     }
 }
 
-QtMenuBar::~QtMenuBar() = default;
+QtMenuBar::~QtMenuBar() {
+    if (bar_) bar_->removeEventFilter(mouseWatch_.get());
+}
+
+void QtMenuBar::LeaveKeyboardModeAfterMouse() {
+    if (!bar_ || !openedByMouse_ || QApplication::activePopupWidget()) return;
+    openedByMouse_ = false;
+    // Still showing a title as active with no popup open: the keyboard mode the Escape left behind.
+    if (!bar_->activeAction()) return;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar_, &escape);
+}
 
 QtMenu* QtMenuBar::Popup(int position) const {
     if (position < 0 || position >= PopupCount()) return nullptr;

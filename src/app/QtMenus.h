@@ -70,7 +70,14 @@ public:
     QMenuBar* Widget() const { return bar_; }
 
 private:
+    class MouseWatch;
+    // A popup opened with the mouse and closed with Escape leaves the bar in its keyboard mode, where
+    // it takes every key until a second Escape: the bar leaves that mode itself then.
+    void LeaveKeyboardModeAfterMouse();
+
     QPointer<QMenuBar> bar_;
+    bool openedByMouse_ = false;
+    std::unique_ptr<MouseWatch> mouseWatch_;
     std::vector<std::unique_ptr<QtMenu>> popups_;
     std::unique_ptr<QObject> connections_;  // ends the actions' connections with this object
     CommandHandler handler_;

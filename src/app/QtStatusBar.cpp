@@ -1,5 +1,7 @@
 #include "app/QtStatusBar.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
@@ -28,6 +30,37 @@ std::array<int, ui::kStatusPaneCount> StatusPaneEdges(int width) {
     return {width >> 2, width >> 1, width - (width >> 2), -1};
 }
 
+std::array<int, ui::kStatusPaneCount> StatusPaneEdges(int width, const std::array<int, ui::kStatusPaneCount>& needs) {
+    const auto quarters = StatusPaneEdges(width);
+    std::array<int, ui::kStatusPaneCount> widths{};
+    int left = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        const int right = quarters[i] < 0 ? width : quarters[i];
+        widths[i] = right - left;
+        left = right;
+    }
+    for (std::size_t short_ = 0; short_ < widths.size(); ++short_) {
+        while (widths[short_] < needs[short_]) {
+            std::size_t roomiest = short_;
+            int spare = 0;
+            for (std::size_t j = 0; j < widths.size(); ++j)
+                if (j != short_ && widths[j] - needs[j] > spare) {
+                    spare = widths[j] - needs[j];
+                    roomiest = j;
+                }
+            if (roomiest == short_) break;
+            const int moved = std::min(spare, needs[short_] - widths[short_]);
+            widths[roomiest] -= moved;
+            widths[short_] += moved;
+        }
+    }
+    std::array<int, ui::kStatusPaneCount> edges{};
+    int right = 0;
+    for (std::size_t i = 0; i + 1 < widths.size(); ++i) edges[i] = right += widths[i];
+    edges.back() = -1;
+    return edges;
+}
+
 QtStatusBar::QtStatusBar(QStatusBar* bar) : bar_(bar), resizeWatch_(std::make_unique<ResizeWatch>(this)) {
     // The last pane reaches the edge, where a size grip would sit.
     bar->setSizeGripEnabled(false);
@@ -42,6 +75,7 @@ QtStatusBar::QtStatusBar(QStatusBar* bar) : bar_(bar), resizeWatch_(std::make_un
         pane->setTextFormat(Qt::PlainText);
         pane->setFont(small);
     }
+    panes_[0]->setObjectName(QString::fromLatin1(kFirstPaneName));
     bar->setMinimumHeight(panes_[0]->sizeHint().height() + 4);
     bar->installEventFilter(resizeWatch_.get());
     LayOut();
@@ -54,7 +88,13 @@ QtStatusBar::~QtStatusBar() {
 void QtStatusBar::LayOut() {
     if (!bar_) return;
     const int width = bar_->width();
-    const auto edges = StatusPaneEdges(width);
+    std::array<int, ui::kStatusPaneCount> needs{};
+    for (std::size_t i = 0; i < panes_.size(); ++i) {
+        const QLabel& pane = *panes_[i];
+        needs[i] = pane.fontMetrics().horizontalAdvance(pane.text()) + 2 * pane.frameWidth() + 2 * pane.margin() + 6;
+    }
+    needs[0] += kFirstPaneReserve;
+    const auto edges = StatusPaneEdges(width, needs);
     int left = 0;
     for (std::size_t i = 0; i < panes_.size(); ++i) {
         const int right = edges[i] < 0 ? width : edges[i];
@@ -68,8 +108,9 @@ void QtStatusBar::SetPaneText(int pane, const std::string& text) {
     if (!label) return;
     const QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     label->setText(shown);
-    // The pane's edges are fixed and a long text is cut at them: the whole of it on hovering.
+    // A text longer than the whole bar holds is still cut: the whole of it on hovering.
     label->setToolTip(shown);
+    LayOut();
 }
 
 std::string QtStatusBar::PaneText(int pane) const {

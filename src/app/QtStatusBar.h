@@ -1,6 +1,7 @@
 #pragma once
 // The status bar's four panes on a QStatusBar, their right edges at a quarter, half and three quarters
-// of the bar's width, the last reaching its right end.
+// of the bar's width, the last reaching its right end; a pane whose text does not fit there is widened
+// with the room the others do not need.
 #include <QStatusBar>
 #include <QPointer>
 #include <array>
@@ -16,6 +17,13 @@ namespace app {
 
 // The panes' right edges for a width: w >> 2, w >> 1, w - (w >> 2), and -1 for the bar's end.
 std::array<int, ui::kStatusPaneCount> StatusPaneEdges(int width);
+// The same when each pane needs a width (pixels, its text and frame): a pane short of its need takes
+// it from the panes with room to spare, the roomiest first, as far as that room goes.
+std::array<int, ui::kStatusPaneCount> StatusPaneEdges(int width, const std::array<int, ui::kStatusPaneCount>& needs);
+// Room kept free at the right end of the first pane (the game check's button sits there).
+inline constexpr int kFirstPaneReserve = 100;
+// The first pane's label is named so ("statusPane0"), for what is placed over its free end.
+inline constexpr const char* kFirstPaneName = "statusPane0";
 
 class QtStatusBar : public ui::StatusBar {
 public:

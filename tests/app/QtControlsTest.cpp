@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <functional>
+
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -198,6 +200,35 @@ TEST_F(Controls, ChosenMenuItemsReachTheHandlerAndKeepTheirMarks) {
     EXPECT_TRUE(menus.IsCommandEnabled(ui::kCmdSplitFaces));
     split->trigger();
     EXPECT_EQ(seen, (std::vector<int>{ui::kCmdSplitFaces}));
+}
+
+// A popup opened with the mouse and closed with Escape hands the keys back to the widget that had them,
+// not to the bar's keyboard mode, which would swallow them until a second Escape. Only a real window
+// system has that mode (the offscreen platform never enters it): the AppOnX11 test runs this on Xvfb.
+TEST_F(Controls, EscapeAfterAMouseOpenedMenuGivesTheKeysBackOnX11) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "runs on X11 (the AppOnX11 test)";
+    QMainWindow window;
+    app::QtMenuBar menus(window.menuBar());
+    auto* view = new QWidget(&window);
+    view->setFocusPolicy(Qt::StrongFocus);
+    window.setCentralWidget(view);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->setFocus();
+    QMenuBar* bar = window.menuBar();
+    const QRect title = bar->actionGeometry(bar->actions()[ui::kPopupEdit]);
+    const auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 100 && !done(); ++i) QTest::qWait(10);
+        return done();
+    };
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title.center());
+    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == view; }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    EXPECT_EQ(bar->activeAction(), nullptr);
 }
 
 // ---- toolbar -------------------------------------------------------------------------------------
@@ -452,6 +483,28 @@ TEST_F(Controls, StatusPanesEndAtQuartersOfTheWidth) {
             EXPECT_EQ(r.height(), bar.height()) << pane;
             left = right;
         }
+    }
+}
+
+// A pane whose text needs more than its quarter takes room from the others' spare, the roomiest first;
+// what no pane can spare stays cut.
+TEST(StatusPaneEdges, ShortPanesTakeTheOthersSpareRoom) {
+    struct Case {
+        const char* what;
+        int width;
+        std::array<int, 4> needs, edges;
+    };
+    const Case cases[] = {
+        {"all fit", 800, {100, 150, 120, 190}, {200, 400, 600, -1}},
+        {"rotation wide", 800, {180, 240, 170, 190}, {190, 430, 600, -1}},
+        {"two wide", 800, {50, 260, 260, 100}, {140, 400, 660, -1}},
+        {"more than the spare", 400, {40, 300, 60, 100}, {40, 240, 300, -1}},
+        {"nothing to spare", 400, {100, 300, 100, 100}, {100, 200, 300, -1}},
+        {"zero width", 0, {10, 10, 10, 10}, {0, 0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(app::StatusPaneEdges(c.width, c.needs), c.edges);
     }
 }
 

@@ -8,17 +8,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 
 #include <gtest/gtest.h>
 
 #include "MessageRecorder.h"
+#include "app/CommandDispatch.h"
 #include "app/InputRouter.h"
 #include "app/MainFrame.h"
 #include "app/Prompter.h"
 #include "app/QtBoneSelector.h"
 #include "app/QtMenus.h"
 #include "app/QtToolbar.h"
+#include "app/QtStatusBar.h"
 #include "app/QtToolbarCustomize.h"
 #include "app/Shell.h"
 #include "app/ViewWidget.h"
@@ -125,6 +128,23 @@ TEST_F(ShellInput, ViewCustomizeToolbarOpensTheToolbarsDialog) {
     ASSERT_NE(shell_.Toolbar()->CustomizeDialog(), nullptr);
     EXPECT_TRUE(shell_.Toolbar()->CustomizeDialog()->isVisible());
     shell_.Toolbar()->CustomizeDialog()->close();
+}
+
+// At the window's start size the panes show the widest read-outs whole: three-digit negative rotations,
+// and offsets and scales of two decimals.
+TEST_F(ShellInput, StatusPanesShowWideReadOutsWholeAtTheStartSize) {
+    ASSERT_EQ(shell_.Main()->size(), QSize(800, 600));
+    record_->allRotation = {-119, -114, -100};
+    record_->allScale = {10.25f, 10.25f, 10.25f};
+    record_->allOffset = {-10.25f, -10.25f, -10.25f};
+    app::RefreshSelectionUi();
+    for (int pane = 0; pane < 4; ++pane) {
+        const QLabel* label = shell_.Status()->Pane(pane);
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
+        EXPECT_TRUE(label->isVisible());
+    }
+    EXPECT_TRUE(shell_.Status()->Pane(1)->text().contains(QStringLiteral("-119.00")));
 }
 
 }  // namespace
