@@ -137,9 +137,16 @@ bool SaveSelectedSkin(Session& s, const ShellServices& shell) {
 
 }  // namespace
 
+std::string SaveSkinPreset(const std::string& skinPath) {
+    // An archive's entry is proposed beside its archive.
+    const std::optional<archive::MemberPath> member = archive::MemberOf(skinPath);
+    const std::string folder = skin::DirectoryPart(member ? member->archive : skinPath);
+    return folder + skin::BaseName(member ? member->entry : skinPath);
+}
+
 bool SaveSkinRecord(Session& s, const ShellServices& shell, skin::SkinRecord& record) {
     if (!shell.askSaveSkinFile) return false;
-    const std::optional<std::string> path = shell.askSaveSkinFile("Save Skin File", skin::BaseName(record.skinPath));
+    const std::optional<std::string> path = shell.askSaveSkinFile("Save Skin File", SaveSkinPreset(record.skinPath));
     if (!path) return false;
     // A path ending in ".bmf" is saved as a binary mesh; any other as a text skin.
     std::unique_ptr<ui::WorkProgress> progress = shell.startProgress ? shell.startProgress("Saving the skin...") : nullptr;

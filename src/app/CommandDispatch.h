@@ -68,6 +68,9 @@ void RunCommand(Session& session, int command, const ShellServices& shell, int n
 // "&Save Skin (Mesh) File..." for record: its dialog, its messages, the title when it is the selected
 // one; true once the skin is written.
 bool SaveSkinRecord(Session& session, const ShellServices& shell, skin::SkinRecord& record);
+// The name the save dialog proposes for a skin read from skinPath: its name without the extension, in
+// the folder it came from (an archive's entry: beside the archive).
+[[nodiscard]] std::string SaveSkinPreset(const std::string& skinPath);
 
 // One of the warp steps on the selected frame's visual, recorded for undo on a skin.
 void RunStepCommand(Session& session, int command);

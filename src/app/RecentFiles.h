@@ -29,6 +29,10 @@ void NoteRecentFile(const RecentFile& file);
 // Takes skin's entry off the stored list.
 void ForgetRecentFile(const std::string& skin);
 
+// How each entry is named in the submenu: the file's name, and where two entries share one, also as much
+// of its folder as tells them apart ("body.skn  (mods/a)"); by the list's order.
+[[nodiscard]] std::vector<std::string> RecentEntryNames(const std::vector<RecentFile>& files);
+
 // The submenu, inserted into popup before before (null: at the end); its entries are made each time it
 // opens. choose runs for the entry picked.
 class RecentFilesMenu : public QObject {

@@ -111,6 +111,28 @@ TEST_F(RecentList, RelativePathsAreKeptWhole) {
     EXPECT_EQ(files[0].texture, (fs::current_path() / "rel/a.bmp").string());
 }
 
+// Names that collide show as much of their folders as tells them apart; the others stay bare.
+TEST(RecentEntryNames, CollidingNamesShowTheirFolders) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> skins, shown;
+    };
+    const Case cases[] = {
+        {"no collision", {"/m/a/body.skn", "/m/b/head.skn"}, {"body.skn", "head.skn"}},
+        {"same name, other folders", {"/m/a/body.skn", "/m/b/body.skn", "/m/head.skn"},
+         {"body.skn  (a)", "body.skn  (b)", "head.skn"}},
+        {"same last folder", {"/x/mods/body.skn", "/y/mods/body.skn"}, {"body.skn  (/x/mods)", "body.skn  (/y/mods)"}},
+        {"one in the other's parent", {"/m/body.skn", "/n/m/body.skn"}, {"body.skn  (/m)", "body.skn  (/n/m)"}},
+        {"an archive's entries", {"/m/a.far:body.skn", "/m/b.far:body.skn"}, {"a.far:body.skn", "b.far:body.skn"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<app::RecentFile> files;
+        for (const std::string& s : c.skins) files.push_back({s, ""});
+        EXPECT_EQ(app::RecentEntryNames(files), c.shown);
+    }
+}
+
 class DesktopFiles : public ::testing::Test {
 protected:
     void SetUp() override {

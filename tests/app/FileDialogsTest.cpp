@@ -1,12 +1,17 @@
 // The file dialogs, answered by a scripted prompter.
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QDir>
 #include <QFileDialog>
+#include <QSettings>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "ScriptedPrompter.h"
 #include "app/FileDialogs.h"
@@ -100,6 +105,55 @@ TEST(OpenDialog, EachTypeShowsItsFiltersAndTakesAnExistingFile) {
             EXPECT_TRUE(existingOnly && opens);
         }
     }
+}
+
+// Each type's dialog opens where the last one of that type was answered, not in the start folder; other
+// types keep their own; a save preset with a folder opens in that folder with the name filled in.
+TEST(FileDialogFolders, EachTypeRemembersItsLastFolder) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("plindra-dialog-folders-" + std::to_string(::getpid()));
+    fs::create_directories(base / "skins");
+    fs::create_directories(base / "warps");
+    std::ofstream(base / "skins" / "a.skn") << "x";
+    std::ofstream(base / "warps" / "a.wrp") << "x";
+    QSettings().remove(QStringLiteral("FileDialogs"));
+
+    std::string shownFolder, shownName;
+    const auto answer = [&](const fs::path& chosen) {
+        return [&, chosen](QDialog& d) {
+            auto& dialog = dynamic_cast<QFileDialog&>(d);
+            shownFolder = fs::path(dialog.directory().absolutePath().toStdString()).string();
+            const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            shownName = name ? name->text().toStdString() : "";
+            if (chosen.empty()) return int(QDialog::Rejected);
+            dialog.selectFile(QString::fromStdString(chosen.string()));
+            return int(QDialog::Accepted);
+        };
+    };
+    {
+        apptest::Scripted scripted(answer(base / "skins" / "a.skn"));
+        ASSERT_EQ(app::AskOpenSkinFile(nullptr, "Open"), (base / "skins" / "a.skn").string());
+    }
+    {
+        apptest::Scripted scripted(answer(base / "warps" / "a.wrp"));
+        ASSERT_EQ(app::AskOpenWarpFile(nullptr, "Open"), (base / "warps" / "a.wrp").string());
+    }
+    {
+        apptest::Scripted scripted(answer({}));
+        EXPECT_EQ(app::AskOpenSkinFile(nullptr, "Open"), std::nullopt);
+        EXPECT_EQ(shownFolder, (base / "skins").string()) << "the skins' own folder";
+        EXPECT_EQ(app::AskSaveWarpFile(nullptr, "Save", "shape"), std::nullopt);
+        EXPECT_EQ(shownFolder, (base / "warps").string()) << "the warp files' own";
+        EXPECT_EQ(shownName, "shape");
+        EXPECT_EQ(app::AskSaveSkinFile(nullptr, "Save", (base / "warps" / "body").string()), std::nullopt);
+        EXPECT_EQ(shownFolder, (base / "warps").string()) << "the preset's folder";
+        EXPECT_EQ(shownName, "body");
+    }
+    // A folder that is gone since is not offered.
+    fs::remove_all(base / "skins");
+    EXPECT_EQ(app::LastFolder(app::kSkinFiles), "");
+    EXPECT_EQ(app::LastFolder(app::kWarpFiles), (base / "warps").string());
+    fs::remove_all(base);
 }
 
 }  // namespace

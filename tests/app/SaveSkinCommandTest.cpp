@@ -74,7 +74,7 @@ TEST_F(SaveSkinCommand, AsksForTheNameThenWritesTheSkinAndItsCharacterFile) {
     answers = {(dir / "xskin-p2-body").string()};
     Run(ui::kCmdSaveSkin);
 
-    EXPECT_EQ(asked, std::vector<std::string>{"Save Skin File [xskin-p1-pairs]"});
+    EXPECT_EQ(asked, std::vector<std::string>{"Save Skin File [" + (dir / "xskin-p1-pairs").string() + "]"});
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
     EXPECT_EQ(Read(dir / "xskin-p2-body.skn"), expected);
@@ -111,7 +111,7 @@ TEST_F(SaveSkinCommand, WithoutSaveCmxFilesOnlyTheSkinIsWritten) {
 // A cancelled dialog, no selection, a light and a mesh that is no skin: nothing is written or renamed.
 TEST_F(SaveSkinCommand, WithoutANameOrASkinNothingIsSaved) {
     Run(ui::kCmdSaveSkin);  // cancelled
-    EXPECT_EQ(asked, std::vector<std::string>{"Save Skin File [xskin-p1-pairs]"});
+    EXPECT_EQ(asked, std::vector<std::string>{"Save Skin File [" + (dir / "xskin-p1-pairs").string() + "]"});
 
     asked.clear();
     scene::ClearSelection(stage);
@@ -224,6 +224,19 @@ TEST_F(SaveSkinCommand, ACharacterFileThatCannotBeWrittenIsReportedWhileTheSkinI
     EXPECT_TRUE(fs::exists(dir / "xskin-p2-body.skn"));
     EXPECT_EQ(record->skinName, "xskin-p2-body");
     EXPECT_EQ(record->modified, 0u);
+}
+
+// The dialog proposes the skin's own name in the folder it came from; an archive's entry, beside its
+// archive; a skin named without a folder, in none (the dialog's last folder then).
+TEST(SaveSkinPreset, TheSkinsNameInItsOwnFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/mods/heads/xskin-h1.skn", "/mods/heads/xskin-h1"},
+        {"/mods/body.BMF", "/mods/body"},
+        {"/mods/pack.far:xskin-b2.skn", "/mods/xskin-b2"},
+        {"/mods/pack.far:meshes/xskin-b3.bmf", "/mods/xskin-b3"},
+        {"plain.skn", "plain"},
+    };
+    for (const auto& [path, preset] : cases) EXPECT_EQ(app::SaveSkinPreset(path), preset) << path;
 }
 
 }  // namespace

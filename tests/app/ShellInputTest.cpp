@@ -137,7 +137,7 @@ TEST_F(ShellInput, StatusPanesShowWideReadOutsWholeAtTheStartSize) {
     record_->allRotation = {-119, -114, -100};
     record_->allScale = {10.25f, 10.25f, 10.25f};
     record_->allOffset = {-10.25f, -10.25f, -10.25f};
-    app::RefreshSelectionUi();
+    app::RefreshSelectionUi(shell_.GetSession());
     for (int pane = 0; pane < 4; ++pane) {
         const QLabel* label = shell_.Status()->Pane(pane);
         SCOPED_TRACE(label->text().toStdString());
