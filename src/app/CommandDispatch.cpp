@@ -1,6 +1,7 @@
 #include "app/CommandDispatch.h"
 
 #include "app/FrameLoop.h"
+#include "app/GltfCommands.h"
 #include "app/SkinUndo.h"
 #include "app/UnsavedWork.h"
 #include "archive/ArchiveMember.h"
@@ -340,6 +341,11 @@ void RunCommand(Session& s, int command, const ShellServices& shell, int notific
         RefreshSelectionUi(s);
         break;
     case ui::kCmdSaveSkin: (void)SaveSelectedSkin(s, shell); break;
+    case ui::kCmdExportGltf: ExportSelectedSkinGltf(s, shell); break;
+    case ui::kCmdImportGltf:
+        ImportGltfSkins(s, shell);
+        RefreshSelectionUi(s);
+        break;
     case ui::kCmdUndo: UndoSelectedSkin(s); break;
     case ui::kCmdRedo: RedoSelectedSkin(s); break;
     case ui::kCmdSaveCmxFiles:

@@ -57,6 +57,10 @@ struct ShellServices {
     std::function<std::unique_ptr<ui::WorkProgress>(const std::string& label)> startProgress;
     // Before modified skins would be lost: true to go on. Without it they are let go.
     std::function<bool(const std::vector<skin::SkinRecord*>& skins)> settleUnsaved;
+    // glTF files to import (an existing one) and to export to (the name preset; ".glb" added to a name
+    // without an extension); nullopt when cancelled.
+    std::function<std::optional<std::string>(const std::string& title)> askOpenGltfFile;
+    std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveGltfFile;
     // After a skin was saved under path, with its texture (empty: none).
     std::function<void(const std::string& path, const std::string& texture)> skinSaved;
 };

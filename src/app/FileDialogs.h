@@ -23,6 +23,7 @@ inline constexpr FileType kBitmapFiles{"Bmp files (*.bmp);;All Files (*.*)", "bm
 inline constexpr FileType kPictureFiles{"Bmp files (*.bmp);;Png files (*.png);;All Files (*.*)", "bmp", "pictures"};
 inline constexpr FileType kWarpFiles{"Wrp files (*.wrp);;All Files (*.*)", "wrp", "warps"};
 inline constexpr FileType kArchiveFiles{"Far files (*.far);;All Files (*.*)", "far", "archives"};
+inline constexpr FileType kGltfFiles{"glTF files (*.glb *.gltf);;All Files (*.*)", "glb", "gltf"};
 
 // The folder the type's dialogs last ended in, if it is still there; empty otherwise.
 [[nodiscard]] std::string LastFolder(const FileType& type);

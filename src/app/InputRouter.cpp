@@ -65,6 +65,10 @@ InputRouter::InputRouter(Session& session, QWidget& view, QWidget& client, std::
     services_.askOpenSkinFile = [this](const std::string& title) { return AskOpenSkinFile(client_, title); };
     services_.askOpenBitmapFile = [this](const std::string& title) { return AskOpenBitmapFile(client_, title); };
     services_.askOpenArchiveFile = [this](const std::string& title) { return AskOpenFile(client_, title, kArchiveFiles); };
+    services_.askOpenGltfFile = [this](const std::string& title) { return AskOpenFile(client_, title, kGltfFiles); };
+    services_.askSaveGltfFile = [this](const std::string& title, const std::string& preset) {
+        return AskSaveFile(client_, title, preset, kGltfFiles);
+    };
     services_.chooseArchiveMesh = [this](const std::string& archive, const std::vector<std::string>& meshes) {
         return ChooseArchiveMesh(client_, archive, meshes);
     };

@@ -11,6 +11,9 @@ inline constexpr int kCmdExit = 5;
 inline constexpr int kCmdLoadSkin = 40004;
 inline constexpr int kCmdOpenFromArchive = 40040;
 inline constexpr int kCmdSaveSkin = 40005;
+// Ours, not the resources': glTF out and in.
+inline constexpr int kCmdExportGltf = 40060;
+inline constexpr int kCmdImportGltf = 40061;
 inline constexpr int kCmdSaveCmxFiles = 40016;
 inline constexpr int kCmdLoadWarpFile = 40025;
 inline constexpr int kCmdSaveWarpFile = 40026;

@@ -14,6 +14,8 @@ constexpr std::array kFileItems{
     MenuItemLayout{kCmdLoadSkin, "&Load Skin (Mesh) File...", false},
     MenuItemLayout{kCmdOpenFromArchive, "Open from Archive...", false},
     MenuItemLayout{kCmdSaveSkin, "&Save Skin (Mesh) File...", false},
+    MenuItemLayout{kCmdExportGltf, "Export &glTF...", false},
+    MenuItemLayout{kCmdImportGltf, "&Import glTF...", false},
     kSeparator,
     MenuItemLayout{kCmdSaveCmxFiles, "Save .CM&X Files", true},
     kSeparator,

@@ -4,10 +4,16 @@
 #include <algorithm>
 
 #include "GltfFixtures.h"
-#include "interop/GltfTexture.h"
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "interop/ImportWrite.h"
 
 namespace interop::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 bool HasNote(const ImportedSkin& s, const std::string& words) {
     return std::any_of(s.notes.begin(), s.notes.end(), [&](const std::string& n) { return n.find(words) != std::string::npos; });
@@ -155,39 +161,36 @@ TEST(GltfImportFile, MakesMissingNormalsFromTheFaces) {
     EXPECT_NEAR(r.normals[0].z, -1, 1e-6);
 }
 
-// The texture comes back as the 8-bit bitmap the game takes: a picture of few colours exactly.
-TEST(GltfTexture, EmbeddedPictureComesBackAsThePalettedBitmap) {
+// An imported skin is written as the game's files: the skin under the chosen name (its first line that
+// name), the character file of its root name beside it, and the embedded picture as the 8-bit bitmap the
+// skin's texture name gives, its colours exact when there are 256 or fewer.
+TEST(GltfImportWrite, WritesTheGamesFilesWithThePictureAsAnEightBitBitmap) {
     QImage picture(64, 32, QImage::Format_RGB32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb((x + 64 * y) % 250, 17, 99));
-    const auto r = ReadSkin(SamplePath("head.skn"));
-    const GltfImport back = Import(Export(*r, GltfContainer::Binary, picture).bytes);
+    auto original = ReadSkin(SamplePath("head.skn"));
+    original->textureName = "my head";
+    GltfImport back = Import(Export(*original, GltfContainer::Binary, picture).bytes);
     ASSERT_EQ(back.skins.size(), 1u);
-    const image::IndexedImage bitmap = PalettedBitmap(back.skins[0].texture);
-    ASSERT_EQ(bitmap.width, 64);
-    ASSERT_EQ(bitmap.height, 32);
+    const fs::path dir = fs::path(testing::TempDir()) / ("gltf-write-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const WrittenSkin written = WriteImportedSkin(back.skins[0], (dir / "xskin-b001-HEAD").string(), true, false);
+    ASSERT_TRUE(written) << (written.problems.empty() ? "" : written.problems[0]);
+    EXPECT_TRUE(written.problems.empty()) << written.problems[0];
+    EXPECT_EQ(written.skinPath, (dir / "xskin-b001-HEAD.skn").string());
+    EXPECT_EQ(written.bitmapPath, (dir / "my_head.bmp").string());
+    const skin::ParsedSkin saved = skin::TryParseSkin(written.skinPath);
+    ASSERT_TRUE(saved.record) << saved.refusal;
+    EXPECT_EQ(saved.record->skinName, "xskin-b001-HEAD");
+    EXPECT_EQ(saved.record->textureName, "my_head");
+    EXPECT_TRUE(fs::exists(dir / "b001.cmx"));
+    QImage bitmap(QString::fromStdString(written.bitmapPath));
+    ASSERT_FALSE(bitmap.isNull());
+    EXPECT_EQ(bitmap.format(), QImage::Format_Indexed8);
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 64; ++x) {
-            // Row 0 of the bitmap is the picture's bottom row.
-            const image::Rgb c = bitmap.palette[bitmap.pixels[static_cast<std::size_t>((31 - y) * 64 + x)]];
-            ASSERT_EQ(qRgb(c.r, c.g, c.b), picture.pixel(x, y)) << x << "," << y;
-        }
-}
-
-TEST(GltfTexture, ManyColoursAreCutToAPalette) {
-    QImage picture(64, 64, QImage::Format_RGB32);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 4, 128));
-    const image::IndexedImage bitmap = PalettedBitmap(picture);
-    ASSERT_EQ(bitmap.pixels.size(), 64u * 64u);
-    // Nearly right everywhere, though no longer exact.
-    int worst = 0;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const image::Rgb c = bitmap.palette[bitmap.pixels[static_cast<std::size_t>((63 - y) * 64 + x)]];
-            worst = std::max({worst, std::abs(c.r - x * 4), std::abs(c.g - y * 4), std::abs(c.b - 128)});
-        }
-    EXPECT_LT(worst, 64);
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(bitmap.pixel(x, y), picture.pixel(x, y)) << x << "," << y;
+    fs::remove_all(dir);
 }
 
 }  // namespace
