@@ -18,6 +18,7 @@
 #include "interop/GltfImport.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
+#include "../support/SkinCompare.h"
 
 namespace interop::test {
 
@@ -83,59 +84,14 @@ inline std::string Write(const tinygltf::Model& model) {
     return out.str();
 }
 
-inline bool Near(const rm::Vector3& a, const rm::Vector3& b, float tolerance) {
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
-}
-
-// Another program may list the triangles in another order and start each at another corner: the faces
-// stay the same when their winding does.
+// Another program may list the triangles in another order and start each at another corner.
 enum class FaceOrder { Same, Any };
-
-inline std::vector<skin::Face> CanonicalFaces(std::vector<skin::Face> faces) {
-    for (skin::Face& f : faces)
-        while (f[0] > f[1] || f[0] > f[2]) f = {f[1], f[2], f[0]};
-    std::sort(faces.begin(), faces.end());
-    return faces;
-}
 
 // Empty when b holds every vertex, face, texture coordinate, binding and blend of a (reals within tolerance),
 // else the first thing that differs.
 inline std::string Difference(const skin::SkinRecord& a, const skin::SkinRecord& b, float tolerance,
                               FaceOrder order = FaceOrder::Same) {
-    auto same = [](const char* what, std::size_t x, std::size_t y) {
-        return x == y ? std::string() : std::string(what) + " " + std::to_string(x) + " / " + std::to_string(y);
-    };
-    for (const std::string& d : {same("bones", a.boneCount, b.boneCount), same("faces", a.faceCount, b.faceCount),
-                                 same("texture coordinates", a.uvCount, b.uvCount), same("blends", a.blendCount, b.blendCount),
-                                 same("vertices", a.vertexCount, b.vertexCount)})
-        if (!d.empty()) return d;
-    if (a.textureName != b.textureName) return "texture name " + a.textureName + " / " + b.textureName;
-    for (std::uint32_t k = 0; k < a.boneCount; ++k) {
-        const skin::SkinBone &x = a.bones[k], &y = b.bones[k];
-        if (a.boneNames[k] != b.boneNames[k] || x.name != y.name) return "name of bone " + std::to_string(k);
-        if (x.nameIndex != y.nameIndex || x.firstVertex != y.firstVertex || x.vertexCount != y.vertexCount ||
-            x.firstBlend != y.firstBlend || x.blendCount != y.blendCount)
-            return "binding " + std::to_string(k) + " (" + x.name + ")";
-    }
-    if (order == FaceOrder::Same ? a.faces != b.faces : CanonicalFaces(a.faces) != CanonicalFaces(b.faces)) return "faces";
-    if (a.blendTargets != b.blendTargets) return "blend targets";
-    if (a.blendWeights != b.blendWeights) return "blend weights";
-    for (std::size_t i = 0; i < a.texU.size(); ++i)
-        if (std::fabs(a.texU[i] - b.texU[i]) > tolerance || std::fabs(a.texV[i] - b.texV[i]) > tolerance)
-            return "texture coordinate " + std::to_string(i);
-    auto vectors = [&](const char* what, const std::vector<rm::Vector3>& p, const std::vector<rm::Vector3>& q) {
-        for (std::size_t i = 0; i < p.size(); ++i)
-            if (!Near(p[i], q[i], tolerance))
-                return std::string(what) + " " + std::to_string(i) + ": " + std::to_string(p[i].x) + " " +
-                       std::to_string(p[i].y) + " " + std::to_string(p[i].z) + " / " + std::to_string(q[i].x) + " " +
-                       std::to_string(q[i].y) + " " + std::to_string(q[i].z);
-        return std::string();
-    };
-    for (const std::string& d : {vectors("position", a.positions, b.positions), vectors("normal", a.normals, b.normals),
-                                 vectors("blended position", a.blendPositions, b.blendPositions),
-                                 vectors("blended normal", a.blendNormals, b.blendNormals)})
-        if (!d.empty()) return d;
-    return {};
+    return skin::test::FirstDifference(a, b, {tolerance, order == FaceOrder::Any});
 }
 
 // The record with its warps baked into the source arrays, as a saved skin holds it.

@@ -1,6 +1,7 @@
 #pragma once
 // Whether a skin saved and read back is the skin it was: everything exactly but the real numbers, which
 // keep what "%f" (texture coordinates) and "%g" (vertices) hold. For tests and the fuzz targets alike.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,8 +17,29 @@ inline bool SameToSixDigits(float a, float b) { return std::fabs(a - b) <= (5e-6
 // Half a unit in the sixth decimal, plus the float that reads it back.
 inline bool SameToSixDecimals(float a, float b) { return std::fabs(a - b) <= 5.000001e-7 + 1.2e-7 * std::fabs(a); }
 
+// How near b's reals must be to a's: as the writers keep them (absolute 0), or within absolute of each
+// other; and whether the faces may come in another order, each starting at another corner (as another
+// program may list them), as long as each keeps its winding.
+struct Closeness {
+    float absolute = 0;
+    bool anyFaceOrder = false;
+};
+
+inline std::vector<Face> CanonicalFaces(std::vector<Face> faces) {
+    for (Face& f : faces)
+        while (f[0] > f[1] || f[0] > f[2]) f = {f[1], f[2], f[0]};
+    std::sort(faces.begin(), faces.end());
+    return faces;
+}
+
 // The first thing in which b is not a. Names are not compared: saving renames the skin.
-inline std::string FirstDifference(const SkinRecord& a, const SkinRecord& b) {
+inline std::string FirstDifference(const SkinRecord& a, const SkinRecord& b, Closeness closeness = {}) {
+    auto vertexReal = [&](float x, float y) {
+        return closeness.absolute > 0 ? std::fabs(x - y) <= closeness.absolute : SameToSixDigits(x, y);
+    };
+    auto uvReal = [&](float x, float y) {
+        return closeness.absolute > 0 ? std::fabs(x - y) <= closeness.absolute : SameToSixDecimals(x, y);
+    };
     auto count = [](const char* what, std::size_t x, std::size_t y) {
         return x == y ? std::string() : std::string(what) + " " + std::to_string(x) + " / " + std::to_string(y);
     };
@@ -36,18 +58,18 @@ inline std::string FirstDifference(const SkinRecord& a, const SkinRecord& b) {
             x.firstBlend != y.firstBlend || x.blendCount != y.blendCount)
             return "binding " + std::to_string(k);
     }
-    if (a.faces != b.faces) return "faces";
+    if (closeness.anyFaceOrder ? CanonicalFaces(a.faces) != CanonicalFaces(b.faces) : a.faces != b.faces) return "faces";
     if (a.blendTargets != b.blendTargets) return "blend targets";
     if (a.blendWeights != b.blendWeights) return "blend weights";
     if (a.texU.size() != b.texU.size() || a.texV.size() != b.texV.size()) return "texture coordinate arrays";
     for (std::size_t i = 0; i < a.texU.size(); ++i)
-        if (!SameToSixDecimals(a.texU[i], b.texU[i]) || !SameToSixDecimals(a.texV[i], b.texV[i]))
+        if (!uvReal(a.texU[i], b.texU[i]) || !uvReal(a.texV[i], b.texV[i]))
             return "texture coordinate " + std::to_string(i) + ": " + std::to_string(a.texU[i]) + " " +
                    std::to_string(a.texV[i]) + " / " + std::to_string(b.texU[i]) + " " + std::to_string(b.texV[i]);
-    auto vectors = [](const char* what, const std::vector<rm::Vector3>& p, const std::vector<rm::Vector3>& q) {
+    auto vectors = [&](const char* what, const std::vector<rm::Vector3>& p, const std::vector<rm::Vector3>& q) {
         if (p.size() != q.size()) return std::string(what) + " count";
         for (std::size_t i = 0; i < p.size(); ++i)
-            if (!SameToSixDigits(p[i].x, q[i].x) || !SameToSixDigits(p[i].y, q[i].y) || !SameToSixDigits(p[i].z, q[i].z))
+            if (!vertexReal(p[i].x, q[i].x) || !vertexReal(p[i].y, q[i].y) || !vertexReal(p[i].z, q[i].z))
                 return std::string(what) + " " + std::to_string(i);
         return std::string();
     };
