@@ -1,9 +1,6 @@
 // plindra-cli check FILE... [--texture BMP] [--json]: what the game would refuse in skins and textures, and in
 // character files and everything they name.
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -15,6 +12,8 @@
 #include "character/CharacterCheck.h"
 #include "cli/CharacterInput.h"
 #include "cli/Commands.h"
+#include "cli/Progress.h"
+#include "cli/Report.h"
 #include "skin/GameCheck.h"
 
 namespace cli {
@@ -41,34 +40,6 @@ Checked Count(std::string path, const char* kind, std::vector<skin::GameFinding>
     for (const skin::GameFinding& f : c.findings) ++(f.severity == skin::Severity::Error ? c.errors : c.warnings);
     return c;
 }
-
-// A bar on a terminal, shown once the work has taken a second, so a quick check prints nothing but its
-// report; gone again at the end.
-class Progress {
-public:
-    explicit Progress(std::size_t total) : total_(total), shown_(total > 1 && isatty(STDERR_FILENO)) {}
-    ~Progress() {
-        if (drawn_) std::fprintf(stderr, "\r\033[K");
-    }
-    Progress(const Progress&) = delete;
-    Progress& operator=(const Progress&) = delete;
-
-    void Done(std::size_t done) {
-        if (!shown_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
-        constexpr std::size_t kWidth = 30;
-        const std::size_t filled = done * kWidth / total_;
-        std::fprintf(stderr, "\rchecking [%s%s] %zu/%zu", std::string(filled, '#').c_str(),
-                     std::string(kWidth - filled, ' ').c_str(), done, total_);
-        std::fflush(stderr);
-        drawn_ = true;
-    }
-
-private:
-    std::size_t total_;
-    bool shown_;
-    bool drawn_ = false;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -131,7 +102,7 @@ void AddCheckCommand(CLI::App& app) {
         std::vector<Checked> all;
         const bool given = !options->texture.empty();
         const std::size_t total = options->paths.size() + (given ? 1 : 0);
-        Progress progress(total);
+        Progress progress(total, "checking");
         if (given) {
             all.push_back(Count(options->texture, "texture", skin::CheckTextureFile(options->texture)));
             progress.Done(all.size());

@@ -76,7 +76,8 @@ void AddRenderCommand(CLI::App& app) {
         ->required();
     sub->add_option("--format", o->format, "png or bmp (default: by the output's name; png for -)")
         ->check(CLI::IsMember({"png", "bmp"}));
-    sub->add_option("--size", o->size, "Picture size WxH, each side from 1 to " + std::to_string(rm::Device::kMaxSide))
+    sub->add_option("--size", o->size, "Picture size WxH, each side from " + std::to_string(scene::kMinViewSide) + " to " +
+                        std::to_string(rm::Device::kMaxSide))
         ->capture_default_str();
     sub->add_option("--texture", o->texture,
                     "Texture bitmap (default: the bitmap the skin names, beside it or on the search path)");

@@ -80,6 +80,20 @@ void Report(const std::string& subject, const std::string& words, const std::str
     std::fputs(line.c_str(), stderr);
 }
 
+namespace {
+bool& QuietFlag() {
+    static bool quiet = false;
+    return quiet;
+}
+}  // namespace
+
+void SetQuiet(bool quiet) { QuietFlag() = quiet; }
+bool Quiet() { return QuietFlag(); }
+
+void Notice(const std::string& subject, const std::string& words) {
+    if (!Quiet()) Report(subject, words);
+}
+
 void Fail(const std::string& subject, const std::string& words, const std::string& reason) {
     Report(subject, words, reason);
     throw CLI::RuntimeError(1);

@@ -16,6 +16,11 @@ inline constexpr const char* kProgramName = "plindra-cli";
 
 // Writes the line; an empty subject or reason is left out. The subject is shown as ShownName shows it.
 void Report(const std::string& subject, const std::string& words, const std::string& reason = {});
+// Reports what is worth knowing but no failure, unless -q asked for quiet.
+void Notice(const std::string& subject, const std::string& words);
+// -q: notices and progress bars are left out; failures are still reported.
+void SetQuiet(bool quiet);
+[[nodiscard]] bool Quiet();
 // Reports, then ends the command with exit status 1.
 [[noreturn]] void Fail(const std::string& subject, const std::string& words, const std::string& reason = {});
 

@@ -47,7 +47,7 @@ void MakeTexture(const TextureOptions& o) {
     const std::vector<std::uint8_t> bytes = image::GameTextureBytes(picture, o.size, o.dither);
     if (bytes.empty()) Fail(o.input, "Cannot make a texture of the picture", "too large for a bitmap");
     if (o.size == 0 && !image::IsGameTextureSize(picture.width(), picture.height()))
-        Report(o.input, "Notice: the game takes square textures of 256, 128, 64 or 32 pixels; this one is " +
+        Notice(o.input, "the game takes square textures of 256, 128, 64 or 32 pixels; this one is " +
                             std::to_string(picture.width()) + "x" + std::to_string(picture.height()) +
                             " (--size resizes it)");
     if (o.output == "-") {
