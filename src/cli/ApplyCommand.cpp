@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/Batch.h"
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
 #include "cli/Report.h"
@@ -18,27 +19,39 @@ struct ApplyOptions {
     bool noCmx = false;
 };
 
+void Apply(const ApplyOptions& o) {
+    // The skin may be warped in place; the warp file and the inputs under the character file's name stay.
+    const std::vector<std::string> outputs = SkinSaveOutputs(o.out, skin::SkinFileFormat::Text, !o.noCmx);
+    RefuseOutputOverInput("--output", outputs[0], {{o.skin, true}, {o.warp}});
+    if (outputs.size() > 1) RefuseOutputOverInput("--output", outputs[1], {{o.skin}, {o.warp}});
+    auto record = ReadSkinOrFail(o.skin);
+    ApplyWarpFileOrFail(*record, o.warp);
+    const skin::SkinSaveOutcome saved = skin::SaveSkin(*record, o.out, !o.noCmx);
+    if (!saved) Fail(saved.path.empty() ? o.out : saved.path, "Can't save the skin file", saved.error);
+    // The skin file stands; a character file that was not written still fails the run.
+    if (!saved.cmxError.empty()) Fail(saved.cmxPath, "Can't save the character file", saved.cmxError);
+}
+
 }  // namespace
 
 void AddApplyCommand(CLI::App& app) {
     auto options = std::make_shared<ApplyOptions>();
+    auto per = std::make_shared<PerInput>();
     CLI::App* sub = app.add_subcommand("apply", "Apply a warp file to a skin and save the warped skin");
-    sub->add_option("FILE.skn", options->skin, "The skin file")->required();
+    AddPerInputOptions(sub, *per, "FILE.skn", "The skin file");
     sub->add_option("--warp", options->warp, "The warp file (*.wrp)")->required();
-    sub->add_option("-o,--output", options->out, "The skin file to write (.skn added when it has no extension)")
+    sub->add_option("-o,--output", options->out,
+                    "The skin file to write (.skn added when it has no extension), or a folder to write it in")
         ->required();
     sub->add_flag("--no-cmx", options->noCmx, "Do not write the character file (.cmx) beside it");
-    sub->callback([options] {
-        // The skin may be warped in place; the warp file and the inputs under the character file's name stay.
-        const std::vector<std::string> outputs = SkinSaveOutputs(options->out, skin::SkinFileFormat::Text, !options->noCmx);
-        RefuseOutputOverInput("--output", outputs[0], {{options->skin, true}, {options->warp}});
-        if (outputs.size() > 1) RefuseOutputOverInput("--output", outputs[1], {{options->skin}, {options->warp}});
-        auto record = ReadSkinOrFail(options->skin);
-        ApplyWarpFileOrFail(*record, options->warp);
-        const skin::SkinSaveOutcome saved = skin::SaveSkin(*record, options->out, !options->noCmx);
-        if (!saved) Fail(saved.path.empty() ? options->out : saved.path, "Can't save the skin file", saved.error);
-        // The skin file stands; a character file that was not written still fails the run.
-        if (!saved.cmxError.empty()) Fail(saved.cmxPath, "Can't save the character file", saved.cmxError);
+    sub->callback([options, per] {
+        RunPerInput(*per, options->out, "applying", [](const std::string&) { return std::string(".skn"); },
+                    [options](const std::string& input, const std::string& output) {
+                        ApplyOptions one = *options;
+                        one.skin = input;
+                        one.out = output;
+                        Apply(one);
+                    });
     });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "character/Tones.h"
+#include "cli/Batch.h"
 #include "cli/CharacterInput.h"
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
@@ -37,37 +38,47 @@ void ConvertCharacter(const ConvertOptions& o) {
 
 void AddConvertCommand(CLI::App& app) {
     auto options = std::make_shared<ConvertOptions>();
+    auto per = std::make_shared<PerInput>();
+    auto format = std::make_shared<std::string>();  // for a folder output
     CLI::App* sub = app.add_subcommand(
         "convert", "Write a skin as a text skin (.skn) or a binary mesh (.bmf), or a character file as text (.cmx) "
                    "or binary (.cmx.bcf), by the output's extension");
-    sub->add_option("IN", options->input,
-                    "The skin: a text skin or a binary mesh, told apart by content; or a character file (*.cmx, "
-                    "*.cmx.bcf); or ARCHIVE.far:ENTRY")
-        ->required();
+    AddPerInputOptions(sub, *per, "IN",
+                       "The skin: a text skin or a binary mesh, told apart by content; or a character file (*.cmx, "
+                       "*.cmx.bcf); or ARCHIVE.far:ENTRY");
     sub->add_option("-o,--output", options->output,
-                    "OUT.skn or OUT.bmf (a skin), OUT.cmx or OUT.cmx.bcf (a character file); the skin takes its base name as its own, as a save in the program does")
+                    "OUT.skn or OUT.bmf (a skin), OUT.cmx or OUT.cmx.bcf (a character file), or a folder DIR/ with "
+                    "--format; the skin takes its base name as its own, as a save in the program does")
         ->required()
         ->check(CLI::Validator(
             [](const std::string& path) -> std::string {
-                return skin::SkinFileFormatOf(path) || IsCharacterPath(path)
+                return skin::SkinFileFormatOf(path) || IsCharacterPath(path) || IsFolderOutput(path)
                            ? std::string()
                            : "the output must end in .skn, .bmf, .cmx or .cmx.bcf: " + path;
             },
-            "OUT.skn|OUT.bmf|OUT.cmx|OUT.cmx.bcf"));
-    sub->callback([options] {
-        // Converting a file to itself rewrites it in place; an archive's entry never writes over its archive.
-        RefuseOutputOverInput("--output", options->output, {{options->input, true}});
-        if (IsCharacterPath(options->input) != IsCharacterPath(options->output))
-            Fail(options->output, IsCharacterPath(options->input) ? "A character file converts to a character file (.cmx, .cmx.bcf)"
-                                                                 : "A skin converts to a skin (.skn, .bmf)");
-        if (IsCharacterPath(options->input)) {
-            ConvertCharacter(*options);
-            return;
-        }
-        auto record = ReadSkinOrFail(options->input);
-        const skin::SkinSaveOutcome saved =
-            skin::SaveSkin(*record, options->output, false, *skin::SkinFileFormatOf(options->output));
-        if (!saved) Fail(options->output, saved.error);
+            "OUT.skn|OUT.bmf|OUT.cmx|OUT.cmx.bcf|DIR/"));
+    sub->add_option("--format", *format, "The kind written into a folder: skn, bmf, cmx or cmx.bcf")
+        ->check(CLI::IsMember({"skn", "bmf", "cmx", "cmx.bcf"}));
+    sub->callback([options, per, format] {
+        if (IsFolderOutput(options->output) && format->empty())
+            throw CLI::ValidationError("--format", "a folder output needs the kind to write: --format skn, bmf, cmx or cmx.bcf");
+        RunPerInput(*per, options->output, "converting", [format](const std::string&) { return "." + *format; },
+                    [](const std::string& input, const std::string& output) {
+                        // Converting a file to itself rewrites it in place; an archive's entry never writes over
+                        // its archive.
+                        RefuseOutputOverInput("--output", output, {{input, true}});
+                        if (IsCharacterPath(input) != IsCharacterPath(output))
+                            Fail(output, IsCharacterPath(input) ? "A character file converts to a character file (.cmx, .cmx.bcf)"
+                                                                : "A skin converts to a skin (.skn, .bmf)");
+                        if (IsCharacterPath(input)) {
+                            ConvertCharacter({input, output});
+                            return;
+                        }
+                        auto record = ReadSkinOrFail(input);
+                        const skin::SkinSaveOutcome saved =
+                            skin::SaveSkin(*record, output, false, *skin::SkinFileFormatOf(output));
+                        if (!saved) Fail(output, saved.error);
+                    });
     });
 }
 

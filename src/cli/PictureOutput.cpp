@@ -8,10 +8,21 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "cli/Batch.h"
 #include "cli/Report.h"
 #include "skin/SaveFile.h"
 
 namespace cli {
+
+CLI::Validator PictureOutputName() {
+    return CLI::Validator(
+        [](const std::string& path) -> std::string {
+            PictureFormat format{};
+            if (path == "-" || IsFolderOutput(path) || FormatOfName(path, &format)) return {};
+            return "the output must end in .png or .bmp (or be - or a folder DIR/), not \"" + path + "\"";
+        },
+        "OUT.png|OUT.bmp|-|DIR/");
+}
 
 void WritePicture(const QImage& picture, const std::string& output, PictureFormat format) {
     // Encoded in memory first: a failing write then comes back to us rather than to the encoder, which

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include "cli/Arguments.h"
+#include "cli/Batch.h"
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
 #include "cli/PictureOutput.h"
@@ -63,16 +64,17 @@ void Render(const RenderOptions& o) {
 
 void AddRenderCommand(CLI::App& app) {
     auto o = std::make_shared<RenderOptions>();
+    auto per = std::make_shared<PerInput>();
     CLI::App* sub = app.add_subcommand("render", "Render the skin in the default scene and write the picture");
-    sub->add_option("FILE", o->path, "The skin file, or a character file (*.cmx, *.cmx.bcf): every skin of its suit")
-        ->required();
+    AddPerInputOptions(sub, *per, "FILE", "The skin file, or a character file (*.cmx, *.cmx.bcf): every skin of its suit");
     sub->add_option("--suit", o->suit, "Of a character file: the suit to wear (default: the first)");
     sub->add_option("--tone", o->tone, "Of a character file: the skin tone of the textures")
         ->check(CLI::IsMember({"lgt", "med", "drk"}))
         ->capture_default_str();
     sub->add_option("--skeleton", o->skeleton,
                     "Place on the skeleton of this character file (*.cmx, *.cmx.bcf) instead of the built-in one");
-    sub->add_option("-o,--output", o->output, "The picture to write: a .png or .bmp file, or - for standard output")
+    sub->add_option("-o,--output", o->output,
+                    "The picture to write: a .png or .bmp file, - for standard output, or a folder DIR/ (PNG unless --format bmp)")
         ->required();
     sub->add_option("--format", o->format, "png or bmp (default: by the output's name; png for -)")
         ->check(CLI::IsMember({"png", "bmp"}));
@@ -120,7 +122,16 @@ void AddRenderCommand(CLI::App& app) {
                     "bone colours, none the texture untinted")
         ->capture_default_str();
     sub->add_option("--backdrop", o->backdrop, "The scene's background bitmap (default: talvex.bmp on the search path)");
-    sub->callback([o] { Render(*o); });
+    sub->callback([o, per] {
+        RunPerInput(*per, o->output, "rendering",
+                    [o](const std::string&) { return std::string(o->format == "bmp" ? ".bmp" : ".png"); },
+                    [o](const std::string& input, const std::string& output) {
+                        RenderOptions one = *o;
+                        one.path = input;
+                        one.output = output;
+                        Render(one);
+                    });
+    });
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/Batch.h"
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
 #include "cli/Report.h"
@@ -68,16 +69,28 @@ void Split(const SplitOptions& o) {
 
 void AddSplitCommand(CLI::App& app) {
     auto options = std::make_shared<SplitOptions>();
+    auto per = std::make_shared<PerInput>();
     CLI::App* sub = app.add_subcommand(
         "split", "Cut the triangles of a bone (or of every bone, \"all\") on their longest edges and save the skin");
-    sub->add_option("FILE.skn", options->path, "The skin file")->required();
+    AddPerInputOptions(sub, *per, "FILE.skn", "The skin file");
     sub->add_option("--bone", options->bone, "The bone (its first binding of that name), or \"all\" as the bone "
                                              "selector's \"All\": bone after bone until the skin has 2000 vertices")
         ->required();
-    sub->add_option("-o,--output", options->output, "The skin to write: OUT.skn, or OUT.bmf for a binary mesh (.skn added without an extension)")
+    sub->add_option("-o,--output", options->output, "The skin to write: OUT.skn, or OUT.bmf for a binary mesh (.skn added without an extension), or a folder DIR/ (each of the input's kind)")
         ->required();
     sub->add_flag("--no-cmx", options->noCmx, "Write no character file (.cmx) beside it");
-    sub->callback([options] { Split(*options); });
+    sub->callback([options, per] {
+        RunPerInput(*per, options->output, "splitting",
+                    [](const std::string& input) {
+                        return std::string(skin::SkinFileFormatOf(input) == skin::SkinFileFormat::Binary ? ".bmf" : ".skn");
+                    },
+                    [options](const std::string& input, const std::string& output) {
+                        SplitOptions one = *options;
+                        one.path = input;
+                        one.output = output;
+                        Split(one);
+                    });
+    });
 }
 
 }  // namespace cli

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "cli/Batch.h"
 #include "cli/Commands.h"
 #include "cli/InputFiles.h"
 #include "cli/OutputFiles.h"
@@ -64,15 +65,16 @@ void MakeTexture(const TextureOptions& o) {
 
 void AddTextureCommand(CLI::App& app) {
     auto o = std::make_shared<TextureOptions>();
+    auto per = std::make_shared<PerInput>();
     CLI::App* sub = app.add_subcommand(
         "texture", "Make a picture (BMP, PNG, JPEG, ...) into the 8-bit palettised bitmap the game takes as a texture");
-    sub->add_option("IN", o->input, "The picture: any file Qt reads, or ARCHIVE.far:ENTRY")->required();
-    sub->add_option("-o,--output", o->output, "The bitmap to write (.bmp), or - for standard output")
+    AddPerInputOptions(sub, *per, "IN", "The picture: any file Qt reads, or ARCHIVE.far:ENTRY");
+    sub->add_option("-o,--output", o->output, "The bitmap to write (.bmp), - for standard output, or a folder DIR/")
         ->required()
         ->check(CLI::Validator(
             [](const std::string& path) -> std::string {
                 image::PictureFormat format{};
-                if (path == "-" || (image::FormatOfName(path, &format) && format == image::PictureFormat::Bmp))
+                if (path == "-" || IsFolderOutput(path) || (image::FormatOfName(path, &format) && format == image::PictureFormat::Bmp))
                     return {};
                 return "the game's textures are bitmaps: the output must end in .bmp, not \"" + path + "\"";
             },
@@ -84,7 +86,15 @@ void AddTextureCommand(CLI::App& app) {
             std::map<std::string, image::Dither>{{"none", image::Dither::None},
                                                  {"floyd-steinberg", image::Dither::FloydSteinberg}}))
         ->option_text("none|floyd-steinberg");
-    sub->callback([o] { MakeTexture(*o); });
+    sub->callback([o, per] {
+        RunPerInput(*per, o->output, "converting", [](const std::string&) { return std::string(".bmp"); },
+                    [o](const std::string& input, const std::string& output) {
+                        TextureOptions one = *o;
+                        one.input = input;
+                        one.output = output;
+                        MakeTexture(one);
+                    });
+    });
 }
 
 }  // namespace cli

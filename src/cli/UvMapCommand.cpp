@@ -1,12 +1,18 @@
 // plindra-cli uvmap FILE.skn -o OUT.bmp [--size N] [--line|--vertex|--fill|--back RRGGBB]: the skin's UV-map
 // template as the program saves it, an 8-bit bitmap.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "cli/Batch.h"
 #include "cli/Commands.h"
+#include "cli/PictureOutput.h"
 #include "cli/OutputFiles.h"
 #include "cli/Report.h"
 #include "image/BmpFile.h"
+#include "image/PictureFile.h"
 #include "image/UvTemplate.h"
 
 namespace cli {
@@ -37,7 +43,7 @@ void SetColour(const std::string& text, image::GdiColor& colour) {
 }
 
 void WriteUvMap(const UvMapOptions& o) {
-    RefuseOutputOverInput("--output", o.output, {{o.path}});
+    if (o.output != "-") RefuseOutputOverInput("--output", o.output, {{o.path}});
     const auto record = ReadSkinOrFail(o.path);
     image::UvColors colors;
     SetColour(o.line, colors.line);
@@ -47,16 +53,26 @@ void WriteUvMap(const UvMapOptions& o) {
     const std::optional<image::UvRaster> raster = image::MakeUvTemplate(*record, o.size, o.size, colors);
     if (!raster) Fail(o.output, "Cannot draw the template");
     const image::DibBlock block = image::PackDib(image::UvIndexedImage(*raster, colors));
-    if (const skin::SaveOutcome saved = image::WriteBmpFile(o.output, block); !saved) Fail("", saved.error);
+    if (o.output == "-") {
+        const std::vector<std::uint8_t> bytes = image::BmpFileBytes(block);
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+            Fail("standard output", "Cannot write the template", std::strerror(errno));
+        return;
+    }
+    // The name's extension chooses BMP or PNG.
+    if (const skin::SaveOutcome saved = image::WritePictureFile(o.output, block); !saved) Fail("", saved.error);
 }
 
 }  // namespace
 
 void AddUvMapCommand(CLI::App& app) {
     auto o = std::make_shared<UvMapOptions>();
+    auto per = std::make_shared<PerInput>();
     CLI::App* sub = app.add_subcommand("uvmap", "Write the skin's UV-map template as an 8-bit bitmap");
-    sub->add_option("FILE.skn", o->path, "The skin file")->required();
-    sub->add_option("-o,--output", o->output, "The bitmap to write (.bmp)")->required();
+    AddPerInputOptions(sub, *per, "FILE.skn", "The skin file");
+    sub->add_option("-o,--output", o->output, "The picture to write (.bmp, or .png for the same pixels), - for a bitmap on standard output, or a folder DIR/ (bitmaps)")
+        ->required()
+        ->check(PictureOutputName());
     sub->add_option("--size", o->size, "Width and height in pixels")
         ->check(CLI::IsMember({64, 128, 256, 512, 768}))
         ->capture_default_str();
@@ -64,7 +80,15 @@ void AddUvMapCommand(CLI::App& app) {
     sub->add_option("--vertex", o->vertex, "Colour of the corner dots (default FF0000)")->check(HexColour());
     sub->add_option("--fill", o->fill, "Colour inside closed islands (default 000000)")->check(HexColour());
     sub->add_option("--back", o->back, "Colour flooded in from the corners (default FF00FF)")->check(HexColour());
-    sub->callback([o] { WriteUvMap(*o); });
+    sub->callback([o, per] {
+        RunPerInput(*per, o->output, "drawing", [](const std::string&) { return std::string(".bmp"); },
+                    [o](const std::string& input, const std::string& output) {
+                        UvMapOptions one = *o;
+                        one.path = input;
+                        one.output = output;
+                        WriteUvMap(one);
+                    });
+    });
 }
 
 }  // namespace cli

@@ -81,8 +81,8 @@ protected:
 // The commands that write one file, the output named OUT.
 std::vector<std::pair<const char*, std::string>> Writers(const fs::path& skin, const fs::path& warp) {
     return {
-        {"render", "render " + Q(skin) + " --size 32x32 --format png -o OUT"},
-        {"uvmap", "uvmap " + Q(skin) + " --size 64 -o OUT"},
+        {"render", "render " + Q(skin) + " --size 32x32 -o OUT.png"},
+        {"uvmap", "uvmap " + Q(skin) + " --size 64 -o OUT.bmp"},
         {"convert", "convert " + Q(skin) + " -o OUT.skn"},
         {"apply", "apply " + Q(skin) + " --warp " + Q(warp) + " --no-cmx -o OUT.skn"},
         {"split", "split " + Q(skin) + " --bone all --no-cmx -o OUT.skn"},
@@ -108,8 +108,9 @@ TEST_F(CliOutputs, AnOutputThatIsNoRegularFileOrIsReadOnlyIsRefusedAndLeftAsItWa
             const fs::path out = dir / "out";
             fs::remove_all(out);
             fs::create_directories(out);
-            const bool skinOutput = args.ends_with("OUT.skn");
-            const fs::path target = out / (skinOutput ? "target.skn" : "target");
+            // The output's extension as the command line gives it: a folder named so is still no folder output.
+            const std::string extension = args.substr(args.find("OUT") + 3);
+            const fs::path target = out / ("target" + extension);
             switch (k.kind) {
             case Kind::Pipe: ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0); break;
             case Kind::Device:
@@ -125,7 +126,7 @@ TEST_F(CliOutputs, AnOutputThatIsNoRegularFileOrIsReadOnlyIsRefusedAndLeftAsItWa
             }
             const mode_t before = TypeOf(target);
             std::string line = args;
-            line.replace(line.find("OUT"), skinOutput ? 7 : 3, Q(target));
+            line.replace(line.find("OUT"), 3 + extension.size(), Q(target));
             const Outcome r = Cli(line);
             EXPECT_EQ(r.status, 1) << r.err;
             EXPECT_NE(r.err.find(target.string()), std::string::npos) << r.err;
@@ -155,8 +156,10 @@ TEST_F(CliOutputs, AnOutputThatIsAnInputIsRefusedHoweverItIsSpelled) {
         std::string args;  // OUT: the input, spelled as the row below says; OUTDIR: its folder so spelled
         fs::path input;
         int status;
+        const char* said = nullptr;  // default: "is the input", or the extraction's words for status 1
     } cases[] = {
-        {"uvmap over its skin", "uvmap " + Q(Skin()) + " -o OUT", Skin(), 2},
+        // A skin's name is no picture's: refused for its extension before any file is compared.
+        {"uvmap over its skin", "uvmap " + Q(Skin()) + " -o OUT", Skin(), 2, "must end in .png or .bmp"},
         {"render over its skin", "render " + Q(Skin()) + " --format bmp -o OUT", Skin(), 2},
         {"render over its --texture", "render " + Q(Skin()) + " --texture " + Q(picture) + " -o OUT", picture, 2},
         {"render over its --backdrop", "render " + Q(Skin()) + " --backdrop " + Q(picture) + " -o OUT", picture, 2},
@@ -185,8 +188,8 @@ TEST_F(CliOutputs, AnOutputThatIsAnInputIsRefusedHoweverItIsSpelled) {
             const Outcome r = Cli(line);
             EXPECT_EQ(r.status, c.status) << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-            EXPECT_NE(r.err.find(c.status == 2 ? "is the input" : "would be written over the archive"), std::string::npos)
-                << r.err;
+            const char* said = c.said ? c.said : c.status == 2 ? "is the input" : "would be written over the archive";
+            EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
             EXPECT_EQ(Inputs(), before) << "an input was changed";
         }
     }
