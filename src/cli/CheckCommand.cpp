@@ -23,6 +23,7 @@ struct CheckOptions {
     std::vector<std::string> paths;
     std::string texture;
     bool json = false;
+    bool summary = false;
 };
 
 constexpr int kJsonSchemaVersion = 1;
@@ -64,6 +65,15 @@ void PrintLine(const Checked& c) {
                 Plural(c.warnings, "warning", "warnings").c_str(), listed.c_str());
 }
 
+// The line, then each finding's reason under it (the file named again only when it is another one, as a
+// skin's texture).
+void PrintLineAndReasons(const Checked& c) {
+    PrintLine(c);
+    for (const skin::GameFinding& f : c.findings)
+        std::printf("  %s%s %s: %s\n", f.file == c.path ? "" : (f.file + ": ").c_str(), skin::SeverityName(f.severity),
+                    f.id.c_str(), f.message.c_str());
+}
+
 void PrintSummary(const std::vector<Checked>& all) {
     std::size_t withErrors = 0, withWarnings = 0;
     for (const Checked& c : all) {
@@ -98,6 +108,8 @@ void AddCheckCommand(CLI::App& app) {
     sub->add_option("--texture", options->texture,
                     "The bitmap the skins are shown with (default: the bitmap each skin names, beside it)");
     sub->add_flag("--json", options->json, "A JSON array, one object per file, instead of text");
+    sub->add_flag("--summary", options->summary,
+                  "With several files, one line per file without the findings' reasons under it");
     sub->callback([options] {
         std::vector<Checked> all;
         const bool given = !options->texture.empty();
@@ -134,7 +146,7 @@ void AddCheckCommand(CLI::App& app) {
             }
             if (!any) std::printf("%s: ok\n", all.back().path.c_str());
         } else {
-            for (const Checked& c : all) PrintLine(c);
+            for (const Checked& c : all) options->summary ? PrintLine(c) : PrintLineAndReasons(c);
             PrintSummary(all);
         }
         if (error) throw CLI::RuntimeError(1);

@@ -13,6 +13,8 @@
 #include "cli/CharacterInfo.h"
 #include "cli/CharacterInput.h"
 #include "cli/Commands.h"
+#include "cli/InputFiles.h"
+#include "cli/Report.h"
 #include "skeleton/StandardSkeletons.h"
 
 namespace cli {
@@ -100,13 +102,33 @@ void AddInfoCommand(CLI::App& app) {
         for (const std::string& path : options->paths) {
             std::unique_ptr<skin::SkinRecord> record;
             std::optional<CharacterInfo> character;
-            try {
-                if (IsCharacterPath(path))
-                    character = ReadCharacterInfo(path, options->skeleton);
-                else
-                    record = ReadSkinOrFail(path);
-            } catch (const CLI::RuntimeError&) {
+            std::string error;  // why the file is not shown, for --json (its message went to stderr)
+            if (IsCharacterPath(path)) {
+                const character::ParsedCharacter probe = character::ReadCharacterFile(path);
+                if (!probe.character) {
+                    Report({}, probe.refusal);
+                    // The refusal begins with the path; the object names it apart.
+                    error = probe.refusal.starts_with(path + ": ") ? probe.refusal.substr(path.size() + 2) : probe.refusal;
+                } else {
+                    try {
+                        character = ReadCharacterInfo(path, options->skeleton);
+                    } catch (const CLI::RuntimeError&) {
+                        error = "its skeleton file (--skeleton) cannot be read";
+                    }
+                }
+            } else {
+                SkinRead read = ReadSkin(path);
+                if (!read.record) {
+                    Report(path, read.words, read.reason);
+                    error = read.Message();
+                }
+                record = std::move(read.record);
+            }
+            if (!record && !character) {
                 refused = true;
+                // Kept in its place, as check --json keeps an unreadable file.
+                if (options->json)
+                    all.push_back({{"schemaVersion", kJsonSchemaVersion}, {"path", path}, {"error", error}});
                 continue;
             }
             if (character) {
@@ -128,7 +150,7 @@ void AddInfoCommand(CLI::App& app) {
             PrintText(path, *record);
         }
         // Names come from outside: bytes that are not UTF-8 are replaced rather than refused.
-        if (options->json && !all.empty())
+        if (options->json)
             std::cout << all.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         if (refused) throw CLI::RuntimeError(1);
     });

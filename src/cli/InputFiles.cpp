@@ -27,16 +27,36 @@ std::string ArchiveInputProblem(const std::string& path) {
     return problem.reason.empty() ? problem.words : problem.words + "; " + problem.reason;
 }
 
-std::unique_ptr<skin::SkinRecord> ReadSkinOrFail(const std::string& path) {
-    const std::optional<std::vector<std::uint8_t>> entry = ReadArchiveInput(path);
+SkinRead ReadSkin(const std::string& path) {
+    SkinRead out;
+    std::vector<std::uint8_t> bytes;
+    const std::optional<archive::MemberPath> member = archive::MemberOf(path);
+    if (member) {
+        archive::Problem problem;
+        if (!archive::ReadMember(*member, &bytes, &problem)) {
+            out.words = problem.words;
+            out.reason = problem.reason;
+            return out;
+        }
+    }
     skin::ParsedSkin parsed =
-        entry ? skin::TryParseSkinBytes(std::string_view(reinterpret_cast<const char*>(entry->data()), entry->size()), path)
-              : skin::TryParseSkin(path);
+        member ? skin::TryParseSkinBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path)
+               : skin::TryParseSkin(path);
     if (!parsed.record) {
         // The reader words what it found; why the system would not open the file is the system's to say.
-        Fail(path, parsed.refusal, entry ? std::string() : OpenFailureReason(path));
+        out.words = parsed.refusal;
+        if (!member) out.reason = OpenFailureReason(path);
     }
-    return std::move(parsed.record);
+    out.record = std::move(parsed.record);
+    return out;
+}
+
+std::string SkinRead::Message() const { return reason.empty() ? words : words + " (" + reason + ")"; }
+
+std::unique_ptr<skin::SkinRecord> ReadSkinOrFail(const std::string& path) {
+    SkinRead read = ReadSkin(path);
+    if (!read.record) Fail(path, read.words, read.reason);
+    return std::move(read.record);
 }
 
 }  // namespace cli

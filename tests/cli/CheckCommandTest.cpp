@@ -97,7 +97,7 @@ TEST_F(CheckCommand, OneSkinGivesEachFindingOnALineAndTheStatusFollowsTheWorst) 
 // Off a terminal no progress bar reaches standard error.
 TEST_F(CheckCommand, ManyFilesGiveALineEachAndASummary) {
     const std::string clean = Clean(), faulty = Faulty(), warned = WarnedOnly();
-    const Outcome r = Cli("check " + Q(clean) + " " + Q(faulty) + " " + Q(warned));
+    const Outcome r = Cli("check --summary " + Q(clean) + " " + Q(faulty) + " " + Q(warned));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, clean + ": ok\n" + faulty + ": 1 error, 1 warning (unknown-bone, uv-range)\n" + warned +
                          ": 0 errors, 1 warning (no-final-newline)\n" +
@@ -106,12 +106,27 @@ TEST_F(CheckCommand, ManyFilesGiveALineEachAndASummary) {
 
     const Outcome noErrors = Cli("check " + Q(clean) + " " + Q(warned));
     EXPECT_EQ(noErrors.status, 0) << noErrors.out;
+
+    // Without --summary each finding's reason stands under its file, as one file's check words it.
+    const Outcome reasons = Cli("check " + Q(clean) + " " + Q(faulty) + " " + Q(warned));
+    EXPECT_EQ(reasons.status, 1);
+    std::string expected = clean + ": ok\n" + faulty + ": 1 error, 1 warning (unknown-bone, uv-range)\n";
+    const Outcome alone = Cli("check " + Q(faulty));
+    for (std::size_t at = 0; at < alone.out.size();) {
+        const std::size_t end = alone.out.find('\n', at) + 1;
+        expected += "  " + alone.out.substr(at + faulty.size() + 2, end - at - faulty.size() - 2);
+        at = end;
+    }
+    expected += warned + ": 0 errors, 1 warning (no-final-newline)\n";
+    EXPECT_EQ(reasons.out.substr(0, expected.size()), expected);
+    EXPECT_NE(reasons.out.find("\n  warning no-final-newline: "), std::string::npos) << reasons.out;
+    EXPECT_NE(reasons.out.find("3 files checked: 1 with errors"), std::string::npos) << reasons.out;
 }
 
 TEST_F(CheckCommand, AGivenTextureIsCheckedOnceAndAgainstEachSkinsName) {
     const std::string body = Clean("body"), head = Clean("head");
     const std::string texture = Texture("xskin-body.bmp", 24);
-    const Outcome r = Cli("check " + Q(body) + " " + Q(head) + " --texture " + Q(texture));
+    const Outcome r = Cli("check --summary " + Q(body) + " " + Q(head) + " --texture " + Q(texture));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, texture + ": 1 error, 0 warnings (texture-depth)\n" + body + ": ok\n" + head +
                          ": 0 errors, 1 warning (texture-name)\n" +

@@ -121,7 +121,15 @@ TEST(CliInfo, ShowsEachFileGiven) {
         EXPECT_NE(r.out.find(DataPath("arms.skn")), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(DataPath("three-bones.skn")), std::string::npos) << r.out;
         if (*flags) {
-            EXPECT_EQ(nlohmann::json::parse(r.out).size(), 2u);
+            // Every file in its place, the unreadable one with its error, as check --json keeps it.
+            const auto all = nlohmann::json::parse(r.out);
+            ASSERT_EQ(all.size(), 3u);
+            EXPECT_EQ(all[0]["path"], DataPath("arms.skn"));
+            EXPECT_EQ(all[1]["path"], DataPath("too-many-bones.skn"));
+            EXPECT_EQ(all[1]["error"], "Invalid Bone Count: 30");
+            EXPECT_FALSE(all[1].contains("skinName"));
+            EXPECT_EQ(all[2]["path"], DataPath("three-bones.skn"));
+            EXPECT_FALSE(all[2].contains("error"));
         }
     }
 }
@@ -358,7 +366,7 @@ TEST(CliErrors, RefusedFilesNameTheFileAndTheReason) {
     const Case cases[] = {
         {"info " + Data("too-many-bones.skn"), "plindra-cli: " + DataPath("too-many-bones.skn") + ": Invalid Bone Count: 30\n"},
         {"vertices " + Data("too-many-bones.skn"), "plindra-cli: " + DataPath("too-many-bones.skn") + ": Invalid Bone Count: 30\n"},
-        {"info /nonexistent.skn --json", "plindra-cli: /nonexistent.skn: Failed to open Skin File (No such file or directory)\n"},
+        {"info /nonexistent.skn", "plindra-cli: /nonexistent.skn: Failed to open Skin File (No such file or directory)\n"},
         {"vertices '" + dir + "'", "plindra-cli: " + dir + ": Failed to open Skin File (Is a directory)\n"},
     };
     for (const Case& c : cases) {
@@ -368,6 +376,10 @@ TEST(CliErrors, RefusedFilesNameTheFileAndTheReason) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
+    const Outcome json = Cli("info /nonexistent.skn --json");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.err, "plindra-cli: /nonexistent.skn: Failed to open Skin File (No such file or directory)\n");
+    EXPECT_EQ(nlohmann::json::parse(json.out)[0]["error"], "Failed to open Skin File (No such file or directory)");
 }
 
 // A mistake in the arguments is one line naming it and the help to read, not the parser's error names
