@@ -55,10 +55,21 @@ void PrintReading(const std::string& path, const skin::WarpFileReading& reading)
 }  // namespace
 
 void ApplyWarpFileOrFail(skin::SkinRecord& record, const std::string& path) {
-    const skin::WarpFileApplied applied = skin::ApplyWarpFile(record, path);
-    if (!applied.opened) CannotRead(path, applied.reason);
+    const skin::WarpFileRead read = skin::ReadWarpFile(path);
+    if (!read.opened) CannotRead(path, read.reason);
+    const skin::WarpFileReading& reading = read.reading;
+    const std::size_t stored = skin::ApplyWarpReading(record, reading);
     // A script must not take a half-applied shape for the whole one.
-    if (!applied.stop.empty()) Fail(path, "Warp file stops short", applied.stop);
+    if (!reading.stop.empty()) Fail(path, "Warp file stops short", reading.stop);
+    if (!reading.HasBlocks()) return;
+    // A warp file whose bones the skin has not loads nothing, without a word in the program; here the user
+    // learns why nothing moved, and for which skin the file was made when that is another.
+    if (stored > 0) return;
+    const bool otherSkin = !reading.skinName.empty() && reading.skinName != record.skinName;
+    std::string names;
+    for (const skin::WarpBlock& b : reading.blocks) names += (names.empty() ? "" : ", ") + b.name;
+    Notice(path, "none of its bones (" + names + ") is a bone of the skin " + record.skinName + "; nothing changed" +
+                     (otherSkin ? " (the warp file was made for " + reading.skinName + ")" : ""));
 }
 
 void AddWarpInfoCommand(CLI::App& app) {

@@ -53,14 +53,18 @@ public:
     explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
     // Takes one line as a 255-byte fgets buffer does; a CR LF counts as the one line feed it stands for.
-    void SkipLine() {
+    // The line's text (without its line break) goes to *text when given.
+    void SkipLine(std::string* text = nullptr) {
+        const char* start = p_;
         for (std::size_t taken = 0; p_ < end_ && taken < kHeaderLineChars; ++taken) {
+            if (text) text->assign(start, static_cast<std::size_t>(p_ - start));
             if (*p_ == '\r' && p_ + 1 < end_ && p_[1] == '\n') ++p_;
             if (*p_++ == '\n') {
                 ++line_;
                 return;
             }
         }
+        if (text) text->assign(start, static_cast<std::size_t>(p_ - start));
     }
 
     bool Word(std::string& out, bool& tooLong, const std::string& what) {
@@ -191,8 +195,11 @@ WarpText WarpFileText(const SkinRecord& record) {
 WarpFileReading ReadWarpText(std::string_view text) {
     WarpFileReading out;
     Cursor in(text);
-    // The comment, the version and the skin name are not looked at.
-    for (int i = 0; i < 3; ++i) in.SkipLine();
+    // The comment and the version are not looked at; the skin name is kept for messages only.
+    in.SkipLine();
+    in.SkipLine();
+    in.SkipLine(&out.skinName);
+    while (!out.skinName.empty() && IsTextSpace(static_cast<unsigned char>(out.skinName.back()))) out.skinName.pop_back();
     if (in.Whole(out.blockCount, "the number of bone blocks") && in.Whole(out.marker, "the marker")) {
         out.countsRead = true;
         if (out.HasBlocks()) ReadBlocks(in, out);

@@ -62,6 +62,7 @@ struct WarpFileReading {
     std::int64_t blockCount = 0;
     std::int64_t marker = 0;
     std::vector<WarpBlock> blocks;  // the last one may be cut short when the reading stopped
+    std::string skinName;           // the third line as written, trailing blanks dropped (loading ignores it)
     // Empty when everything the counts announced was read (the final "0" is never read); else where and why
     // the reading stopped: "line 12: the value line's third number is missing (the file ends early)".
     std::string stop;

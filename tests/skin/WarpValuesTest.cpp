@@ -391,3 +391,21 @@ TEST(WarpFileRead, OnlyARegularFileOfAtMostAMegabyteIsRead) {
 
 }  // namespace
 }  // namespace skin
+
+namespace {
+
+// The third line names the skin the file was made for; loading ignores it, messages use it.
+TEST(WarpFileRead, KeepsTheSkinNameOfTheThirdLine) {
+    const struct {
+        const char* text;
+        const char* skinName;
+    } cases[] = {
+        {"// c\r\nversion 1\r\nmy skin  \r\n0\r\n100\r\n", "my skin"},
+        {"// c\nversion 1\nxskin-b001\n0\n100\n", "xskin-b001"},
+        {"// c\r\nversion 1\r\n\r\n0\r\n100\r\n", ""},
+        {"// c\r\nversion 1\r\nlast", "last"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(skin::ReadWarpText(c.text).skinName, c.skinName) << c.text;
+}
+
+}  // namespace
