@@ -32,7 +32,9 @@ inline constexpr skel::Float3 kForward{0, 0, -1};
 
 // Places record's display vertices and normals on posed instead of its own skeleton (pose-mode rotations
 // left out, warps kept), then mixes each blended normal into its target's by the blend's weight, as the
-// positions are mixed. The record's skeleton, pose mode, warps and modified mark are left as they were.
+// positions are mixed. Bones are laid out as the vertex transform lays them out for the record (a lone skin
+// of one bone stays about the origin, one worn on a character sits on its bone). The record's skeleton,
+// pose mode, warps and modified mark are left as they were.
 void PoseSkin(skin::SkinRecord& record, const skel::Skeleton& posed);
 
 }  // namespace anim

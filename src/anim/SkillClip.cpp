@@ -122,9 +122,9 @@ double FramePosition(const SkillClip& clip, double timeMs, bool loop) {
     double t = loop ? std::fmod(timeMs, clip.durationMs) : std::clamp(timeMs, 0.0, clip.durationMs);
     if (t < 0) t += clip.durationMs;
     const double position = t / kFrameMs;
-    // A time given as frame N x 1000 / 30 lands on frame N, not a hair before it.
+    // A time given as frame N x 1000 / 30 lands on frame N, not a hair before it (durations are floats).
     const double nearest = std::round(position);
-    return std::abs(position - nearest) < 1e-9 ? nearest : position;
+    return std::abs(position - nearest) < 1e-4 ? nearest : position;
 }
 
 LocalPose SampleSkill(const SkillClip& clip, double framePosition, const PlayOptions& options) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "anim/CfpCodec.h"
+#include "anim/SkillBuilder.h"
 #include "anim/SkillClip.h"
 #include "character/CharacterFile.h"
 #include "skeleton/StandardSkeletons.h"
@@ -38,57 +39,12 @@ struct Channel {
 };
 
 // A skill of the channels, with its decoded animation data laid out as a stream holds it.
-struct SkillAndData {
-    character::Skill skill;
-    std::vector<float> values;
-};
+using SkillAndData = BuiltSkill;
 
 inline SkillAndData MakeSkill(const std::vector<Channel>& channels, float durationMs = 0) {
-    SkillAndData out;
-    character::Skill& s = out.skill;
-    s.name = "test";
-    s.animationName = "test";
-    int frames = 0;
-    for (const Channel& c : channels) {
-        character::Motion m;
-        m.boneName = c.bone;
-        m.frameCount = static_cast<std::int32_t>(std::max(c.translations.size(), c.rotations.size()));
-        frames = std::max(frames, m.frameCount);
-        m.durationMs = static_cast<float>(m.frameCount * kFrameMs);
-        if (!c.translations.empty()) {
-            m.hasTranslation = 1;
-            m.translationOffset = s.translationCount;
-            s.translationCount += m.frameCount;
-        }
-        if (!c.rotations.empty()) {
-            m.hasRotation = 1;
-            m.rotationOffset = s.rotationCount;
-            s.rotationCount += m.frameCount;
-        }
-        s.motions.push_back(m);
-    }
-    s.durationMs = durationMs > 0 ? durationMs : static_cast<float>(frames * kFrameMs);
-    const CfpLayout layout{s.translationCount, s.rotationCount};
-    out.values.resize(*layout.ValueCount());
-    for (std::size_t k = 0; k < channels.size(); ++k) {
-        const character::Motion& m = s.motions[k];
-        for (std::size_t f = 0; f < channels[k].translations.size(); ++f) {
-            const skel::Float3& t = channels[k].translations[f];
-            const std::size_t i = static_cast<std::size_t>(m.translationOffset) + f;
-            out.values[layout.TranslationIndex(i, 0)] = t.x;
-            out.values[layout.TranslationIndex(i, 1)] = t.y;
-            out.values[layout.TranslationIndex(i, 2)] = t.z;
-        }
-        for (std::size_t f = 0; f < channels[k].rotations.size(); ++f) {
-            const Quat& q = channels[k].rotations[f];
-            const std::size_t i = static_cast<std::size_t>(m.rotationOffset) + f;
-            out.values[layout.RotationIndex(i, 0)] = q.x;
-            out.values[layout.RotationIndex(i, 1)] = q.y;
-            out.values[layout.RotationIndex(i, 2)] = q.z;
-            out.values[layout.RotationIndex(i, 3)] = q.w;
-        }
-    }
-    return out;
+    std::vector<BoneFrames> bones;
+    for (const Channel& c : channels) bones.push_back({c.bone, c.translations, c.rotations, {}, 0});
+    return BuildSkill("test", durationMs, 0, false, bones);
 }
 
 inline SkillClip Prepare(const SkillAndData& s, const skel::Skeleton& skeleton) {
