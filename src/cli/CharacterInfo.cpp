@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "anim/SkillEvents.h"
 #include "character/FileFinder.h"
 #include "cli/CharacterInput.h"
 #include "skeleton/StandardSkeletons.h"
@@ -81,7 +82,8 @@ nlohmann::ordered_json CharacterJson(const CharacterInfo& info) {
                           {"durationMs", s.durationMs},
                           {"motions", s.motions.size()},
                           {"moving", s.isMoving != 0},
-                          {"distance", s.distance}});
+                          {"distance", s.distance},
+                          {"events", anim::ListEvents(s).size()}});
     return {{"schemaVersion", kJsonSchemaVersion},
             {"path", info.path},
             {"kind", "character"},
@@ -113,8 +115,9 @@ void PrintCharacter(const CharacterInfo& info) {
     }
     std::printf("skills:    %zu\n", file.skills.size());
     for (const character::Skill& s : file.skills)
-        std::printf("  %s: animation %s, %d frames, %zu motions%s\n", s.name.c_str(), s.animationName.c_str(),
-                    SkillFrames(s), s.motions.size(), s.isMoving ? ", moving" : "");
+        std::printf("  %s: animation %s, %d frames, %.2f ms, %zu motions, %zu events%s\n", s.name.c_str(),
+                    s.animationName.c_str(), SkillFrames(s), double{s.durationMs}, s.motions.size(),
+                    anim::ListEvents(s).size(), s.isMoving ? ", moving" : "");
 }
 
 }  // namespace cli

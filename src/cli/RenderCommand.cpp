@@ -1,7 +1,12 @@
-// plindra-cli render FILE.skn|CHAR.cmx -o OUT.png|OUT.bmp|-: the program's scene with the skin, or every skin of
-// a character's suit, in it (RenderScene.h),
+// plindra-cli render FILE.skn|CHAR.cmx -o OUT.png|OUT.bmp|OUT.webp|-: the program's scene with the skin, or every
+// skin of a character's suit, in it (RenderScene.h), posed by a skill when asked,
 // drawn headless by the 3-D layer and written as an image.
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <optional>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +21,10 @@
 #include "cli/PictureOutput.h"
 #include "cli/RenderScene.h"
 #include "cli/Report.h"
+#include "cli/SkillPlayback.h"
+#include "image/AnimatedWebp.h"
+#include "scene/SkinMesh.h"
+#include "skin/SaveFile.h"
 #include "rm/Device.h"
 #include "rm/ErrorText.h"
 #include "scene/DefaultScene.h"
@@ -24,38 +33,113 @@
 namespace cli {
 namespace {
 
+namespace fs = std::filesystem;
+
 // A hundred turns: more says nothing a float angle can still show.
 constexpr double kMaxDegrees = 36000;
 constexpr long kMaxFrames = 100000;
 // --fit: the share of the picture the skin's box may take along each side.
 constexpr float kFitShare = 0.8f;
 
-void Render(const RenderOptions& o) {
+bool EndsWithWebp(const std::string& name) {
+    return name.size() >= 5 && std::equal(name.end() - 5, name.end(), ".webp", [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == y;
+           });
+}
+
+void Render(RenderOptions o, const SkillOptions& s, bool allFrames, std::optional<float> quality) {
     const PictureSize size = ReadPictureSize("--size", o.size, scene::kMinViewSide, rm::Device::kMaxSide);
+    const bool webp = !allFrames && EndsWithWebp(o.output);
+    if ((allFrames || webp) && s.skill.empty())
+        throw CLI::ValidationError(allFrames ? "--all-frames" : "--output", "a skill's frames need --skill NAME");
+    if (quality && !webp) throw CLI::ValidationError("--quality", "only a .webp output takes a quality");
     PictureFormat format = PictureFormat::Png;
     if (!o.format.empty())
         format = o.format == "bmp" ? PictureFormat::Bmp : PictureFormat::Png;
-    else if (o.output != "-" && !FormatOfName(o.output, &format))
-        throw CLI::ValidationError("--output", "\"" + o.output + "\" must end in .png or .bmp, or give --format");
+    else if (!allFrames && !webp && o.output != "-" && !FormatOfName(o.output, &format))
+        throw CLI::ValidationError("--output", "\"" + o.output + "\" must end in .png, .bmp or .webp, or give --format");
 
     HeadlessProgram program(size, o.depth);
-    const std::vector<std::string> read = BuildRenderScene(o, program);
-    // Every file the picture is made of, the skin's own bitmap found beside it too.
-    if (o.output != "-") {
-        std::vector<CommandInput> inputs{{o.path}, {o.texture}, {o.backdrop}};
-        for (const std::string& path : read) inputs.push_back({path});
-        RefuseOutputOverInput("--output", o.output, inputs);
-    }
+    const bool fit = o.fit;
+    // With a skill the camera is aimed at the figure as the first picture poses it.
+    if (!s.skill.empty()) o.fit = false;
+    const BuiltScene built = BuildRenderScene(o, program);
     const state::AppState& app = program.App();
-
     const scene::View view{app.device, app.viewport};
-    const int frames = o.frames > 0 ? o.frames : 1;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
+
+    std::optional<FoundSkill> found;
+    if (!s.skill.empty()) found = FindSkillOrFail(s.skill, s.anim, o.path, skel::AdultSkeleton);
+    // Every file the pictures are made of, the skin's own bitmap found beside it too.
+    std::vector<CommandInput> inputs{{o.path}, {o.texture}, {o.backdrop}};
+    for (const std::string& path : built.read) inputs.push_back({path});
+    if (found) {
+        inputs.push_back({found->skillFile});
+        inputs.push_back({found->dataFile});
+    }
+    if (!allFrames && o.output != "-") RefuseOutputOverInput("--output", o.output, inputs);
+
+    std::vector<skin::SkinRecord*> records;
+    for (const Shown& skin : built.shown) records.push_back(skin.record);
+    const auto poseAt = [&](double timeMs) {
+        PoseRecords(found->clip, timeMs, s.moving, records);
+        for (const Shown& skin : built.shown)
+            if (!scene::UploadVertices(*skin.mesh, *skin.record)) throw CLI::RuntimeError(1);
+    };
+    const auto draw = [&] {
         if (const scene::Outcome drawn = scene::DrawFrame(*app.scene, view); drawn.Failed())
             Fail("", "Rendering failed.", rm::ErrorText(drawn.result));
+    };
+    if (found) {
+        poseAt(allFrames || webp ? 0.0 : ChosenTimeMs(s));
+        if (fit) FitCamera(app, built.shown);
+    }
+
+    if (allFrames || webp) {
+        const int frames = SkillFrameCount(found->clip);
+        std::vector<QImage> pictures;
+        std::error_code ec;
+        if (allFrames && !fs::is_directory(o.output, ec) && !fs::create_directories(o.output, ec))
+            Fail(o.output, "Cannot make the folder", ec.message());
+        for (int f = 0; f < frames; ++f) {
+            poseAt(f * anim::kFrameMs);
+            draw();
+            if (webp) {
+                pictures.push_back(app.device->Image().copy());
+                continue;
+            }
+            char number[32];
+            std::snprintf(number, sizeof number, "-%04d.", f);
+            const std::string name =
+                (fs::path(o.output) / (found->skill.name + number + (format == PictureFormat::Bmp ? "bmp" : "png"))).string();
+            RefuseOutputOverInput("--output", name, inputs);
+            WritePicture(app.device->Image(), name, format);
+        }
+        if (webp) {
+            std::string why;
+            const std::vector<std::uint8_t> bytes =
+                image::EncodeAnimatedWebp(pictures, static_cast<int>(std::lround(anim::kFrameMs)), quality, &why);
+            if (bytes.empty()) Fail(o.output, "Cannot encode the animation", why);
+            if (const skin::SaveOutcome saved = skin::SaveFileAtomically(
+                    o.output, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+                !saved)
+                Fail(o.output, "Cannot write the animation", saved.reason);
+        }
+        return;
+    }
+
+    const int frames = o.frames > 0 ? o.frames : 1;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        // Timing a skill: every frame poses, skins and draws, stepping a thirtieth of a second.
+        if (found && i > 0) poseAt(ChosenTimeMs(s) + i * anim::kFrameMs);
+        draw();
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (o.frames > 0) std::fprintf(stderr, "frames per second: %.1f\n", seconds > 0 ? frames / seconds : 0.0);
+    if (found && frames > 1) {
+        poseAt(ChosenTimeMs(s));  // the picture shows the frame asked for
+        draw();
+    }
 
     WritePicture(app.device->Image(), o.output, format);
 }
@@ -65,6 +149,9 @@ void Render(const RenderOptions& o) {
 void AddRenderCommand(CLI::App& app) {
     auto o = std::make_shared<RenderOptions>();
     auto per = std::make_shared<PerInput>();
+    auto skill = std::make_shared<SkillOptions>();
+    auto allFrames = std::make_shared<bool>(false);
+    auto quality = std::make_shared<std::optional<float>>();
     CLI::App* sub = app.add_subcommand("render", "Render the skin in the default scene and write the picture");
     AddPerInputOptions(sub, *per, "FILE", "The skin file, or a character file (*.cmx, *.cmx.bcf): every skin of its suit");
     sub->add_option("--suit", o->suit, "Of a character file: the suit to wear (default: the first)");
@@ -74,8 +161,13 @@ void AddRenderCommand(CLI::App& app) {
     sub->add_option("--skeleton", o->skeleton,
                     "Place on the skeleton of this character file (*.cmx, *.cmx.bcf) instead of the built-in one");
     sub->add_option("-o,--output", o->output,
-                    "The picture to write: a .png or .bmp file, - for standard output, or a folder DIR/ (PNG unless --format bmp)")
+                    "The picture to write: a .png or .bmp file, - for standard output, a folder DIR/ (PNG unless "
+                    "--format bmp), an animated .webp of the skill, or with --all-frames the folder for its frames")
         ->required();
+    AddSkillOptions(*sub, *skill);
+    sub->add_flag("--all-frames", *allFrames, "Write every frame of the skill as a numbered picture into the folder -o");
+    sub->add_option("--quality", *quality, "Lossy .webp at this quality, 0 to 100 (default: lossless)")
+        ->check(CLI::Range(0.0f, 100.0f));
     sub->add_option("--format", o->format, "png or bmp (default: by the output's name; png for -)")
         ->check(CLI::IsMember({"png", "bmp"}));
     sub->add_option("--size", o->size, "Picture size WxH, each side from " + std::to_string(scene::kMinViewSide) + " to " +
@@ -122,14 +214,22 @@ void AddRenderCommand(CLI::App& app) {
                     "bone colours, none the texture untinted")
         ->capture_default_str();
     sub->add_option("--backdrop", o->backdrop, "The scene's background bitmap (default: talvex.bmp on the search path)");
-    sub->callback([o, per] {
+    sub->callback([o, per, skill, allFrames, quality] {
+        if (*allFrames) {
+            if (per->inputs.size() > 1)
+                throw CLI::ValidationError("--all-frames", "writes the frames of one input; give one");
+            RenderOptions one = *o;
+            one.path = per->inputs.front();
+            Render(one, *skill, true, *quality);
+            return;
+        }
         RunPerInput(*per, o->output, "rendering",
                     [o](const std::string&) { return std::string(o->format == "bmp" ? ".bmp" : ".png"); },
-                    [o](const std::string& input, const std::string& output) {
+                    [o, skill, quality](const std::string& input, const std::string& output) {
                         RenderOptions one = *o;
                         one.path = input;
                         one.output = output;
-                        Render(one);
+                        Render(one, *skill, false, *quality);
                     });
     });
 }

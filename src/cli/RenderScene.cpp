@@ -39,12 +39,6 @@ namespace fs = std::filesystem;
 constexpr float kFitShare = 0.8f;
 
 // A skin in the scene.
-struct Shown {
-    rm::Frame* frame;
-    rm::Mesh* mesh;
-    skin::SkinRecord* record;
-};
-
 // The skin just opened, which the scene has selected.
 Shown SelectedSkin(const scene::Stage& stage, const std::string& path) {
     rm::Frame* const frame = stage.picked.frame;
@@ -114,6 +108,8 @@ std::string ChooseTexture(const scene::Stage& stage, const RenderOptions& o, con
     return {};
 }
 
+}  // namespace
+
 // Frames the skin: the camera, still looking along +z, moves across until it looks at the middle of the
 // skin as seen, then along its axis until the skin takes kFitShare of the picture on the side where it is
 // largest; the front and back planes move to keep the skin whole. Perspective makes the near parts of a
@@ -171,6 +167,8 @@ void FitCamera(const state::AppState& app, const std::vector<Shown>& shown) {
     if (back > viewport.GetBack() && rm::Failed(app.viewport->SetBack(back)))
         Fail("", "Cannot move the back plane past the skin", std::to_string(back));
 }
+
+namespace {
 
 // The bone selector's index for --select: a bone of the skin by name (any case), "all" or "none".
 std::uint32_t SelectorIndex(const skin::SkinRecord& record, const std::string& choice) {
@@ -272,7 +270,7 @@ HeadlessProgram::~HeadlessProgram() {
     stage.ui = {};
 }
 
-std::vector<std::string> BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
+BuiltScene BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
     scene::Stage& stage = program.Workspace().stage;
     state::AppState& app = stage.app;
     ui::MainWindow& window = program.MainWindow();
@@ -322,7 +320,7 @@ std::vector<std::string> BuildRenderScene(const RenderOptions& o, HeadlessProgra
     if (!o.lights.empty()) scene::SelectObject(stage, mesh, frame);
     if (o.box) scene::ToggleBoundingBoxes(stage);
     if (o.fit) FitCamera(app, shown);
-    return read;
+    return {read, shown};
 }
 
 }  // namespace cli

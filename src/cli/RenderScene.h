@@ -7,6 +7,9 @@
 
 #include "cli/Arguments.h"
 #include "doc/Workspace.h"
+#include "rm/Frame.h"
+#include "rm/Mesh.h"
+#include "skin/SkinRecord.h"
 #include "state/AppState.h"
 #include "ui/BoneSelector.h"
 #include "ui/CommandIds.h"
@@ -73,10 +76,25 @@ private:
     doc::Workspace workspace_;
 };
 
+// A skin the picture shows.
+struct Shown {
+    rm::Frame* frame;
+    rm::Mesh* mesh;
+    skin::SkinRecord* record;
+};
+
+struct BuiltScene {
+    std::vector<std::string> read;  // the files read besides o's own: a character's skins, the textures
+    std::vector<Shown> shown;       // the skins, the first selected
+};
+
 // The program's start-up on program's windows, the skin of o.path opened as the program opens it (or every
 // skin of a character file's suit, worn on its skeleton), then o's settings, lights, box and framing. A
 // failure ends the command with the scene layer's message (status 1); an unknown --select bone is an
-// argument error. Returns the files it read besides o's own: the skins of a character and the textures.
-std::vector<std::string> BuildRenderScene(const RenderOptions& o, HeadlessProgram& program);
+// argument error.
+BuiltScene BuildRenderScene(const RenderOptions& o, HeadlessProgram& program);
+
+// --fit: aims the camera at the skins as their vertices are placed now.
+void FitCamera(const state::AppState& app, const std::vector<Shown>& shown);
 
 }  // namespace cli

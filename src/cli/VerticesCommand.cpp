@@ -1,11 +1,15 @@
 // plindra-cli vertices FILE.skn|CHAR.cmx [--child] [--pose] [--warp W.wrp] [--suit NAME] [--skeleton S]:
-// the placed display vertices, one per line; of a character, every skin of the suit worn on its skeleton.
+// the placed display vertices, one per line; of a character, every skin of the suit worn on its skeleton;
+// posed by a skill with --skill.
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/CharacterInput.h"
 #include "cli/Commands.h"
+#include "cli/SkillInput.h"
+#include "cli/SkillPlayback.h"
 #include "cli/Report.h"
 #include "skin/VertexSkinning.h"
 
@@ -19,7 +23,15 @@ struct VerticesOptions {
     std::string warp;
     std::string suit;
     std::string skeleton;
+    SkillOptions skill;
 };
+
+// The records posed by --skill when it is given.
+void PoseIfAsked(const VerticesOptions& o, const std::vector<skin::SkinRecord*>& records) {
+    if (o.skill.skill.empty()) return;
+    const FoundSkill found = FindSkillOrFail(o.skill.skill, o.skill.anim, o.path, skel::AdultSkeleton);
+    PoseRecords(found.clip, ChosenTimeMs(o.skill), o.skill.moving, records);
+}
 
 void PrintVertices(const skin::SkinRecord& record) {
     std::string out;
@@ -45,6 +57,7 @@ void PrintCharacterVertices(const VerticesOptions& o, const character::Stance& s
             Report(o.path, line);
             missing = true;
         }
+    std::vector<skin::SkinRecord*> records;
     for (character::WornSkin& worn : wornSkins) {
         if (!worn.record) continue;
         worn.record->poseMode = o.pose ? 1 : 0;
@@ -52,8 +65,10 @@ void PrintCharacterVertices(const VerticesOptions& o, const character::Stance& s
             ApplyWarpFileOrFail(*worn.record, o.warp);
             skin::SkinVertices(*worn.record, skin::SkinUsesTranslations(*worn.record));
         }
-        PrintVertices(*worn.record);
+        records.push_back(worn.record.get());
     }
+    PoseIfAsked(o, records);
+    for (const skin::SkinRecord* r : records) PrintVertices(*r);
     if (missing) throw CLI::RuntimeError(1);
 }
 
@@ -69,6 +84,7 @@ void AddVerticesCommand(CLI::App& app) {
     sub->add_option("--suit", options->suit, "Of a character file: the suit to wear (default: the first)");
     sub->add_option("--skeleton", options->skeleton,
                     "Place on the skeleton of this character file (*.cmx, *.cmx.bcf) instead of the built-in one");
+    AddSkillOptions(*sub, options->skill);
     sub->callback([options] {
         const character::Stance stance = StanceOrFail(options->skeleton, !options->child);
         if (IsCharacterPath(options->path)) {
@@ -80,6 +96,7 @@ void AddVerticesCommand(CLI::App& app) {
         record->poseMode = options->pose ? 1 : 0;
         if (!options->warp.empty()) ApplyWarpFileOrFail(*record, options->warp);
         skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
+        PoseIfAsked(*options, {record.get()});
         PrintVertices(*record);
     });
 }

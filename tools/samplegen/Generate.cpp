@@ -7,7 +7,10 @@
 #include "Characters.h"
 #include "Figures.h"
 #include "Markers.h"
+#include "Skills.h"
 #include "ToolbarStrip.h"
+#include "archive/FarArchive.h"
+#include "character/CharacterIo.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/BmfWriter.h"
 #include "skin/SknReader.h"
@@ -37,6 +40,41 @@ void AddSkin(std::vector<GeneratedFile>& out, const std::string& name, const Sam
     out.push_back({"samples/" + name + ".bmp", image::EncodeBmp8(skin.texture)});
 }
 
+// The sample skills as a text and a binary character file with their animation data beside them, all of
+// them again in one archive, and the fuzz seeds: each skill's data behind its counts (16 bits each), and a
+// binary character file of that skill alone behind its length (32 bits) with the data after it.
+void AddSkills(std::vector<GeneratedFile>& out) {
+    const SkillSample skills = MakeSkillSample();
+    out.push_back({"samples/walk-skills.cmx", Bytes(character::CharacterText(skills.file))});
+    const std::string binary = character::CharacterBinary(skills.file);
+    out.push_back({"samples/walk-skills.cmx.bcf", Bytes(binary)});
+    const auto span = [](const std::string& s) {
+        return std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    };
+    std::vector<archive::FarInput> entries{{"walk-skills.cmx.bcf", span(binary)}};
+    for (const SkillSample::Animation& a : skills.animations) {
+        out.push_back({"samples/" + a.name + ".cfp", Bytes(a.bytes)});
+        entries.push_back({a.name + ".cfp", span(a.bytes)});
+    }
+    out.push_back({"tests/data/anim/skills.far", archive::WriteFar(entries)});
+    for (std::size_t k = 0; k < skills.file.skills.size(); ++k) {
+        const character::Skill& skill = skills.file.skills[k];
+        const std::string& data = skills.animations[k].bytes;
+        std::string cfp;
+        for (const std::int32_t count : {skill.translationCount, skill.rotationCount}) {
+            cfp.push_back(static_cast<char>(count & 0xFF));
+            cfp.push_back(static_cast<char>((count >> 8) & 0xFF));
+        }
+        out.push_back({"tests/data/anim/seeds/" + skill.name + ".cfpin", Bytes(cfp + data)});
+        character::CharacterFile alone;
+        alone.skills = {skill};
+        const std::string file = character::CharacterBinary(alone);
+        std::string input;
+        for (int i = 0; i < 4; ++i) input.push_back(static_cast<char>((file.size() >> (8 * i)) & 0xFF));
+        out.push_back({"tests/data/anim/seeds/" + skill.name + ".skillin", Bytes(input + file + data)});
+    }
+}
+
 }  // namespace
 
 std::vector<GeneratedFile> GenerateAll() {
@@ -64,6 +102,7 @@ std::vector<GeneratedFile> GenerateAll() {
     ArchiveFixtures archives = MakeArchiveFixtures();
     out.push_back({"tests/data/archive/skins.far", std::move(archives.skins)});
     out.push_back({"tests/data/archive/textures.far", std::move(archives.textures)});
+    AddSkills(out);
     return out;
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// Where plindra-cli finds a skill and its animation data: the skill library's rules, a refusal ending the
+// command.
+#include <string>
+#include <vector>
+
+#include "doc/SkillLibrary.h"
+
+namespace cli {
+
+using FoundSkill = doc::LoadedSkill;
+
+// Skill name from anim (a character file, or a FAR archive whose character files are searched) or, without
+// anim, from the character files doc::SkillFiles lists for input. Bound to skeleton. Anything missing or
+// refused ends the command (status 1); character files found on the way that do not read are reported and
+// passed over.
+FoundSkill FindSkillOrFail(const std::string& name, const std::string& anim, const std::string& input,
+                           const skel::Skeleton& skeleton);
+
+}  // namespace cli
