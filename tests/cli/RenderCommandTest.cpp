@@ -172,7 +172,7 @@ TEST_F(RenderCommand, RefusesBadArgumentsAndBadSkins) {
         int status;
         const char* err;  // expected part of stderr: the limit the argument broke
     } cases[] = {
-        {Sample("head.skn") + " -o out.jpg", 2, "must end in .png or .bmp"},
+        {Sample("head.skn") + " -o out.jpg", 2, "must end in .png, .bmp or .webp"},
         {Sample("head.skn") + " --size 0x10 -o out.png", 2, "from 16 to 16384"},
         {Sample("head.skn") + " --size big -o out.png", 2, "WxH"},
         {Sample("head.skn") + " --size 4294967297x1 -o out.png", 2, "from 16 to 16384"},  // not 1 x 1
