@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -33,6 +34,8 @@ constexpr float kGuardBand = 8192.0f;  // pixels beyond the viewport before a tr
 // no other thread.
 constexpr int kBandRows = 8;
 constexpr int kBandPixels = 8192;
+// A frame of one band and at most this many faces and vertices is drawn without the pool.
+constexpr std::size_t kAloneFaces = 4096;
 
 // Attributes carried from vertices to fragments.
 enum Attr : int { kU, kV, kR, kG, kB, kA, kLR, kLG, kLB, kNX, kNY, kNZ, kPX, kPY, kPZ, kAttrCount };
@@ -214,6 +217,7 @@ struct Rasterizer::Impl {
     std::vector<raster::SortedFace> blendFaces;
     std::size_t bandCount = 0;
     int bandHeight = raster::kBandRows;
+    bool alone = false;  // this frame's stages run on the calling thread (Finish decides)
     std::vector<raster::Rect> itemBounds;
     std::vector<RasterRect> drawn;
 
@@ -221,6 +225,8 @@ struct Rasterizer::Impl {
     void Finish();
     void PrepareItems();
     void CollectDrawn(std::size_t opaqueChunks, std::size_t blendChunkCount);
+    // The pool's Run, or the tasks one after the other on this thread when the frame is drawn alone.
+    void RunTasks(unsigned tasks, const std::function<void(unsigned)>& fn);
 
     // RasterSetup.cpp
     void VertexStage();

@@ -119,7 +119,7 @@ void Rasterizer::Impl::VertexStage() {
     for (std::uint32_t i = 0; i < infos.size(); ++i)
         for (std::uint32_t f = 0; f < infos[i].d.vertexCount; f += kVertexChunk)
             ranges.push_back({i, f, std::min(kVertexChunk, infos[i].d.vertexCount - f)});
-    pool.Run(unsigned(ranges.size()), [&](unsigned k) {
+    RunTasks(unsigned(ranges.size()), [&](unsigned k) {
         const Range r = ranges[k];
         const ItemInfo& it = infos[r.item];
         const DrawItem& d = it.d;

@@ -200,15 +200,20 @@ void Rasterizer::Impl::Finish() {
     sorted = (dev.renderMode & D3DRMRENDERMODE_SORTEDTRANSPARENCY) != 0;
 
     PrepareItems();
-    VertexStage();
-
     const int rectWidth = rect.x1 - rect.x0;
     bandHeight = std::max(kBandRows, (kBandPixels + rectWidth - 1) / rectWidth);
     bandCount = std::size_t((rect.y1 - rect.y0 + bandHeight - 1) / bandHeight);
+    std::size_t totalTriangles = 0, totalVertices = 0;
+    for (const ItemInfo& it : infos) {
+        totalTriangles += it.d.triangleCount;
+        totalVertices += it.d.vertexCount;
+    }
+    // A small frame (one band of rows, a few thousand faces) is drawn by the calling thread alone: waking
+    // other threads for it costs more than the work they would take, the more so on a busy machine.
+    alone = bandCount <= 1 && totalTriangles <= kAloneFaces && totalVertices <= kAloneFaces;
+    VertexStage();
 
     // Opaque setup: chunks of triangles in submission order.
-    std::size_t totalTriangles = 0;
-    for (const ItemInfo& it : infos) totalTriangles += it.d.triangleCount;
     const std::size_t chunkSize =
         std::max<std::size_t>(128, totalTriangles / (std::size_t(pool.Size()) * 4) + 1);
     std::size_t chunkCount = 0;
@@ -224,7 +229,7 @@ void Rasterizer::Impl::Finish() {
             c.faces = nullptr;
         }
     }
-    pool.Run(unsigned(chunkCount), [&](unsigned k) {
+    RunTasks(unsigned(chunkCount), [&](unsigned k) {
         Chunk& c = chunks[k];
         c.Reset(bandCount);
         const ItemInfo& it = infos[c.item];
@@ -246,7 +251,7 @@ void Rasterizer::Impl::Finish() {
         c.count = std::uint32_t(std::min(chunkSize, blendFaces.size() - k * chunkSize));
         c.faces = blendFaces.data();
     }
-    pool.Run(unsigned(blendChunkCount), [&](unsigned k) {
+    RunTasks(unsigned(blendChunkCount), [&](unsigned k) {
         Chunk& c = blendChunks[k];
         c.Reset(bandCount);
         for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
@@ -256,13 +261,21 @@ void Rasterizer::Impl::Finish() {
     });
 
     const std::size_t opaqueChunks = chunkCount;
-    pool.Run(unsigned(bandCount), [&](unsigned band) {
+    RunTasks(unsigned(bandCount), [&](unsigned band) {
         const int y0 = rect.y0 + int(band) * bandHeight;
         const int y1 = std::min(rect.y1, y0 + bandHeight);
         for (std::size_t k = 0; k < opaqueChunks; ++k) DrawPrims(chunks[k], band, y0, y1, false);
         for (std::size_t k = 0; k < blendChunkCount; ++k) DrawPrims(blendChunks[k], band, y0, y1, true);
     });
     CollectDrawn(opaqueChunks, blendChunkCount);
+}
+
+void Rasterizer::Impl::RunTasks(unsigned tasks, const std::function<void(unsigned)>& fn) {
+    if (!alone) {
+        pool.Run(tasks, fn);
+        return;
+    }
+    for (unsigned t = 0; t < tasks; ++t) fn(t);
 }
 
 void Rasterizer::Impl::CollectDrawn(std::size_t opaqueChunks, std::size_t blendChunkCount) {
