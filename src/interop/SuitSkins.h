@@ -1,7 +1,7 @@
 #pragma once
-// A character's suit as skins to export together: each skin of the suit and its texture found as the game
-// finds them (beside the character file, in the archives beside it, on the search folders), the texture by
-// the tone rule first and by the skin's own texture name after.
+// A character's suit as skins to export together: each skin of the suit and its texture as the character
+// layer finds and wears them (beside the character file, in the archives beside it, on the search folders;
+// the texture of the tone), read into records and pictures.
 #include <memory>
 #include <string>
 #include <string_view>
