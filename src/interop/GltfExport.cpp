@@ -241,7 +241,7 @@ bool ContainerOfName(const std::string& name, GltfContainer* container) {
 }
 
 GltfFile ExportGltf(std::span<const ExportSkin> skins, const skel::Skeleton& skeleton, bool childSkeleton,
-                    GltfContainer container) {
+                    GltfContainer container, const std::vector<ExportAnimation>& animations) {
     GltfFile file;
     if (skins.empty()) {
         file.error = "there is no skin to export";
@@ -312,6 +312,7 @@ GltfFile ExportGltf(std::span<const ExportSkin> skins, const skel::Skeleton& ske
             return file;
         }
 
+    AddAnimations(model, builder, skeleton, g.lift, animations);
     model.scenes.push_back(std::move(scene));
     model.defaultScene = 0;
     model.asset.version = "2.0";

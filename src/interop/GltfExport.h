@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include "interop/GltfAnimation.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/SkinRecord.h"
 
@@ -40,9 +41,10 @@ struct [[nodiscard]] GltfFile {
 // The container a file name asks for by its extension (.glb, .gltf, any case); false for others.
 [[nodiscard]] bool ContainerOfName(const std::string& name, GltfContainer* container);
 
-// The skins, each on skeleton, in one scene. Refused: no skin, a bone that is not a standard bone, a vertex
-// pulled by more blends than glTF has joints for, a texture that does not encode.
+// The skins, each on skeleton, in one scene, with the animations of the skeleton. Refused: no skin, a bone
+// that is not a standard bone, a vertex pulled by more blends than glTF has joints for, a texture that does
+// not encode.
 GltfFile ExportGltf(std::span<const ExportSkin> skins, const skel::Skeleton& skeleton, bool childSkeleton,
-                    GltfContainer container);
+                    GltfContainer container, const std::vector<ExportAnimation>& animations = {});
 
 }  // namespace interop
