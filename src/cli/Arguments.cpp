@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -49,13 +50,30 @@ CLI::Validator FiniteNumber(double limit) {
     const std::string range = "from -" + Limit(limit) + " to " + Limit(limit);
     return CLI::Validator(
         [limit, range](std::string& text) -> std::string {
-            char* end = nullptr;
-            const double value = text.empty() ? NAN : std::strtod(text.c_str(), &end);
-            if (text.empty() || *end != '\0' || !std::isfinite(value) || std::fabs(value) > limit)
-                return "expected a number " + range + ", not \"" + text + "\"";
+            // Decimal only: strtod would also take "0x10" (sixteen), "inf" and "nan".
+            const std::string_view digits = !text.empty() && text[0] == '+' ? std::string_view(text).substr(1) : text;
+            double value = NAN;
+            const char* end = digits.data() + digits.size();
+            const auto [at, ec] = std::from_chars(digits.data(), end, value, std::chars_format::general);
+            if (digits.empty() || ec != std::errc() || at != end || !std::isfinite(value) || std::fabs(value) > limit)
+                return "expected a decimal number " + range + ", not \"" + text + "\"";
             return {};
         },
         "NUMBER " + range);
+}
+
+CLI::Validator WholeNumberAmong(std::vector<long> allowed) {
+    std::string list;
+    for (std::size_t i = 0; i < allowed.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == allowed.size() ? " or " : ", ") + std::to_string(allowed[i]);
+    return CLI::Validator(
+        [allowed, list](std::string& text) -> std::string {
+            const long value = ReadCount(text);
+            if (std::find(allowed.begin(), allowed.end(), value) == allowed.end())
+                return "expected " + list + " (a whole decimal number), not \"" + text + "\"";
+            return {};
+        },
+        list);
 }
 
 CLI::Validator CountUpTo(long max) {

@@ -207,7 +207,7 @@ void AddRenderCommand(CLI::App& app) {
     sub->add_option("--depth", o->depth,
                     "The display's bits per pixel the device is set up for: 16 gives 32 shades, 1 gives 4, "
                     "24 and 32 give 256")
-        ->check(CLI::IsMember({1, 16, 24, 32}))
+        ->check(WholeNumberAmong({1, 16, 24, 32}))
         ->capture_default_str();
     sub->add_option("--select", o->select,
                     "Colour the vertices as the bone selector does: a bone of the skin shows red, all shows the "

@@ -1,5 +1,7 @@
 #include "cli/Report.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -117,6 +119,23 @@ Subject::Subject(std::string subject) : previous_(std::move(CurrentSubject())) {
 }
 Subject::~Subject() { CurrentSubject() = std::move(previous_); }
 
-std::string OpenFailureReason(const std::string& path) { return rm::OpenFailureReason(path); }
+std::string OpenFailureReason(const std::string& path) {
+    struct stat info {};
+    const bool there = ::stat(path.c_str(), &info) == 0;
+    // A pipe or a device opens, but is no file to read: the readers pass it over.
+    if (there && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        return std::string("not a regular file: ") + (S_ISFIFO(info.st_mode)   ? "a pipe"
+                                                      : S_ISSOCK(info.st_mode) ? "a socket"
+                                                                               : "a device");
+    // "FILE:ENTRY" for a FILE that is there: an entry of it was meant, and only archives have entries.
+    if (!there) {
+        const std::size_t colon = path.rfind(':');
+        struct stat before {};
+        if (colon != std::string::npos && colon > 0 && ::stat(path.substr(0, colon).c_str(), &before) == 0 &&
+            S_ISREG(before.st_mode))
+            return ShownName(path.substr(0, colon)) + " is not an archive; an archive's entry is named ARCHIVE.far:ENTRY";
+    }
+    return rm::OpenFailureReason(path);
+}
 
 }  // namespace cli

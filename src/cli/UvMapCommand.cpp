@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/Arguments.h"
 #include "cli/Batch.h"
 #include "cli/Commands.h"
 #include "cli/PictureOutput.h"
@@ -74,7 +75,7 @@ void AddUvMapCommand(CLI::App& app) {
         ->required()
         ->check(PictureOutputName());
     sub->add_option("--size", o->size, "Width and height in pixels")
-        ->check(CLI::IsMember({64, 128, 256, 512, 768}))
+        ->check(WholeNumberAmong({64, 128, 256, 512, 768}))
         ->capture_default_str();
     sub->add_option("--line", o->line, "Colour of the triangle edges (default FFFFFF)")->check(HexColour());
     sub->add_option("--vertex", o->vertex, "Colour of the corner dots (default FF0000)")->check(HexColour());

@@ -61,6 +61,7 @@ std::optional<BitmapHeader> ReadBitmapHeader(std::span<const unsigned char> file
     if (h.infoSize == kCoreHeaderBytes) {
         h.width = U16(info + 4);
         h.height = U16(info + 6);
+        h.planes = U16(info + 8);
         h.bits = U16(info + 10);
         return h;
     }
@@ -70,6 +71,7 @@ std::optional<BitmapHeader> ReadBitmapHeader(std::span<const unsigned char> file
     h.width = std::uint32_t(w);
     h.topDown = height < 0;
     h.height = height < 0 ? std::uint32_t(-std::int64_t(height)) : std::uint32_t(height);
+    h.planes = U16(info + 12);
     h.bits = U16(info + 14);
     if (h.infoSize >= 20) h.compression = U32(info + 16);
     if (h.infoSize >= 24) h.imageSize = U32(info + 20);
@@ -114,6 +116,23 @@ bool BitmapFitsFile(std::span<const unsigned char> file) {
         default:
             return false;  // pictures kept in other formats inside a bitmap: not bitmaps we can check
     }
+}
+
+std::string BitmapHeaderProblem(std::span<const unsigned char> file) {
+    const std::optional<BitmapHeader> header = ReadBitmapHeader(file);
+    if (!header) return "not a Windows bitmap (no whole bitmap header)";
+    const BitmapHeader& h = *header;
+    if (h.planes != 1) return "the header gives " + std::to_string(h.planes) + " colour planes; a bitmap has one";
+    if (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 16 && h.bits != 24 && h.bits != 32)
+        return "the header gives " + std::to_string(h.bits) + " bits a pixel, which no bitmap has";
+    if (h.bits <= 8 && h.colours > (1u << h.bits))
+        return "the palette gives " + std::to_string(h.colours) + " colours; a bitmap of " + std::to_string(h.bits) +
+               " bits a pixel has at most " + std::to_string(1u << h.bits);
+    if ((h.compression == kBitmapBitFields || h.compression == kBitmapAlphaBitFields) && h.bits != 16 && h.bits != 32)
+        return "bit fields are for 16- and 32-bit pixels, not " + std::to_string(h.bits) + "-bit ones";
+    if (!BitmapFitsFile(file))
+        return "the bitmap is cut short of the pixels its headers promise, or its runs paint past the picture";
+    return {};
 }
 
 }  // namespace rm

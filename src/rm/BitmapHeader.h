@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace rm {
 
@@ -22,6 +23,7 @@ struct BitmapHeader {
     std::uint32_t width = 0;         // pixels; the core header's are 16-bit
     std::uint32_t height = 0;        // pixels, without the sign
     bool topDown = false;            // a negative stored height: rows top first
+    std::uint32_t planes = 1;        // colour planes; a bitmap has one
     std::uint32_t bits = 0;          // per pixel
     std::uint32_t compression = kBitmapRgb;
     std::uint32_t imageSize = 0;     // bytes of pixel data; 0 when not given
@@ -36,5 +38,10 @@ struct BitmapHeader {
 // paints only inside the picture. False for anything ReadBitmapHeader refuses, for an empty picture and
 // for pixel formats a bitmap can hold but no bitmap reader here decodes.
 [[nodiscard]] bool BitmapFitsFile(std::span<const unsigned char> file);
+
+// Why the headers describe no bitmap a reader decodes, in a few words ("the header gives 0 colour planes;
+// a bitmap has one"); empty when they do and the palette and pixels lie inside the file (BitmapFitsFile).
+// A part of Texture's decision whether a bitmap is readable (BitmapUnreadableReason there).
+[[nodiscard]] std::string BitmapHeaderProblem(std::span<const unsigned char> file);
 
 }  // namespace rm

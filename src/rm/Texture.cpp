@@ -45,12 +45,29 @@ Result Texture::Load(const std::string& nameOrPath, std::shared_ptr<Texture>* ou
     return FromBitmapBytes(bytes, found->string(), out);
 }
 
+namespace {
+
+// The headers checked first (QImage takes a bitmap whose pixels stop short without a word), then decoded.
+std::string Decode(const std::vector<unsigned char>& bytes, QImage* image) {
+    if (bytes.size() > Texture::kMaxFileBytes) return "the file is larger than any texture";
+    if (std::string problem = BitmapHeaderProblem(bytes); !problem.empty()) return problem;
+    if (!image->loadFromData(bytes.data(), int(bytes.size()), "BMP") || image->isNull())
+        return "the bitmap's pixels cannot be decoded";
+    return {};
+}
+
+}  // namespace
+
+std::string Texture::BitmapUnreadableReason(const std::vector<unsigned char>& bytes) {
+    QImage image;
+    return Decode(bytes, &image);
+}
+
 Result Texture::FromBitmapBytes(const std::vector<unsigned char>& bytes, const std::string& path,
                                 std::shared_ptr<Texture>* out) {
     if (!out) return D3DRMERR_BADVALUE;
-    if (bytes.size() > kMaxFileBytes || !BitmapFitsFile(bytes)) return D3DRMERR_BADFILE;
     QImage image;
-    if (!image.loadFromData(bytes.data(), int(bytes.size()), "BMP") || image.isNull()) return D3DRMERR_BADFILE;
+    if (!Decode(bytes, &image).empty()) return D3DRMERR_BADFILE;
     std::shared_ptr<Texture> t;
     const Result r = FromImage(image, &t);
     if (Failed(r)) return r == D3DRMERR_BADVALUE ? D3DRMERR_BADFILE : r;

@@ -33,6 +33,9 @@ public:
     // path is only kept as GetPath(). D3DRMERR_BADFILE for bytes that are not such a bitmap.
     static Result FromBitmapBytes(const std::vector<unsigned char>& bytes, const std::string& path,
                                   std::shared_ptr<Texture>* out);
+    // Whether Load and FromBitmapBytes take the bitmap: empty when they do, else why not in a few words.
+    // The one decision, for the loader and for the check of a skin's texture alike.
+    [[nodiscard]] static std::string BitmapUnreadableReason(const std::vector<unsigned char>& bytes);
     // From a picture in memory (tests, generated images). A null picture gives D3DRMERR_BADVALUE.
     static Result FromImage(const QImage& image, std::shared_ptr<Texture>* out);
 

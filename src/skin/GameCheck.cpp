@@ -289,10 +289,10 @@ std::vector<GameFinding> CheckTextureBytes(std::span<const unsigned char> bytes,
     if (h.compression == rm::kBitmapRle8 || h.compression == rm::kBitmapRle4)
         out.Add(Severity::Error, "texture-rle",
                 "the bitmap is RLE-compressed; the game maps such a texture wrongly: save it uncompressed");
-    if (!rm::BitmapFitsFile(bytes))
-        out.Add(Severity::Error, "texture-unreadable",
-                "the bitmap is cut short of the pixels its headers promise, or its runs paint past the picture: "
-                "save it again");
+    // The loader's own decision, so that the check passes no bitmap the program refuses to show.
+    if (const std::string why = rm::Texture::BitmapUnreadableReason({bytes.begin(), bytes.end()}); !why.empty())
+        out.Add(Severity::Error, "texture-unreadable", "%s; the skin is shown without it: save the texture again",
+                why.c_str());
     if (h.width != h.height || !IsPowerOfTwo(h.width) || h.width < kGameTextureMinSide)
         out.Add(Severity::Error, "texture-size",
                 "the texture is %u x %u; the game takes square textures whose side is a power of two from %u to "

@@ -382,6 +382,37 @@ TEST(CliErrors, RefusedFilesNameTheFileAndTheReason) {
     EXPECT_EQ(nlohmann::json::parse(json.out)[0]["error"], "Failed to open Skin File (No such file or directory)");
 }
 
+// What cannot be read says what it is, on one line: a name holding a line break is quoted, a pipe or a
+// device is not a regular file, and an entry of a file that is no archive says so.
+TEST(CliErrors, MessagesStayOnOneLineAndSayWhatTheFileIs) {
+    const std::string dir = testing::TempDir() + "/cli-messages-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const std::string pipe = dir + "/pipe.bmp";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::string skin = Data("arms.skn");
+    const struct {
+        std::string args;
+        std::string err;
+    } cases[] = {
+        {"info '" + dir + "/gone\nhere.skn'",
+         "plindra-cli: \"" + dir + "/gone\\nhere.skn\": Failed to open Skin File (No such file or directory)\n"},
+        {"render " + skin + " --size 32x32 --texture '" + pipe + "' -o '" + dir + "/o.png'",
+         "plindra-cli: " + pipe + ": Cannot read the texture (not a regular file: a pipe)\n"},
+        {"render " + skin + " --size 32x32 --texture /dev/zero -o '" + dir + "/o.png'",
+         "plindra-cli: /dev/zero: Cannot read the texture (not a regular file: a device)\n"},
+        {"info " + Data("arms.skn:x"),
+         "plindra-cli: " + DataPath("arms.skn:x") + ": Failed to open Skin File (" + DataPath("arms.skn") +
+             " is not an archive; an archive's entry is named ARCHIVE.far:ENTRY)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome r = Cli(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // A mistake in the arguments is one line naming it and the help to read, not the parser's error names
 // or the whole usage.
 TEST(CliErrors, BadArgumentsGiveOneLine) {

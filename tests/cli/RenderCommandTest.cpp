@@ -187,7 +187,12 @@ TEST_F(RenderCommand, RefusesBadArgumentsAndBadSkins) {
         {Sample("head.skn") + " --yaw 1e300 -o out.png", 2, "from -36000 to 36000"},
         {Sample("head.skn") + " --yaw 30deg -o out.png", 2, "from -36000 to 36000"},
         {Sample("head.skn") + " --format jpg -o out.png", 2, "--format"},
-        {Sample("head.skn") + " --depth 8 -o out.png", 2, "--depth: 8 not in {1,16,24,32}"},
+        {Sample("head.skn") + " --depth 8 -o out.png", 2, "--depth: expected 1, 16, 24 or 32 (a whole decimal number), not \"8\""},
+        // Angles and depths are decimal: no hexadecimal, and a depth is whole.
+        {Sample("head.skn") + " --yaw 0x10 -o out.png", 2, "--yaw: expected a decimal number from -36000 to 36000, not \"0x10\""},
+        {Sample("head.skn") + " --pitch -0x1p4 -o out.png", 2, "--pitch: expected a decimal number"},
+        {Sample("head.skn") + " --depth 0x10 -o out.png", 2, "--depth: expected 1, 16, 24 or 32 (a whole decimal number), not \"0x10\""},
+        {Sample("head.skn") + " --depth 16.0 -o out.png", 2, "--depth: expected 1, 16, 24 or 32 (a whole decimal number), not \"16.0\""},
         {Sample("head.skn"), 2, "--output is required"},
         {"/nonexistent.skn -o out.png", 1, "plindra-cli: /nonexistent.skn: Failed to open Skin File (No such file or directory)\n"},
         {Sample("head.skn") + " --texture missing.bmp -o out.png", 1,

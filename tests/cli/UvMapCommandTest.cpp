@@ -69,7 +69,10 @@ TEST_F(UvMapCommand, RefusesBadArgumentsAndReportsWhatCannotBeRead) {
         int status;
         const char* said;
     } cases[] = {
-        {"--size 100", 2, "--size"},
+        {"--size 100", 2, "--size: expected 64, 128, 256, 512 or 768"},
+        {"--size ''", 2, "--size: expected 64, 128, 256, 512 or 768 (a whole decimal number), not \"\""},
+        {"--size 0x40", 2, "not \"0x40\""},
+        {"--size 64.0", 2, "not \"64.0\""},
         {"--line 12345G", 2, "RRGGBB"},
         {"--back ff00ff00", 2, "RRGGBB"},
         {"--fill", 2, "--fill"},

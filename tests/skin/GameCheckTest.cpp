@@ -11,6 +11,7 @@
 
 #include "../support/BitmapBytes.h"
 #include "SkinText.h"
+#include "rm/Texture.h"
 #include "skin/BmfWriter.h"
 #include "skin/SknReader.h"
 
@@ -280,6 +281,46 @@ TEST(GameCheck, EachFaultOfATextureGivesItsOneFinding) {
         EXPECT_EQ(findings[0].id, c.id);
         EXPECT_EQ(findings[0].severity, c.severity);
         ExpectWellFormed(findings, "tex.bmp");
+    }
+}
+
+// The check and the texture loader make one decision: a damaged header the loader refuses is an error of
+// the check, saying what is wrong, and a bitmap the loader takes is none.
+TEST(GameCheck, ATextureTheLoaderRefusesIsUnreadableToTheCheckToo) {
+    const std::string whole = Eight(32, 32);
+    const auto patched = [&](std::size_t at, std::initializer_list<unsigned char> bytes) {
+        std::string b = whole;
+        for (const unsigned char v : bytes) b[at++] = static_cast<char>(v);
+        return b;
+    };
+    // In the 40-byte info header after the 14-byte file header: planes at 26, bits at 28, compression at
+    // 30, colours used at 46.
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reason;  // the start of the check's message; null: readable
+    } cases[] = {
+        {"whole", whole, nullptr},
+        {"no colour planes", patched(26, {0, 0}), "the header gives 0 colour planes; a bitmap has one"},
+        {"two colour planes", patched(26, {2, 0}), "the header gives 2 colour planes"},
+        {"300 colours on 8 bits", patched(46, {0x2C, 0x01, 0, 0}), "the palette gives 300 colours; a bitmap of 8 bits"},
+        {"bit fields on 8 bits", patched(30, {3, 0, 0, 0}), "bit fields are for 16- and 32-bit pixels, not 8-bit ones"},
+        {"7 bits a pixel", patched(28, {7, 0}), "the header gives 7 bits a pixel"},
+        {"pixels cut short", whole.substr(0, whole.size() - 1), "the bitmap is cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<rm::Texture> texture;
+        const rm::Result loaded = rm::Texture::FromBitmapBytes({c.bytes.begin(), c.bytes.end()}, "tex.bmp", &texture);
+        std::vector<GameFinding> unreadable;
+        for (const GameFinding& f : CheckTextureBytes(Bytes(c.bytes), "tex.bmp"))
+            if (f.id == "texture-unreadable") unreadable.push_back(f);
+        EXPECT_EQ(rm::Succeeded(loaded), c.reason == nullptr);
+        ASSERT_EQ(unreadable.size(), c.reason ? 1u : 0u) << Listed(unreadable);
+        if (c.reason) {
+            EXPECT_EQ(unreadable[0].message.rfind(c.reason, 0), 0u) << unreadable[0].message;
+            EXPECT_EQ(unreadable[0].severity, Severity::Error);
+        }
     }
 }
 
