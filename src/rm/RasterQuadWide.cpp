@@ -12,8 +12,13 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 
+#if defined(__clang__)
+// Clang has no GCC target pragmas: the same for every function defined from here to the pop.
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 // Internal linkage here: compiled for AVX2 in this file alone.
 #include "rm/RasterCoverage.h"
 
@@ -216,7 +221,11 @@ void DrawPlainTriangleEight(const TrianglePrim& p, const RasterTarget& target, c
 }
 
 }  // namespace rm::raster
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #else
 namespace rm::raster {

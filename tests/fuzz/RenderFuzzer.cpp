@@ -1,4 +1,4 @@
-// libFuzzer target for the render path: a skin the reader accepts, placed on a standard skeleton and
+// libFuzzer target for the render path: a skin the reader accepts (text or binary mesh), placed on a standard skeleton and
 // drawn into a 64 x 48 viewport with every fill, shade and lighting mode. The input's last three bytes
 // choose yaw, pitch (1.5 degree steps) and switches: skeleton, pose mode, filtering, dither, colour
 // model, a translucent group, a point and a spot light, the backdrop. Nothing may reach an undefined
@@ -17,6 +17,7 @@
 #include "rm/Texture.h"
 #include "scene/DefaultScene.h"
 #include "skeleton/StandardSkeletons.h"
+#include "skin/BmfReader.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
 #include "ui/ErrorBox.h"
@@ -66,11 +67,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
-    // The reader ignores what follows the vertices, so the last bytes steer without changing the skin.
+    // The text reader ignores what follows the vertices, so the last bytes steer without changing the skin;
+    // a binary mesh ends at its last vertex, and is read without them when it does not read with them.
     const float yaw = float(data[size - 3]) * 1.5f, pitch = float(data[size - 2]) * 1.5f;
     const std::uint8_t switches = data[size - 1];
-    auto record = skin::ParseSkinText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.skn");
-    if (!record) return 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    skin::ParsedSkin parsed = skin::TryParseSkinBytes(bytes, "fuzz.skn");
+    if (!parsed.record && skin::LooksLikeBinaryMesh(bytes)) parsed = skin::TryParseSkinBytes(bytes.substr(0, size - 3), "fuzz.bmf");
+    if (!parsed.record) return 0;
+    std::unique_ptr<skin::SkinRecord> record = std::move(parsed.record);
     skin::UseStandardSkeleton(*record, (switches & kChild) == 0);
     record->poseMode = (switches & kPose) ? 1 : 0;
     skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
