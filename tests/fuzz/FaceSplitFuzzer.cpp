@@ -7,35 +7,28 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "skeleton/StandardSkeletons.h"
 #include "skin/FaceSplit.h"
-#include "skin/BmfReader.h"
+#include "FuzzSkin.h"
 #include "skin/SknReader.h"
 #include "skin/SknWriter.h"
 #include "skin/VertexSkinning.h"
-#include "ui/ErrorBox.h"
 
 namespace {
 
-void Require(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzz::Require;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    skel::buildSkeletons();
-    ui::SetErrorPresenter([](const std::string&, const std::string&) {});
+    fuzz::StartSkinTarget();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    skin::ParsedSkin parsed = skin::TryParseSkinBytes(bytes, "fuzz.skn");
-    if (!parsed.record && skin::LooksLikeBinaryMesh(bytes)) parsed = skin::TryParseSkinBytes(bytes.substr(0, size - 1), "fuzz.bmf");
-    if (!parsed.record) return 0;
-    skin::SkinRecord& r = *parsed.record;
+    const std::unique_ptr<skin::SkinRecord> record = fuzz::AcceptedSkin(data, size, 1);
+    if (!record) return 0;
+    skin::SkinRecord& r = *record;
     const std::uint8_t pick = data[size - 1];
     // 0 .. boneCount - 1 a bone, boneCount "All", above it "None".
     r.selection = pick % (r.boneCount + 2);

@@ -17,11 +17,11 @@
 #include "rm/Texture.h"
 #include "scene/DefaultScene.h"
 #include "skeleton/StandardSkeletons.h"
-#include "skin/BmfReader.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
 #include "ui/ErrorBox.h"
 #include "FuzzScene.h"
+#include "FuzzSkin.h"
 
 namespace {
 
@@ -71,11 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a binary mesh ends at its last vertex, and is read without them when it does not read with them.
     const float yaw = float(data[size - 3]) * 1.5f, pitch = float(data[size - 2]) * 1.5f;
     const std::uint8_t switches = data[size - 1];
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    skin::ParsedSkin parsed = skin::TryParseSkinBytes(bytes, "fuzz.skn");
-    if (!parsed.record && skin::LooksLikeBinaryMesh(bytes)) parsed = skin::TryParseSkinBytes(bytes.substr(0, size - 3), "fuzz.bmf");
-    if (!parsed.record) return 0;
-    std::unique_ptr<skin::SkinRecord> record = std::move(parsed.record);
+    std::unique_ptr<skin::SkinRecord> record = fuzz::AcceptedSkin(data, size, 3);
+    if (!record) return 0;
     skin::UseStandardSkeleton(*record, (switches & kChild) == 0);
     record->poseMode = (switches & kPose) ? 1 : 0;
     skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));

@@ -8,40 +8,32 @@
 
 #include "image/BmpFile.h"
 #include "image/UvTemplate.h"
-#include "skeleton/StandardSkeletons.h"
-#include "skin/BmfReader.h"
+#include "FuzzSkin.h"
 #include "skin/SknReader.h"
-#include "ui/ErrorBox.h"
 
 namespace {
 
-void Require(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzz::Require;
 
 constexpr int kSides[] = {16, 64, 128};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    skel::buildSkeletons();
-    ui::SetErrorPresenter([](const std::string&, const std::string&) {});
+    fuzz::StartSkinTarget();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    skin::ParsedSkin parsed = skin::TryParseSkinBytes(bytes, "fuzz.skn");
-    // A binary mesh ends at its last vertex: its steering bytes are taken off first.
-    if (!parsed.record && skin::LooksLikeBinaryMesh(bytes)) parsed = skin::TryParseSkinBytes(bytes.substr(0, size - 2), "fuzz.bmf");
-    if (!parsed.record) return 0;
+    const std::unique_ptr<skin::SkinRecord> record = fuzz::AcceptedSkin(data, size, 2);
+    if (!record) return 0;
     const std::uint8_t pick = data[size - 1], tint = data[size - 2];
     const int width = kSides[pick % 3], height = kSides[(pick / 3) % 3];
     image::UvColors colors;
     colors.line = 0x00010101u * tint;
     colors.fill = 0x00FFFFFFu ^ colors.line;
-    const std::optional<image::UvRaster> raster = image::MakeUvTemplate(*parsed.record, width, height, colors);
+    const std::optional<image::UvRaster> raster = image::MakeUvTemplate(*record, width, height, colors);
     Require(raster.has_value());
     const image::IndexedImage indexed = image::UvIndexedImage(*raster, colors);
     Require(indexed.width == width && indexed.height == height);
