@@ -1,6 +1,5 @@
 // plindra-cli export SKIN|CHAR -o OUT.glb|OUT.gltf: a skin, or every skin of a character's suit, on the
 // standard skeleton as a glTF 2.0 asset.
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <memory>
@@ -9,12 +8,16 @@
 
 #include "archive/ArchiveMember.h"
 #include "character/CharacterIo.h"
+#include "cli/SkillInput.h"
+#include "cli/SkillPlayback.h"
+#include "doc/SkillLibrary.h"
 #include "character/Tones.h"
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
 #include "cli/Report.h"
 #include "interop/GltfExport.h"
 #include "interop/GltfTexture.h"
+#include "interop/SkillAnimation.h"
 #include "interop/SuitSkins.h"
 #include "skin/GameCheck.h"
 #include "skin/InputFile.h"
@@ -29,6 +32,9 @@ struct ExportOptions {
     std::string input, output, texture, warp, suit, tone = "lgt";
     bool child = false;
     bool noTexture = false;
+    std::vector<std::string> skills;
+    bool allSkills = false;
+    std::string anim;
 };
 
 // The bitmap at path (a file or ARCHIVE.far:ENTRY) as a picture; ends the command when it does not read.
@@ -60,11 +66,33 @@ QImage ChooseTexture(const ExportOptions& o, const skin::SkinRecord& record) {
     return {};
 }
 
-// A character file by its name: .cmx or .cmx.bcf, in any case (a skin file is never named so).
-bool IsCharacterPath(std::string path) {
-    for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    auto ends = [&](std::string_view e) { return path.size() >= e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0; };
-    return ends(".cmx") || ends(".cmx.bcf");
+// The names of every skill where --skill would look for one.
+std::vector<std::string> AllSkillNames(const ExportOptions& o) {
+    std::vector<std::string> files;
+    if (o.anim.empty()) files = doc::SkillFiles(o.input, {});
+    else if (doc::IsArchivePath(o.anim)) {
+        std::string problem;
+        files = doc::ArchiveSkillFiles(o.anim, &problem);
+        if (!problem.empty()) Fail(o.anim, problem);
+    } else
+        files.push_back(o.anim);
+    std::vector<std::string> passedOver;
+    std::vector<std::string> names;
+    for (const doc::SkillListing& s : doc::ListSkills(files, &passedOver)) names.push_back(s.name);
+    for (const std::string& p : passedOver) Report("", "passed over: " + p);
+    if (names.empty()) Fail(o.anim.empty() ? o.input : o.anim, "no skills found for --all-skills");
+    return names;
+}
+
+// The skills asked for, each played in place over its frames on skeleton.
+std::vector<interop::ExportAnimation> Animations(const ExportOptions& o, const skel::Skeleton& skeleton) {
+    std::vector<std::string> names = o.allSkills ? AllSkillNames(o) : o.skills;
+    std::vector<interop::ExportAnimation> out;
+    for (const std::string& name : names) {
+        const FoundSkill found = FindSkillOrFail(name, o.anim, o.input, skeleton);
+        out.push_back(interop::AnimationOfSkill(found.clip, skeleton, SkillFrameCount(found.clip)));
+    }
+    return out;
 }
 
 // Writes the file the export made, or ends the command with why it was not made.
@@ -98,7 +126,7 @@ void ExportCharacter(const ExportOptions& o, interop::GltfContainer container) {
         records.push_back(&r);
     }
     const skel::Skeleton& skeleton = o.child ? skel::ChildSkeleton : skel::AdultSkeleton;
-    WriteExport(o, interop::ExportGltf(skins, skeleton, o.child, container), records);
+    WriteExport(o, interop::ExportGltf(skins, skeleton, o.child, container, Animations(o, skeleton)), records);
 }
 
 }  // namespace
@@ -124,11 +152,17 @@ void AddExportCommand(CLI::App& app) {
     sub->add_option("--texture", options->texture, "For a skin: the texture bitmap (default: the one the skin names, beside it)");
     sub->add_flag("--no-texture", options->noTexture, "Export without a texture");
     sub->add_flag("--child", options->child, "Place on the child skeleton instead of the adult one");
+    CLI::Option* skill =
+        sub->add_option("--skill", options->skills, "Add the skill NAME as an animation (30 frames a second); repeatable");
+    sub->add_flag("--all-skills", options->allSkills, "Add every skill found as an animation")->excludes(skill);
+    sub->add_option("--anim", options->anim,
+                    "Where the skills are: a character file, or a FAR archive of them (default: the character files "
+                    "and archives beside the input)");
     sub->add_option("--warp", options->warp, "For a skin: apply this warp file (*.wrp) first; its warps are baked in");
     sub->callback([options] {
         interop::GltfContainer container{};
         (void)interop::ContainerOfName(options->output, &container);
-        if (IsCharacterPath(options->input)) {
+        if (doc::IsCharacterPath(options->input)) {
             if (!options->texture.empty() || !options->warp.empty())
                 Fail(options->input, "--texture and --warp are for a skin; a suit's skins bring their own");
             ExportCharacter(*options, container);
@@ -138,7 +172,9 @@ void AddExportCommand(CLI::App& app) {
         skin::UseStandardSkeleton(*record, !options->child);
         if (!options->warp.empty()) ApplyWarpFileOrFail(*record, options->warp);
         const interop::ExportSkin skins[] = {{record.get(), ChooseTexture(*options, *record)}};
-        WriteExport(*options, interop::ExportGltf(skins, *record->skeleton, options->child, container), {record.get()});
+        WriteExport(*options,
+                    interop::ExportGltf(skins, *record->skeleton, options->child, container, Animations(*options, *record->skeleton)),
+                    {record.get()});
     });
 }
 

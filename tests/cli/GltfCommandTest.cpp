@@ -73,6 +73,25 @@ TEST_F(GltfCommands, ACharacterFileExportsItsSuit) {
     EXPECT_NE(warped.err.find("for a skin"), std::string::npos) << warped.err;
 }
 
+// Skills beside the skin go in as animations, one each, named as the skills are.
+TEST_F(GltfCommands, SkillsGoInAsAnimations) {
+    const Outcome one = Cli("export " + Sample("adult-body.skn") + " -o " + Q(Path("wave.glb")) + " --skill a2o-wave");
+    ASSERT_EQ(one.status, 0) << one.err;
+    const std::string wave = Slurp(Path("wave.glb"));
+    EXPECT_NE(wave.find("\"animations\""), std::string::npos);
+    EXPECT_NE(wave.find("\"a2o-wave\""), std::string::npos);
+    EXPECT_EQ(wave.find("\"a2o-walk\""), std::string::npos);
+    const Outcome all = Cli("export " + Sample("adult-body.skn") + " -o " + Q(Path("all.gltf")) + " --all-skills");
+    ASSERT_EQ(all.status, 0) << all.err;
+    const std::string both = Slurp(Path("all.gltf"));
+    EXPECT_NE(both.find("\"a2o-walk\""), std::string::npos);
+    EXPECT_NE(both.find("\"a2o-wave\""), std::string::npos);
+    const Outcome missing = Cli("export " + Sample("adult-body.skn") + " -o " + Q(Path("none.glb")) + " --skill nope");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no skill named nope"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(Path("none.glb")));
+}
+
 TEST_F(GltfCommands, ExportRefusesOtherOutputsAndLeavesNothing) {
     const Outcome wrong = Cli("export " + Sample("head.skn") + " -o " + Q(Path("head.obj")));
     EXPECT_EQ(wrong.status, 2);

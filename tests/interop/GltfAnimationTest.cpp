@@ -2,10 +2,10 @@
 // chained down the nodes, is our own pose at that frame mirrored, scaled and lifted as the nodes are.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "GltfFixtures.h"
-#include "interop/GltfSpace.h"
+#include "GltfPose.h"
+#include "anim/PosedFigure.h"
+#include "doc/SkillLibrary.h"
+#include "interop/SkillAnimation.h"
 #include "skin/SaveFile.h"
 
 namespace interop::test {
@@ -14,10 +14,10 @@ namespace {
 constexpr int kLArm = 19;
 constexpr std::size_t kFrames = 12;
 
-// Frame f turns L_ARM by f * 9 degrees about x and f * 4 about z, and moves ROOT up and forward.
+// Frame f turns L_ARM by f * 9 degrees about x and f * 4 about z, and moves and turns ROOT.
 struct TestSkill {
     ExportAnimation animation;
-    std::vector<skel::Skeleton> moved;                   // per frame: ROOT's translation moved
+    std::vector<skel::Skeleton> moved;                    // per frame: ROOT's translation moved
     std::vector<std::array<skel::PoseTriple, 29>> poses;  // per frame
 };
 
@@ -45,16 +45,6 @@ TestSkill MakeSkill(const skel::Skeleton& rest) {
     return s;
 }
 
-// Our world matrix of a bone (row vectors) as the glTF joint's: mirrored, scaled, lifted.
-Rigid Expected(const skel::Matrix4& w, double lift) {
-    Rigid m;
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j) m.r[i][j] = ((i == 2) != (j == 2) ? -1 : 1) * double(w.m[j][i]);
-    m.t = ToJointSpace({w.m[3][0], w.m[3][1], w.m[3][2]});
-    m.t[1] += lift;
-    return m;
-}
-
 TEST(GltfAnimation, EachFramesPoseIsOurPoseAtThatFrame) {
     for (bool adult : {true, false}) {
         const skel::Skeleton& rest = adult ? skel::AdultSkeleton : skel::ChildSkeleton;
@@ -66,46 +56,14 @@ TEST(GltfAnimation, EachFramesPoseIsOurPoseAtThatFrame) {
         ASSERT_TRUE(file) << file.error;
         const tinygltf::Model m = Parse(file.bytes);
         ASSERT_EQ(m.animations.size(), 1u);
-        const tinygltf::Animation& a = m.animations[0];
-        EXPECT_EQ(a.name, "wave");
-        EXPECT_EQ(a.channels.size(), 3u);  // ROOT's two and L_ARM's rotation
-        const double lift = m.asset.extras.Get(kExtrasKey).Get("lift").GetNumberAsDouble();
+        EXPECT_EQ(m.animations[0].name, "wave");
+        EXPECT_EQ(m.animations[0].channels.size(), 3u);  // ROOT's two and L_ARM's rotation
         for (std::size_t f = 0; f < kFrames; ++f) {
-            // Each node at its rest values, or its channel's key f.
-            std::vector<Quatd> rotation(m.nodes.size());
-            std::vector<Vec3d> translation(m.nodes.size());
-            for (std::size_t n = 0; n < 29; ++n) {
-                const auto& q = m.nodes[n].rotation;
-                const auto& t = m.nodes[n].translation;
-                rotation[n] = {q[0], q[1], q[2], q[3]};
-                translation[n] = {t[0], t[1], t[2]};
-            }
-            for (const tinygltf::AnimationChannel& c : a.channels) {
-                const tinygltf::AnimationSampler& s = a.samplers[static_cast<std::size_t>(c.sampler)];
-                EXPECT_EQ(s.interpolation, "LINEAR");
-                const AccessorValues times = ReadAccessor(m, s.input, 1);
-                ASSERT_EQ(times.count, kFrames);
-                EXPECT_NEAR(times.At(f, 0), double(f) / 30, 1e-6);
-                const auto node = static_cast<std::size_t>(c.target_node);
-                if (c.target_path == "rotation") {
-                    const AccessorValues v = ReadAccessor(m, s.output, 4);
-                    rotation[node] = {v.At(f, 0), v.At(f, 1), v.At(f, 2), v.At(f, 3)};
-                } else {
-                    const AccessorValues v = ReadAccessor(m, s.output, 3);
-                    translation[node] = {v.At(f, 0), v.At(f, 1), v.At(f, 2)};
-                }
-            }
-            std::vector<Rigid> world(29);
+            const std::vector<Rigid> world = JointWorldsAt(m, m.animations[0], f, rest);
             for (std::size_t k = 0; k < 29; ++k) {
-                const Rigid local = RigidOf(rotation[k], translation[k]);
-                world[k] = rest[k].parent < 0 ? local : world[static_cast<std::size_t>(rest[k].parent)].Then(local);
-                const Rigid want =
-                    Expected(skel::BoneWorldMatrix(skill.moved[f], static_cast<int>(k), skill.poses[f].data(), true), lift);
-                for (std::size_t i = 0; i < 3; ++i) {
-                    for (std::size_t j = 0; j < 3; ++j)
-                        ASSERT_NEAR(world[k].r[i][j], want.r[i][j], 1e-4) << rest[k].name << " frame " << f;
-                    ASSERT_NEAR(world[k].t[i], want.t[i], 1e-4) << rest[k].name << " frame " << f;
-                }
+                const Rigid want = GltfWorldOf(
+                    skel::BoneWorldMatrix(skill.moved[f], static_cast<int>(k), skill.poses[f].data(), true), LiftOf(m));
+                ASSERT_EQ(RigidDifference(world[k], want, 1e-4), "") << rest[k].name << " frame " << f;
             }
         }
         const std::string path = testing::TempDir() + "/animated.glb";
@@ -113,6 +71,41 @@ TEST(GltfAnimation, EachFramesPoseIsOurPoseAtThatFrame) {
         const Verdict v = Validate({path});
         EXPECT_TRUE(v.valid) << v.output;
     }
+}
+
+// The sample skills as the program plays them: the pose at frame N in the file is the program's at N.
+TEST(GltfAnimation, ASamplesSkillAtFrameNIsTheProgramsPoseAtN) {
+    const skel::Skeleton& rest = skel::AdultSkeleton;
+    auto body = ReadSkin(SamplePath("adult-body.skn"));
+    std::vector<ExportAnimation> animations;
+    std::vector<anim::SkillClip> clips;
+    for (const char* name : {"a2o-walk", "a2o-wave"}) {
+        doc::SkillLoad loaded = doc::LoadSkill(SamplePath("walk-skills.cmx"), name, SamplePath("adult-body.skn"), rest);
+        ASSERT_TRUE(loaded.skill) << loaded.refusal;
+        clips.push_back(loaded.skill->clip);
+        animations.push_back(AnimationOfSkill(clips.back(), rest, clips.back().frameCount));
+    }
+    const ExportSkin skins[] = {{body.get(), {}}};
+    const GltfFile file = ExportGltf(skins, rest, false, GltfContainer::Binary, animations);
+    ASSERT_TRUE(file) << file.error;
+    const tinygltf::Model m = Parse(file.bytes);
+    ASSERT_EQ(m.animations.size(), 2u);
+    for (std::size_t s = 0; s < clips.size(); ++s) {
+        EXPECT_EQ(m.animations[s].name, clips[s].name);
+        for (int n : {0, 1, clips[s].frameCount / 2, clips[s].frameCount - 1}) {
+            const anim::LocalPose pose =
+                anim::SampleSkill(clips[s], anim::FramePosition(clips[s], n * anim::kFrameMs, true), {true, false});
+            const auto ours = anim::WorldMatrices(anim::PoseSkeleton(rest, pose, anim::RootHeight(rest)));
+            const std::vector<Rigid> theirs = JointWorldsAt(m, m.animations[s], static_cast<std::size_t>(n), rest);
+            for (std::size_t k = 0; k < 29; ++k)
+                ASSERT_EQ(RigidDifference(theirs[k], GltfWorldOf(ours[k], LiftOf(m)), 1e-4), "")
+                    << clips[s].name << " frame " << n << " " << rest[k].name;
+        }
+    }
+    const std::string path = testing::TempDir() + "/skills.glb";
+    ASSERT_TRUE(skin::SaveFileAtomically(path, file.bytes));
+    const Verdict v = Validate({path});
+    EXPECT_TRUE(v.valid) << v.output;
 }
 
 }  // namespace
