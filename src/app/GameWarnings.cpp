@@ -72,6 +72,8 @@ QString GameWarnings::IndicatorTip(const std::vector<skin::GameFinding>& finding
 }
 
 void GameWarnings::Show(std::vector<skin::GameFinding> findings) {
+    // The button lists what the game would refuse; notes are of this program's own limits.
+    std::erase_if(findings, [](const skin::GameFinding& f) { return f.severity == skin::Severity::Note; });
     findings_ = std::move(findings);
     if (list_) FillList();
     if (!indicator_) return;

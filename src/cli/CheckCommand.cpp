@@ -38,7 +38,10 @@ struct Checked {
 
 Checked Count(std::string path, const char* kind, std::vector<skin::GameFinding> findings) {
     Checked c{std::move(path), kind, std::move(findings)};
-    for (const skin::GameFinding& f : c.findings) ++(f.severity == skin::Severity::Error ? c.errors : c.warnings);
+    for (const skin::GameFinding& f : c.findings) {
+        if (f.severity == skin::Severity::Error) ++c.errors;
+        if (f.severity == skin::Severity::Warning) ++c.warnings;
+    }
     return c;
 }
 

@@ -176,7 +176,7 @@ void CheckUvs(const SkinRecord& r, Findings& out) {
 
 void CheckCounts(const SkinRecord& r, Findings& out) {
     if (r.vertexCount >= kGameCheckVertexLimit)
-        out.Add(Severity::Warning, "vertex-count",
+        out.Add(Severity::Note, "vertex-count",
                 "%u vertices; from %u on, face splitting no longer works on the skin: keep it under %u",
                 r.vertexCount, kGameCheckVertexLimit, kGameCheckVertexLimit);
 }
@@ -240,7 +240,14 @@ ReadSkin ReadFile(const std::string& path) {
 
 }  // namespace
 
-const char* SeverityName(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
+const char* SeverityName(Severity severity) {
+    switch (severity) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Note: return "note";
+    }
+    return "note";
+}
 
 bool HasError(const std::vector<GameFinding>& findings) {
     return std::any_of(findings.begin(), findings.end(), [](const GameFinding& f) { return f.severity == Severity::Error; });

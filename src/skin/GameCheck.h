@@ -12,7 +12,9 @@
 
 namespace skin {
 
-enum class Severity { Warning, Error };
+// A note is none of the game's rules: a limit of this program's own (face splitting), said for the user's
+// sake; it counts as neither an error nor a warning.
+enum class Severity { Warning, Error, Note };
 
 struct GameFinding {
     std::string id;    // short and stable, for scripts: "skin-name", "texture-rle", ...
@@ -29,7 +31,7 @@ inline constexpr float kGameCheckUvMargin = 0.5f;
 inline constexpr std::uint32_t kGameTextureMinSide = 32;
 inline constexpr std::uint32_t kGameTextureMaxSide = 256;  // larger: only the newer editions take them
 
-[[nodiscard]] const char* SeverityName(Severity severity);  // "error", "warning"
+[[nodiscard]] const char* SeverityName(Severity severity);  // "error", "warning", "note"
 [[nodiscard]] bool HasError(const std::vector<GameFinding>& findings);
 
 // The findings of a skin as read: its first line against the file's base name, its bones against the

@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 
 const skin::GameFinding kError{"unknown-bone", "a.skn", skin::Severity::Error, "bone \"TAIL\" is not a bone"};
 const skin::GameFinding kWarning{"uv-range", "a.skn", skin::Severity::Warning, "far outside 0..1"};
+const skin::GameFinding kNote{"vertex-count", "a.skn", skin::Severity::Note, "2000 vertices"};
 
 std::array<QRect, ui::kStatusPaneCount> PaneGeometry(const app::QtStatusBar& panes) {
     std::array<QRect, ui::kStatusPaneCount> g;
@@ -58,6 +59,8 @@ TEST(GameWarnings, TheButtonIsThereOnlyWithFindingsAndLeavesThePanesAsTheyWere) 
     const Case cases[] = {
         {{kError, kWarning}, "1 error", "What the game would refuse: 1 error, 1 warning. Click for the list."},
         {{kWarning, kWarning}, "2 warnings", "What the game would refuse: 0 errors, 2 warnings. Click for the list."},
+        // A note is of our own limits, not the game's: it is not counted.
+        {{kWarning, kNote}, "1 warning", "What the game would refuse: 0 errors, 1 warning. Click for the list."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -77,6 +80,8 @@ TEST(GameWarnings, TheButtonIsThereOnlyWithFindingsAndLeavesThePanesAsTheyWere) 
     EXPECT_EQ(warnings.Indicator()->geometry().right(), (1000 >> 2) - 2);
     EXPECT_EQ(PaneGeometry(panes)[0].right(), (1000 >> 2) - 1);
 
+    warnings.Show({kNote});
+    EXPECT_FALSE(warnings.Indicator()->isVisible()) << "notes alone show no button";
     warnings.Show({});
     EXPECT_FALSE(warnings.Indicator()->isVisible());
 }

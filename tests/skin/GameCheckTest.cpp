@@ -110,8 +110,9 @@ TEST(GameCheck, EachFaultOfASkinFileGivesItsOneFinding) {
          "no-final-newline", Severity::Warning},
         {"ends in CR LF", "body.skn", SkinText().Str().substr(0, SkinText().Str().size() - 1) + "\r\n", nullptr,
          Severity::Warning},
+        // Face splitting's limit, not the game's: a note.
         {"as many vertices as face splitting takes", "body.skn", DenseSkin(kGameCheckVertexLimit), "vertex-count",
-         Severity::Warning},
+         Severity::Note},
         {"one vertex fewer", "body.skn", DenseSkin(kGameCheckVertexLimit - 1), nullptr, Severity::Warning},
         // "0.4" of the second vertex with its "." turned into a line break: "0" and "4" are two numbers, and
         // every value after them is read one place late; the last one is left over.
