@@ -14,6 +14,7 @@
 
 #include "../support/FullDisk.h"
 #include "CliRun.h"
+#include "skin/CmxWriter.h"
 #include "archive/FarArchive.h"
 
 namespace {
@@ -109,11 +110,13 @@ TEST_F(CliOnAFullDisk, ApplyWithRoomForTheSkinOnlyFailsOnTheCharacterFile) {
     const std::string args = "apply " + cli_test::Data("three-bones.skn") + " --warp " + cli_test::Data("shape.wrp") +
                              " -o " + Quoted(*disk / "xskin-p2-body.skn");
     // A page is the least a tmpfs hands out; the skin is smaller.
-    const Outcome r = RunFull({{"p2.cmx", "old character\r\n"}}, args, disk->BlockSize());
+    // The skin's own character file from an earlier save, which this one may replace.
+    const std::string own = skin::CmxText("xskin-p2-body", "PELVIS");
+    const Outcome r = RunFull({{"p2.cmx", own}}, args, disk->BlockSize());
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find((*disk / "p2.cmx").string()), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(kFull), std::string::npos) << r.err;
-    EXPECT_EQ(test::FullDisk::Read(*disk / "p2.cmx"), "old character\r\n");
+    EXPECT_EQ(test::FullDisk::Read(*disk / "p2.cmx"), own);
     EXPECT_GT(fs::file_size(*disk / "xskin-p2-body.skn"), 0u);
     EXPECT_EQ(disk->Names(), (std::set<std::string>{"p2.cmx", "xskin-p2-body.skn"}));
 }

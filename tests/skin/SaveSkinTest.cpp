@@ -97,11 +97,27 @@ TEST_F(SaveSkinTest, ASkinOfOneBoneNamesThatBoneInItsCharacterFile) {
     EXPECT_EQ(Read(dir / "h01.cmx"), CmxText("xskin-h01-HEAD-HEAD", "HEAD"));
 }
 
-TEST_F(SaveSkinTest, TwoSkinsOfOneRootNameShareTheirCharacterFile) {
+// Skins of one root name would share a character file: the second save keeps the first skin's and says
+// why; saving a skin again replaces its own, and a character file of the game's (many lines) is never
+// replaced.
+TEST_F(SaveSkinTest, ACharacterFileThatNamesAnotherSkinIsNotReplaced) {
     ASSERT_TRUE(SaveSkin(*record, (dir / "xskin-b1-one.skn").string(), true));
-    ASSERT_TRUE(SaveSkin(*record, (dir / "xskin-b1-two.skn").string(), true));
-    EXPECT_EQ(Read(dir / "b1.cmx"), CmxText("xskin-b1-two", "PELVIS"));
+    const SkinSaveOutcome second = SaveSkin(*record, (dir / "xskin-b1-two.skn").string(), true);
+    EXPECT_TRUE(second) << "the skin itself is saved";
+    EXPECT_EQ(second.cmxPath, (dir / "b1.cmx").string());
+    EXPECT_NE(second.cmxError.find("names the skin xskin-b1-one, not xskin-b1-two"), std::string::npos) << second.cmxError;
+    EXPECT_NE(second.cmxError.find("root b1"), std::string::npos) << second.cmxError;
+    EXPECT_EQ(Read(dir / "b1.cmx"), CmxText("xskin-b1-one", "PELVIS"));
     EXPECT_EQ(Entries(), 3u);
+
+    const SkinSaveOutcome again = SaveSkin(*record, (dir / "XSKIN-B1-ONE.skn").string(), true);
+    EXPECT_TRUE(again.cmxError.empty()) << again.cmxError;
+
+    const std::string game = std::string(kCharacterFileComment) + "\r\nversion 300\r\n0\r\n2\r\nsuit\r\n";
+    Write(dir / "g1.cmx", game);
+    const SkinSaveOutcome over = SaveSkin(*record, (dir / "xskin-g1-body.skn").string(), true);
+    EXPECT_NE(over.cmxError.find("is not one this program wrote"), std::string::npos) << over.cmxError;
+    EXPECT_EQ(Read(dir / "g1.cmx"), game);
 }
 
 TEST_F(SaveSkinTest, AFailedWriteLeavesTheOldFileAndTheRecordAndSaysWhy) {
