@@ -291,6 +291,7 @@ BuiltScene BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
     constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
     for (const Shown& s : shown) {
         scene::SelectObject(stage, s.mesh, s.frame);
+        // A skin opens in the bone colours, as the program shows it.
         if (o.select != "all") {
             s.record->selection = SelectorIndex(*s.record, o.select);
             skin::ColorSelection(*s.record);

@@ -41,7 +41,8 @@ struct RenderOptions {
     std::string filter = "bilinear";
     int depth = 32;
     std::string backdrop;
-    std::string select = "all";
+    // Untinted: a render is a picture of the skin; the bone colours are "all".
+    std::string select = "none";
     std::string suit;      // of a character file; empty: the first
     std::string tone = "lgt";
     std::string skeleton;  // a character file whose skeleton the skins stand on

@@ -457,15 +457,15 @@ TEST_F(RenderCommand, SceneOptionsChangeThePicture) {
 }
 
 // --select colours the vertices as the bone selector's choice does: a bone red over the untinted texture,
-// "none" untinted, "all" (the default) in the bone colours.
+// "none" (the default: a render is a picture of the skin) untinted, "all" in the bone colours.
 TEST_F(RenderCommand, SelectColoursTheChosenBone) {
     const std::string body = Sample("adult-body.skn") + " --size 120x160 --fit --no-marker --unlit";
     auto render = [&](const std::string& select) { return Picture(body + " " + select); };
     auto red = [](const QImage& img) {
         return CountPixels(img, [](QRgb c) { return qRed(c) > 120 && qGreen(c) < qRed(c) / 3 && qBlue(c) < qRed(c) / 3; });
     };
-    const QImage all = render(""), none = render("--select none"), arm = render("--select l_arm1");
-    EXPECT_EQ(render("--select all"), all);
+    const QImage all = render("--select all"), none = render("--select none"), arm = render("--select l_arm1");
+    EXPECT_EQ(render(""), none);
     EXPECT_NE(none, all);
     EXPECT_EQ(red(none), 0) << "the sample's texture has no pure red";
     EXPECT_GT(red(arm), 40) << "the upper arm turns red";
@@ -565,30 +565,31 @@ QImage DiffImage(const QImage& actual, const QImage& expected) {
     return diff;
 }
 
+// The baselines show the skins in the bone colours, as the program shows a skin freshly opened.
 struct Case {
     const char* name;  // of the baseline, tests/data/render/<name>.png
     const char* skin;  // a sample
     const char* options;
 };
 constexpr Case kCases[] = {
-    {"head", "head.skn", "--size 320x240"},
-    {"adult-body", "adult-body.skn", "--size 160x120"},
-    {"adult-body-wireframe", "adult-body.skn", "--size 160x120 --fill wireframe"},
-    {"adult-body-unlit", "adult-body.skn", "--size 160x120 --unlit"},
-    {"adult-body-phong-turned", "adult-body.skn", "--size 160x120 --shade phong --yaw 35 --pitch 10"},
-    {"child-body", "child-body.skn", "--size 160x120 --child"},
-    {"adult-body-box", "adult-body.skn", "--size 160x120 --box"},
+    {"head", "head.skn", "--size 320x240 --select all"},
+    {"adult-body", "adult-body.skn", "--size 160x120 --select all"},
+    {"adult-body-wireframe", "adult-body.skn", "--size 160x120 --fill wireframe --select all"},
+    {"adult-body-unlit", "adult-body.skn", "--size 160x120 --unlit --select all"},
+    {"adult-body-phong-turned", "adult-body.skn", "--size 160x120 --shade phong --yaw 35 --pitch 10 --select all"},
+    {"child-body", "child-body.skn", "--size 160x120 --child --select all"},
+    {"adult-body-box", "adult-body.skn", "--size 160x120 --box --select all"},
     // At the tool's display depth of 32 bits the mono model has 256 shades, as many as RGB: with white lights
     // it differs from RGB by a level here and there, too little to tell the adult body's baselines apart.
-    {"head-mono-dither", "head.skn", "--size 160x120 --color-model mono --dither"},
+    {"head-mono-dither", "head.skn", "--size 160x120 --color-model mono --dither --select all"},
     // A 1-bit display's 4 shades, banded and dithered.
-    {"head-mono-4-shades", "head.skn", "--size 160x120 --fit --color-model mono --depth 1"},
-    {"head-mono-4-shades-dither", "head.skn", "--size 160x120 --fit --color-model mono --depth 1 --dither"},
+    {"head-mono-4-shades", "head.skn", "--size 160x120 --fit --color-model mono --depth 1 --select all"},
+    {"head-mono-4-shades-dither", "head.skn", "--size 160x120 --fit --color-model mono --depth 1 --dither --select all"},
     // Each light 3 units in front of the camera as the program starts it, lighting the fitted body.
-    {"adult-body-light-directional", "adult-body.skn", "--size 120x160 --fit --light directional"},
-    {"adult-body-light-parallel-point", "adult-body.skn", "--size 120x160 --fit --light parallel-point"},
-    {"adult-body-light-point", "adult-body.skn", "--size 120x160 --fit --light point"},
-    {"adult-body-light-spot", "adult-body.skn", "--size 120x160 --fit --light spot"},
+    {"adult-body-light-directional", "adult-body.skn", "--size 120x160 --fit --light directional --select all"},
+    {"adult-body-light-parallel-point", "adult-body.skn", "--size 120x160 --fit --light parallel-point --select all"},
+    {"adult-body-light-point", "adult-body.skn", "--size 120x160 --fit --light point --select all"},
+    {"adult-body-light-spot", "adult-body.skn", "--size 120x160 --fit --light spot --select all"},
 };
 
 }  // namespace baseline
