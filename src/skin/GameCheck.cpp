@@ -65,6 +65,9 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// The game's skins are named "xskin-..." (any case).
+bool FollowsGameNaming(std::string_view name) { return Lower(std::string(name.substr(0, 6))) == "xskin-"; }
+
 void CheckName(const SkinRecord& r, std::string_view file, Findings& out) {
     const std::string base = BaseName(file);
     if (r.skinName == base) return;
@@ -72,6 +75,12 @@ void CheckName(const SkinRecord& r, std::string_view file, Findings& out) {
         out.Add(Severity::Warning, "skin-name-case",
                 "the first line \"%s\" differs from the file name \"%s\" only in case; make them the same",
                 r.skinName.c_str(), base.c_str());
+    else if (FollowsGameNaming(r.skinName) && !FollowsGameNaming(base))
+        // The first line is the game's kind of name and the file's is not: the file is what was renamed.
+        out.Add(Severity::Error, "skin-name",
+                "the first line \"%s\" is not the file's name \"%s\"; the game finds a skin by it: rename the file "
+                "to \"%s%s\"",
+                r.skinName.c_str(), base.c_str(), r.skinName.c_str(), NamedPath(file).extension().string().c_str());
     else
         out.Add(Severity::Error, "skin-name",
                 "the first line \"%s\" is not the file's name \"%s\"; the game finds a skin by it: change the first "

@@ -186,6 +186,24 @@ TEST(GameCheck, MessagesNameWhatToChange) {
     EXPECT_NE(name[0].message.find("\"body\""), std::string::npos) << name[0].message;
     EXPECT_NE(name[0].message.find("\"other\""), std::string::npos) << name[0].message;
 
+    // Whichever of the two names follows the game's "xskin-" naming is the one to keep.
+    const struct {
+        const char* firstLine;
+        const char* file;
+        const char* advice;
+    } names[] = {
+        {"xskin-b001-PELVIS-BODY", "dir/body 2.skn", "rename the file to \"xskin-b001-PELVIS-BODY.skn\""},
+        {"xskin-b001-PELVIS-BODY", "dir/Xskin-b002.bmf", "change the first line to \"Xskin-b002\" or rename the file"},
+        {"body", "dir/xskin-b001.skn", "change the first line to \"xskin-b001\" or rename the file"},
+        {"XSKIN-b001", "dir/copy.skn", "rename the file to \"XSKIN-b001.skn\""},
+    };
+    for (const auto& n : names) {
+        const std::vector<GameFinding> f = CheckSkinBytes(
+            Bytes(With([&](SkinText& t) { t.header = std::string(n.firstLine) + "\nxskin-body\n"; }).Str()), n.file);
+        ASSERT_EQ(f.size(), 1u) << n.file;
+        EXPECT_NE(f[0].message.find(n.advice), std::string::npos) << f[0].message;
+    }
+
     const std::vector<GameFinding> order =
         CheckSkinBytes(Bytes(With([](SkinText& t) { t.bindings = "2\n0 0 3 -1 0\n1 2 1 0 1\n"; }).Str()), "body.skn");
     ASSERT_EQ(order.size(), 1u);
