@@ -105,7 +105,8 @@ void FrameLoop::Pass() {
         return;
     }
     if (idle) UpdateFrameMotion(session_);
-    if (!idle || changed_ || (app_.scene && TreeMoves(*app_.scene))) {
+    const bool animated = animation_ && animation_();
+    if (!idle || changed_ || animated || (app_.scene && TreeMoves(*app_.scene))) {
         changed_ = false;
         if (!RenderFrame(app_)) {
             ui::ErrorBox("Rendering failed.\n");

@@ -4,6 +4,7 @@
 // the scene by one tick. A pass renders only when something was handled or changed, or the scene moves;
 // otherwise the timer stops until input or a change wakes it, so an idle program draws nothing.
 #include <cstdint>
+#include <functional>
 
 #include <QObject>
 #include <QTimer>
@@ -38,6 +39,9 @@ public:
     // One pass, as a tick of the timer runs it.
     void Pass();
     [[nodiscard]] bool Running() const { return timer_.isActive(); }
+    // Asked on every pass whether something plays (a skill): while it says so, the pass draws and the loop
+    // keeps running; once it stops saying so, the loop sleeps as it does when idle.
+    void SetAnimation(std::function<bool()> advance) { animation_ = std::move(advance); }
     [[nodiscard]] std::uint64_t Renders() const { return renders_; }
 
 signals:
@@ -55,6 +59,7 @@ private:
     bool changed_ = true;
     bool finished_ = false;
     std::uint64_t renders_ = 0;
+    std::function<bool()> animation_;
 };
 
 }  // namespace app

@@ -18,6 +18,9 @@
 #include <QWindow>
 
 #include "app/CommandDispatch.h"
+#include <QShortcut>
+
+#include "app/AnimationPanel.h"
 #include "app/FrameLoop.h"
 #include "app/GameWarnings.h"
 #include "app/InputRouter.h"
@@ -152,6 +155,7 @@ bool Shell::Start(const ShellOptions& options) {
     resizeTimer_.setInterval(options.resizeDelayMs);
     loop_ = std::make_unique<FrameLoop>(session_, *view_, PassIntervalMs(*main_));
     connect(loop_.get(), &FrameLoop::Finished, qApp, &QCoreApplication::quit);
+    loop_->SetAnimation([this] { return animation_ && animation_->Advance(); });
     qApp->installEventFilter(this);
     ConnectInput();
 
@@ -189,6 +193,7 @@ void Shell::OpenFiles(const std::vector<FileOpening>& openings) {
     }
     if (!changed) return;
     RefreshSelectionUi(session_);
+    if (animation_ && animation_->isVisible()) animation_->FindSkills();
     if (loop_) loop_->NoteChange();
 }
 
@@ -318,6 +323,7 @@ bool Shell::CreateMainWindows() {
     view_->Show(&session_.workspace.stage.app);
     if (bones_) bones_->SetFocusReturn(view_);
 
+    CreateAnimationPanel();
     connect(&main_->Client(), &ClientArea::Resized, this, &Shell::OnClientResized);
     connect(main_.get(), &MainFrame::Minimized, this, &Shell::OnMinimized);
     connect(main_.get(), &MainFrame::Closing, this, [this] {
@@ -368,6 +374,39 @@ void Shell::CreateShellControls() {
     session_.workspace.stage.ui.toolbar = toolbar_.get();
     session_.workspace.stage.ui.boneSelector = bones_.get();
     session_.workspace.stage.ui.statusBar = status_.get();
+}
+
+void Shell::CreateAnimationPanel() {
+    animation_ = new AnimationPanel(session_, main_.get(), [this] {
+        if (loop_) loop_->NoteChange();
+    });
+    main_->addDockWidget(Qt::BottomDockWidgetArea, animation_);
+    animation_->hide();
+    QAction* toggle = animation_->toggleViewAction();
+    toggle->setText(QStringLiteral("Ani&mation Panel"));
+    if (QtMenu* view = menus_->Popup(ui::kPopupView)) {
+        view->Widget()->addSeparator();
+        view->Widget()->addAction(toggle);
+    }
+    // Shown, the panel lists the skills of the skin selected; hidden, the skins go back to rest.
+    connect(animation_, &QDockWidget::visibilityChanged, this, [this](bool shown) {
+        if (shown) animation_->FindSkills();
+    });
+    connect(toggle, &QAction::toggled, this, [this](bool on) {
+        if (!on) animation_->Stop();
+    });
+    // Space plays and pauses, comma and period step a frame, while the panel is shown (no other binding
+    // takes these keys).
+    const auto key = [this](QKeySequence sequence, std::function<void()> run) {
+        auto* shortcut = new QShortcut(sequence, main_.get());
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, run] {
+            if (animation_->isVisible()) run();
+        });
+    };
+    key(QKeySequence(Qt::Key_Space), [this] { animation_->TogglePlay(); });
+    key(QKeySequence(Qt::Key_Comma), [this] { animation_->Step(-1); });
+    key(QKeySequence(Qt::Key_Period), [this] { animation_->Step(1); });
 }
 
 void Shell::OnClientResized(int width, int height) {

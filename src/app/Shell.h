@@ -43,6 +43,8 @@ struct ShellOptions {
     int resizeDelayMs = 30;   // how long a burst of resizes may last before the device is rebuilt once
 };
 
+class AnimationPanel;
+
 class Shell : public QObject {
     Q_OBJECT
 public:
@@ -72,6 +74,8 @@ public:
     // Where the windows' input and commands go; its services are what tests replace.
     InputRouter* Input() { return input_.get(); }
     FrameLoop* Loop() { return loop_.get(); }
+    // The Animation panel (a dock under the view, hidden until View > Animation Panel shows it).
+    AnimationPanel* Animation() { return animation_; }
     // The File popup's "Recent Files" submenu; null before the windows are made.
     RecentFilesMenu* Recent() { return recent_; }
     // Opens skins and puts warp files and bitmaps on the selected skin, in order, then refreshes.
@@ -82,6 +86,7 @@ public:
 private:
     [[nodiscard]] bool CreateMainWindows();
     void CreateShellControls();
+    void CreateAnimationPanel();
     void ConnectInput();
     void OnClientResized(int width, int height);
     void RebuildForSize();
@@ -111,6 +116,7 @@ private:
     std::unique_ptr<InputRouter> input_;
     std::unique_ptr<FrameLoop> loop_;
     RecentFilesMenu* recent_ = nullptr;  // owned by the File popup
+    AnimationPanel* animation_ = nullptr;  // owned by the main window
     QTimer resizeTimer_;
     int rebuilds_ = 0;
     bool shutDown_ = false;

@@ -75,7 +75,8 @@ std::vector<std::string> ArchiveSkillFiles(const std::string& path, std::string*
 std::vector<std::string> SkillFiles(const std::string& opened, const std::vector<std::string>& folders) {
     std::vector<std::string> out;
     if (IsCharacterPath(opened)) out.push_back(opened);
-    std::vector<std::string> places{FolderOf(opened)};
+    std::vector<std::string> places;
+    if (!opened.empty()) places.push_back(FolderOf(opened));
     places.insert(places.end(), folders.begin(), folders.end());
     std::set<std::string> seen;
     std::error_code ec;

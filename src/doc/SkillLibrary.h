@@ -19,7 +19,7 @@ namespace doc {
 [[nodiscard]] bool IsArchivePath(const std::string& path);
 
 // The character files to search, in order: opened itself when it is a character file, then in opened's
-// folder and in each of folders (name order) the character files and then the character entries of the
+// folder (none when opened is empty) and in each of folders (name order) the character files and then the character entries of the
 // archives ("ARCHIVE.far:ENTRY"). Archives that cannot be read are passed over.
 [[nodiscard]] std::vector<std::string> SkillFiles(const std::string& opened, const std::vector<std::string>& folders);
 // The character entries of one archive; empty with *problem set when it cannot be read.
