@@ -12,6 +12,7 @@
 #include "character/CharacterCheck.h"
 #include "cli/CharacterInput.h"
 #include "cli/Commands.h"
+#include "cli/InputKinds.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
 #include "skin/GameCheck.h"
@@ -47,6 +48,14 @@ Checked Count(std::string path, const char* kind, std::vector<skin::GameFinding>
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A file the skin reader refused that is another kind of file: the finding says which, and what reads it.
+std::vector<skin::GameFinding> NamedKind(const std::string& path, std::vector<skin::GameFinding> findings) {
+    for (skin::GameFinding& f : findings)
+        if (f.id == "unreadable" && f.file == path)
+            if (const std::string kind = KnownKindOfFile(path); !kind.empty()) f.message = "not a skin: this is " + kind;
+    return findings;
 }
 
 void PrintFindings(const Checked& c) {
@@ -128,7 +137,7 @@ void AddCheckCommand(CLI::App& app) {
                 character::FileFinder finder = FinderFor(path);
                 all.push_back(Count(path, "character", character::CheckCharacter(path, finder)));
             } else {
-                all.push_back(Count(path, "skin", skin::CheckSkinAndTexture(path, options->texture, check)));
+                all.push_back(Count(path, "skin", NamedKind(path, skin::CheckSkinAndTexture(path, options->texture, check))));
             }
             progress.Done(all.size());
         }

@@ -4,6 +4,7 @@
 
 #include "archive/ArchiveMember.h"
 #include "cli/Commands.h"
+#include "cli/InputKinds.h"
 #include "cli/Report.h"
 #include "skin/SknReader.h"
 
@@ -46,6 +47,13 @@ SkinRead ReadSkin(const std::string& path) {
         // The reader words what it found; why the system would not open the file is the system's to say.
         out.words = parsed.refusal;
         if (!member) out.reason = OpenFailureReason(path);
+        // Another kind of file read as a skin gives nonsense counts: say what it is instead.
+        const std::string kind =
+            member ? KnownKindOf({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, path) : KnownKindOfFile(path);
+        if (!kind.empty()) {
+            out.words = "Not a skin: this is " + kind;
+            out.reason.clear();
+        }
     }
     out.record = std::move(parsed.record);
     return out;

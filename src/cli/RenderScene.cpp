@@ -15,6 +15,7 @@
 #include "archive/ArchiveMember.h"
 #include "cli/CharacterInput.h"
 #include "cli/InputFiles.h"
+#include "cli/InputKinds.h"
 #include "cli/Report.h"
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
@@ -203,7 +204,12 @@ std::vector<Shown> OpenSkin(scene::Stage& stage, const RenderOptions& o, std::ve
     const character::Stance stance = StanceOrFail(o.skeleton, !o.child);
     {
         const Subject about(o.path);
-        if (scene::ReadSkin(stage, o.path, "") != scene::kSkinLoaded) throw CLI::RuntimeError(1);
+        if (scene::ReadSkin(stage, o.path, "") != scene::kSkinLoaded) {
+            // The reader's words were said; another kind of file is named too, with what reads it.
+            if (const std::string kind = KnownKindOfFile(o.path); !kind.empty())
+                Report(o.path, "Not a skin: this is " + kind);
+            throw CLI::RuntimeError(1);
+        }
     }
     const Shown s = SelectedSkin(stage, o.path);
     const Subject about(o.path);
