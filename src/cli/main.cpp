@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
     cli::AddExportCommand(app);
     cli::AddImportCommand(app);
     cli::AddTextureCommand(app);
+    cli::AddThumbnailCommand(app);
     cli::AddHelpCommand(app);
 
     try {

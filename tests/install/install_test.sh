@@ -86,6 +86,29 @@ printf 'PK\003\004\024\000\000\000' >"$files/zipped.skn"
 check_type corel.cmx image/x-other-cmx
 check_type zipped.skn application/x-other-skin
 
+# The thumbnailer, run as a file manager runs it: its Exec line with %s, %i and %o put in, the installed tool
+# on the PATH (its TryExec), no display at all (GNOME runs thumbnailers in a sandbox without one).
+thumbnailer=$share/thumbnailers/plindra.thumbnailer
+[ -f "$thumbnailer" ] || fail "no thumbnailer"
+grep -qx 'TryExec=plindra-cli' "$thumbnailer" || fail "the thumbnailer's TryExec"
+for type in application/x-sims-skin application/x-sims-binary-mesh application/x-sims-character application/x-sims-far; do
+  grep -q "^MimeType=.*$type;" "$thumbnailer" || fail "the thumbnailer does not take $type"
+done
+exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
+cp "$source/tests/data/archive/skins.far" "$files/skins.far"
+cp "$source/samples/head.bmf" "$files/head.bmf"
+cp -r "$source/samples/character" "$files/character"
+for input in body.skn head.bmf skins.far character/plain-adult.cmx; do
+  out="$scratch/thumb ${input//\//-}.png"
+  line=${exec_line//%s/128}
+  line=${line//%i/\'$files/$input\'}
+  line=${line//%o/\'$out\'}
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$prefix/bin:/usr/bin:/bin" bash -c "$line" 2>"$scratch/thumb.err" ||
+    fail "the thumbnailer failed on $input: $(cat "$scratch/thumb.err")"
+  file "$out" | grep -q "PNG image data, 128 x 128, 8-bit/color RGBA" ||
+    fail "the thumbnail of $input is not a 128 x 128 PNG with transparency: $(file "$out")"
+done
+
 # The installed programs find their data files from another directory, and only there.
 cd "$scratch"
 "$prefix/bin/plindra-cli" render "$source/samples/adult-body.skn" -o "$scratch/body.png" >/dev/null ||
