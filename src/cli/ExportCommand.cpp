@@ -68,14 +68,7 @@ QImage ChooseTexture(const ExportOptions& o, const skin::SkinRecord& record) {
 
 // The names of every skill where --skill would look for one.
 std::vector<std::string> AllSkillNames(const ExportOptions& o) {
-    std::vector<std::string> files;
-    if (o.anim.empty()) files = doc::SkillFiles(o.input, {});
-    else if (doc::IsArchivePath(o.anim)) {
-        std::string problem;
-        files = doc::ArchiveSkillFiles(o.anim, &problem);
-        if (!problem.empty()) Fail(o.anim, problem);
-    } else
-        files.push_back(o.anim);
+    const std::vector<std::string> files = SkillFilesOrFail(o.anim, o.input);
     std::vector<std::string> passedOver;
     std::vector<std::string> names;
     for (const doc::SkillListing& s : doc::ListSkills(files, &passedOver)) names.push_back(s.name);

@@ -5,8 +5,7 @@
 
 namespace cli {
 
-FoundSkill FindSkillOrFail(const std::string& name, const std::string& anim, const std::string& input,
-                           const skel::Skeleton& skeleton) {
+std::vector<std::string> SkillFilesOrFail(const std::string& anim, const std::string& input) {
     std::vector<std::string> candidates;
     if (anim.empty()) {
         candidates = doc::SkillFiles(input, {});
@@ -17,6 +16,12 @@ FoundSkill FindSkillOrFail(const std::string& name, const std::string& anim, con
     } else {
         candidates.push_back(anim);
     }
+    return candidates;
+}
+
+FoundSkill FindSkillOrFail(const std::string& name, const std::string& anim, const std::string& input,
+                           const skel::Skeleton& skeleton) {
+    const std::vector<std::string> candidates = SkillFilesOrFail(anim, input);
     for (const std::string& file : candidates) {
         const character::ParsedCharacter parsed = character::ReadCharacterFile(file);
         if (!parsed.character) {

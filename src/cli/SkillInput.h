@@ -14,6 +14,10 @@ using FoundSkill = doc::LoadedSkill;
 // anim, from the character files doc::SkillFiles lists for input. Bound to skeleton. Anything missing or
 // refused ends the command (status 1); character files found on the way that do not read are reported and
 // passed over.
+// The character files a skill is looked for in: anim itself, the character files of the archive anim, or
+// without anim those doc::SkillFiles lists for input. An archive that cannot be read ends the command.
+std::vector<std::string> SkillFilesOrFail(const std::string& anim, const std::string& input);
+
 FoundSkill FindSkillOrFail(const std::string& name, const std::string& anim, const std::string& input,
                            const skel::Skeleton& skeleton);
 
