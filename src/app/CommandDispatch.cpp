@@ -1,4 +1,5 @@
 #include "app/CommandDispatch.h"
+#include "app/ViewCommands.h"
 
 #include "app/FrameLoop.h"
 #include "app/GltfCommands.h"
@@ -82,7 +83,10 @@ void LoadSkin(Session& s, const ShellServices& shell) {
     if (!skin) return;
     const std::string bitmap = Ask(shell.askOpenBitmapFile, "Select a Bitmap (Texture)").value_or("");
     // A refused skin has shown its reason and left the scene as it was.
-    if (scene::ReadSkin(s.workspace.stage, *skin, bitmap) == scene::kSkinLoaded && shell.skinOpened) shell.skinOpened(*skin, bitmap);
+    if (scene::ReadSkin(s.workspace.stage, *skin, bitmap) != scene::kSkinLoaded) return;
+    // A skin opens framed, however small or large it is.
+    FrameSelectionAtOnce(s);
+    if (shell.skinOpened) shell.skinOpened(*skin, bitmap);
 }
 
 // The archive's meshes to choose from; the chosen one opens with the bitmap named like it from the archive
@@ -110,7 +114,9 @@ void OpenFromArchive(Session& s, const ShellServices& shell) {
     const std::string skinPath = archive::MemberPathText(*path, *mesh);
     const std::string bitmap = archive::FindArchiveBitmap(*path, archive::TextureNameFor(*mesh));
     // A refused skin has shown its reason and left the scene as it was.
-    if (scene::ReadSkin(s.workspace.stage, skinPath, bitmap) == scene::kSkinLoaded && shell.skinOpened) shell.skinOpened(skinPath, bitmap);
+    if (scene::ReadSkin(s.workspace.stage, skinPath, bitmap) != scene::kSkinLoaded) return;
+    FrameSelectionAtOnce(s);
+    if (shell.skinOpened) shell.skinOpened(skinPath, bitmap);
 }
 
 constexpr const char* kViewMessageCaption = ui::kErrorBoxCaption;
@@ -391,9 +397,10 @@ void RunCommand(Session& s, int command, const ShellServices& shell, int notific
         }
         if (shell.focusView) shell.focusView();
         break;
-    case ui::kCmdZoomIn: ZoomCameraIn(s, 1.0f); break;
-    case ui::kCmdZoomOut: ZoomCameraOut(s, 1.0f); break;
-    default: break;  // the file and image commands that are not built yet, and unknown ids
+    // A click is one step of the wheel's; the buttons repeat while held.
+    case ui::kCmdZoomIn: WheelZoom(s, 1); break;
+    case ui::kCmdZoomOut: WheelZoom(s, -1); break;
+    default: (void)RunViewCommand(s, command, ViewClockMs()); break;  // unknown ids do nothing
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/FrameLoop.h"
 
+#include "app/ViewCommands.h"
+
 #include "app/ViewWidget.h"
 #include "rm/Frame.h"
 #include "rm/Vector.h"
@@ -106,7 +108,9 @@ void FrameLoop::Pass() {
     }
     if (idle) UpdateFrameMotion(session_);
     const bool animated = animation_ && animation_();
-    if (!idle || changed_ || animated || (app_.scene && TreeMoves(*app_.scene))) {
+    // A view on its way to a framed or turned pose draws each step of the way.
+    const bool viewMoving = StepViewMotion(session_, ViewClockMs());
+    if (!idle || changed_ || animated || viewMoving || (app_.scene && TreeMoves(*app_.scene))) {
         changed_ = false;
         if (!RenderFrame(app_)) {
             ui::ErrorBox("Rendering failed.\n");

@@ -8,6 +8,7 @@
 
 #include "app/CommandDispatch.h"
 #include "app/FrameLoop.h"
+#include "app/ViewCommands.h"
 #include "rm/Frame.h"
 #include "rm/RenderQuality.h"
 #include "rm/Viewport.h"
@@ -42,8 +43,24 @@ constexpr std::array kViewerAccel{
     KeyCommand{'Y', ui::kCmdRedo},           KeyCommand{'Z', ui::kCmdUndo},
 };
 
+// The view keys as other 3-D tools have them: F (and the numpad's period) frames the selection, Shift+F
+// everything; the numpad's 1, 3 and 7 turn to the front, right and top, with Ctrl to the back and left.
+// The digits above the letters do the same for keyboards without a numpad.
 constexpr std::array kCommandKeys{
     KeyBinding{kKeyF1, false, false, ui::kCmdKeyboardShortcuts},
+    KeyBinding{'F', false, false, ui::kCmdFrameSelected},
+    KeyBinding{kKeyDecimal, false, false, ui::kCmdFrameSelected},
+    KeyBinding{'F', false, true, ui::kCmdFrameAll},
+    KeyBinding{kKeyNumpad0 + 1, false, false, ui::kCmdViewFront},
+    KeyBinding{kKeyNumpad0 + 1, true, false, ui::kCmdViewBack},
+    KeyBinding{kKeyNumpad0 + 3, false, false, ui::kCmdViewRight},
+    KeyBinding{kKeyNumpad0 + 3, true, false, ui::kCmdViewLeft},
+    KeyBinding{kKeyNumpad0 + 7, false, false, ui::kCmdViewTop},
+    KeyBinding{'1', false, false, ui::kCmdViewFront},
+    KeyBinding{'1', true, false, ui::kCmdViewBack},
+    KeyBinding{'3', false, false, ui::kCmdViewRight},
+    KeyBinding{'3', true, false, ui::kCmdViewLeft},
+    KeyBinding{'7', false, false, ui::kCmdViewTop},
 };
 
 constexpr std::array kMotionKeys{
@@ -68,7 +85,7 @@ constexpr std::array kDragBindings{
 
 constexpr float kKeySpeed = 0.01f;
 constexpr float kCameraAxisScale = 0.25f;
-constexpr float kWheelZoom = 75.0f;
+constexpr float kWheelNotch = 120.0f;
 constexpr float kKeyZoom = 1.0f;
 constexpr double kTurnDamping = 2500.0;  // 50 pixels squared: a 50-pixel step turns by 1/sqrt(2)
 
@@ -269,7 +286,8 @@ void Wheel(Session& session, int delta, bool shift, bool ctrl) {
     WheelAction action;
     if (!WheelActionFor(static_cast<std::int16_t>(delta), session.workspace.stage.picked.frame != nullptr, shift, ctrl, &action)) return;
     if (action.zoom) {
-        action.in ? ZoomCameraIn(session, kWheelZoom) : ZoomCameraOut(session, kWheelZoom);
+        // A notch is 120; a finer wheel zooms by its share of one.
+        WheelZoom(session, static_cast<float>(static_cast<std::int16_t>(delta)) / kWheelNotch);
     } else {
         RunStepCommand(session, action.command);
     }

@@ -113,6 +113,13 @@ QtToolbar::QtToolbar(QToolBar* bar, QImage strip, QImage fine)
         QObject::connect(action, &QAction::triggered, connections_.get(), [this, command] {
             if (handler_) handler_(command);
         });
+        // The zoom buttons step again and again while held.
+        if (entry.command == ui::kCmdZoomIn || entry.command == ui::kCmdZoomOut)
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+                button->setAutoRepeat(true);
+                button->setAutoRepeatDelay(300);
+                button->setAutoRepeatInterval(60);
+            }
         buttons_.push_back({entry.command, entry.image, action, shownAtStart});
     };
     for (const ui::ToolbarButtonLayout& entry : ui::ToolbarLayout()) {

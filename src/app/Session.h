@@ -3,6 +3,7 @@
 // mouse and its drags, the quit request, the "Save .CMX Files" check). The shell owns one; the command
 // table, the input tables and the frame loop are given it.
 #include "doc/Workspace.h"
+#include "scene/ViewCamera.h"
 
 namespace app {
 
@@ -15,6 +16,9 @@ struct WindowState {
     int lastMouseX = 0;
     int lastMouseY = 0;
     bool saveCmxFiles = true;
+    // The camera's move to a framed or turned view, and whether such moves are animated (a setting).
+    scene::ViewMotion viewMotion;
+    bool animateViews = true;
 };
 
 struct Session {

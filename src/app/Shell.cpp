@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWindow>
@@ -36,6 +37,7 @@
 #include "app/SkinDrop.h"
 #include "app/SkinUndo.h"
 #include "app/UnsavedWork.h"
+#include "app/ViewCommands.h"
 #include "app/ViewWidget.h"
 #include "archive/ArchiveMember.h"
 #include "image/UvTemplate.h"
@@ -72,6 +74,7 @@ QIcon IconFrom(const fs::path& dataFolder) {
     return icon;
 }
 constexpr const char* kToolbarStrip = "toolbar.bmp";
+constexpr const char* kAnimateViewsSetting = "View/animate";
 constexpr const char* kToolbarStripFine = "toolbar@2x.bmp";  // the same pictures for screens of twice the density
 
 // The timer interval of one pass: the refresh period of the window's screen, 60 Hz when it says none.
@@ -158,6 +161,9 @@ bool Shell::Start(const ShellOptions& options) {
     loop_->SetAnimation([this] { return animation_ && animation_->Advance(); });
     qApp->installEventFilter(this);
     ConnectInput();
+    // Whether view changes are animated is the user's setting, kept between runs.
+    session_.window.animateViews = QSettings().value(QString::fromLatin1(kAnimateViewsSetting), true).toBool();
+    if (QtMenu* view = menus_->Popup(ui::kPopupView)) view->SetChecked(ui::kCmdAnimateViews, session_.window.animateViews);
 
     std::vector<FileOpening> openings;
     if (!options.skinPath.empty()) openings.push_back({FileRole::Skin, options.skinPath, options.texturePath});
@@ -247,6 +253,7 @@ void Shell::OpenRecent(const RecentFile& file) {
 
 bool Shell::OpenSkin(const std::string& skinPath, const std::string& bitmapPath) {
     if (scene::ReadSkin(session_.workspace.stage, skinPath, bitmapPath) != scene::kSkinLoaded) return false;
+    FrameSelectionAtOnce(session_);
     if (warnings_) warnings_->CheckOpened(skinPath, bitmapPath);
     NoteRecent(skinPath, bitmapPath);
     return true;
@@ -429,6 +436,8 @@ void Shell::RebuildForSize() {
         if (loop_) loop_->NoteChange();
         return;
     }
+    // The new viewport starts with its usual front plane; a camera framed close needs it nearer.
+    KeepFrontPlane(session_);
     session_.workspace.stage.app.minimized = 0;
     main_->Client().update();
     if (loop_) loop_->NoteChange();
@@ -456,6 +465,7 @@ int Shell::Run() {
 void Shell::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    if (session_.window.windowsReady) QSettings().setValue(QString::fromLatin1(kAnimateViewsSetting), session_.window.animateViews);
     qApp->removeEventFilter(this);
     resizeTimer_.stop();
     loop_.reset();

@@ -67,6 +67,15 @@ inline constexpr int kCmdLightParallelPoint = 302;
 inline constexpr int kCmdLightPoint = 303;
 inline constexpr int kCmdLightSpot = 304;
 
+inline constexpr int kCmdFrameSelected = 41001;
+inline constexpr int kCmdFrameAll = 41002;
+inline constexpr int kCmdResetView = 41003;
+inline constexpr int kCmdViewFront = 41004;
+inline constexpr int kCmdViewBack = 41005;
+inline constexpr int kCmdViewRight = 41006;
+inline constexpr int kCmdViewLeft = 41007;
+inline constexpr int kCmdViewTop = 41008;
+inline constexpr int kCmdAnimateViews = 41014;
 inline constexpr int kCmdCustomizeToolbar = 41012;
 
 // Help

@@ -67,6 +67,16 @@ constexpr std::array kViewItems{
     kSeparator,
     MenuItemLayout{kCmdLightColor, "C&hange Light Color...", false},
     kSeparator,
+    MenuItemLayout{kCmdFrameSelected, "&Frame Selected\tF", false},
+    MenuItemLayout{kCmdFrameAll, "Frame A&ll\tShift+F", false},
+    MenuItemLayout{kCmdResetView, "Reset &View", false},
+    MenuItemLayout{kCmdViewFront, "Front View\tNumpad 1", false},
+    MenuItemLayout{kCmdViewBack, "Back View\tCtrl+Numpad 1", false},
+    MenuItemLayout{kCmdViewRight, "Right View\tNumpad 3", false},
+    MenuItemLayout{kCmdViewLeft, "Left View\tCtrl+Numpad 3", false},
+    MenuItemLayout{kCmdViewTop, "Top View\tNumpad 7", false},
+    MenuItemLayout{kCmdAnimateViews, "Animate View Changes", true},
+    kSeparator,
     MenuItemLayout{kCmdCustomizeToolbar, "C&ustomize Toolbar...", false},
 };
 

@@ -14,6 +14,7 @@
 #include "rm/Matrix.h"
 #include "rm/Viewport.h"
 #include "scene/Selection.h"
+#include "scene/ViewCamera.h"
 #include "ui/CommandIds.h"
 #include "ui/Menu.h"
 #include "ui/Toolbar.h"
@@ -131,32 +132,38 @@ TEST(MenuKeys, EachItemNamesTheKeyThatRunsIt) {
     EXPECT_GT(keyed, 20) << "the menus name their keys";
 }
 
-// The wheel zooms whenever nothing is selected or no modifier is held; a zero delta does nothing.
-TEST_F(InputTables, TheWheelZoomsWithoutASelectionOrAModifier) {
+// The wheel zooms whenever nothing is selected or no modifier is held, by a share of the camera's
+// distance to the framed centre a notch (finer wheels by their share of a notch), with no motion left
+// behind; a zero delta does nothing. Notch after notch it never reaches the centre.
+TEST_F(InputTables, TheWheelZoomsByAShareOfTheDistanceWithoutASelectionOrAModifier) {
     struct Case {
         int delta;
         bool selected, shift, ctrl;
-        float velocity;  // the camera's, along its view, in units a frame
+        float factor;  // the camera's distance after the notch over before
     };
+    const float in = 1 - scene::kWheelZoomShare;
     const Case cases[] = {
-        {120, false, true, true, 0.375f}, {-120, false, false, true, -0.375f},
-        {120, true, false, false, 0.375f}, {-240, true, false, false, -0.375f},
-        {0, false, false, false, 0.0f}, {120, true, true, false, 0.0f},
+        {120, false, true, true, in},       {-120, false, false, true, 1 / in},
+        {120, true, false, false, in},      {-240, true, false, false, 1 / (in * in)},
+        {60, false, false, false, std::sqrt(in)}, {0, false, false, false, 1},
+        {120, true, true, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.delta) + (c.selected ? " selected" : "") + (c.shift ? " shift" : "") +
                      (c.ctrl ? " ctrl" : ""));
-        (void)app.camera->SetVelocity(app.pivot.get(), {});
+        ASSERT_EQ(app.camera->SetPosition(app.pivot.get(), {0, 0, -4}), D3DRM_OK);
         if (c.selected) scene::SelectObject(stage, skin, frame);
         if (!c.selected) scene::ClearSelection(stage);
         const Warp before = Now();
         app::Wheel(session, c.delta, c.shift, c.ctrl);
-        rm::Vector3 d, u;
-        app.camera->GetOrientation(app.pivot.get(), &d, &u);
-        EXPECT_NEAR(rm::Dot(app.camera->GetVelocity(app.pivot.get()), d), c.velocity, 1e-5f);
-        if (c.velocity != 0) ExpectWarp(Now(), before);
-        session.window.zoomMoving = 0;
+        EXPECT_NEAR(-app.camera->GetPosition(app.pivot.get()).z, 4 * c.factor, 1e-4f);
+        ExpectTriple(app.camera->GetVelocity(app.pivot.get()), {}, 0);
+        if (c.factor != 1) ExpectWarp(Now(), before);
     }
+    scene::ClearSelection(stage);
+    for (int notch = 0; notch < 300; ++notch) app::Wheel(session, 120, false, false);
+    EXPECT_GT(-app.camera->GetPosition(app.pivot.get()).z, 0.0f) << "short of the centre";
+    EXPECT_LT(app.viewport->GetFront(), -app.camera->GetPosition(app.pivot.get()).z) << "the front plane came along";
 }
 
 // The arrows move the camera, T and R zoom with their buttons shown down, X and Z move the selection;

@@ -1,0 +1,27 @@
+#pragma once
+// The View menu's camera commands and the wheel's zoom on the session's camera rig: Frame Selected and
+// Frame All, Reset View, the five side views and the animation setting; the camera moves over
+// kViewMotionMs when animated, stepped by the frame loop, or at once.
+#include "app/Session.h"
+
+namespace app {
+
+// The view clock of the motions, in milliseconds.
+[[nodiscard]] double ViewClockMs();
+
+// Runs a camera command; false for any other id.
+bool RunViewCommand(Session& session, int command, double nowMs);
+// Moves the camera to pose: animated from where it is, or at once.
+void MoveView(Session& session, const scene::ViewPose& pose, double nowMs, bool animate);
+// The pose the camera is going to (where it is when it is not moving).
+[[nodiscard]] scene::ViewPose ViewTarget(const Session& session);
+// One step of a running motion at nowMs; true while it runs (the frame loop then keeps drawing).
+bool StepViewMotion(Session& session, double nowMs);
+// The wheel's zoom, notches in (negative: out), toward the framed centre and never through it.
+void WheelZoom(Session& session, float notchesIn);
+// Frames the selection (a skin just opened) at once.
+void FrameSelectionAtOnce(Session& session);
+// The front plane as the camera's distance needs it, after the viewport was made again.
+void KeepFrontPlane(Session& session);
+
+}  // namespace app

@@ -1,0 +1,176 @@
+// The View menu's camera commands and their keys on the program's device and scene: framing, the side
+// views about the selection's centre, the orbit about the framed centre, Reset View and the animation.
+#include "app/ViewCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "DispatchFixture.h"
+#include "app/InputRouter.h"
+#include "app/InputTables.h"
+#include "rm/Frame.h"
+#include "rm/Viewport.h"
+#include "scene/Selection.h"
+#include "scene/ViewCamera.h"
+#include "ui/CommandIds.h"
+
+namespace {
+
+using namespace warp_test;
+
+void ExpectNear(rm::Vector3 a, rm::Vector3 b, float tolerance = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+class ViewCommands : public app_test::DispatchFixture {
+protected:
+    void SetUp() override {
+        DispatchFixture::SetUp();
+        Start();
+        record = Load(Sample("head.skn"));
+        ASSERT_NE(record, nullptr);
+        session.window.animateViews = false;
+    }
+    scene::ViewPose Pose() const { return scene::CurrentPose(*app.scene, *app.pivot, *app.camera); }
+    rm::Box SkinBox() const {
+        rm::Box box;
+        EXPECT_TRUE(scene::SceneBoxOf(*app.scene, *stage.picked.frame, *stage.picked.visual, &box));
+        return box;
+    }
+    // Where the viewport draws a point of the scene, in pixels from the middle of the view.
+    rm::Vector3 FromMiddle(rm::Vector3 p) const {
+        const rm::Vector4 q = app.viewport->Transform(rm::TransformPoint(p, app.scene->GetWorldTransform()));
+        return {q.x / q.w - float(app.viewport->GetWidth()) / 2, q.y / q.w - float(app.viewport->GetHeight()) / 2, 0};
+    }
+    skin::SkinRecord* record = nullptr;
+};
+
+// Frame Selected looks at the selected skin's middle and brings it to most of the view; Reset View goes
+// back to the start camera; with the animation on, the camera gets there in its time, not at once.
+TEST_F(ViewCommands, FrameSelectedAndResetView) {
+    const rm::Box box = SkinBox();
+    const rm::Vector3 middle = (box.min + box.max) * 0.5f;
+    Run(ui::kCmdFrameSelected);
+    ExpectNear(Pose().centre, middle);
+    const scene::ViewShape shape{app.viewport->GetField(), float(app.viewport->GetWidth()) / float(app.viewport->GetHeight())};
+    EXPECT_NEAR(scene::ScreenShare(Pose(), box, shape), scene::kFrameShare, 0.01f);
+    ExpectNear(FromMiddle(middle), {}, 1.0f);
+
+    Run(ui::kCmdResetView);
+    ExpectNear(Pose().centre, scene::kHomePose.centre);
+    EXPECT_NEAR(Pose().distance, scene::kHomePose.distance, 1e-4f);
+    EXPECT_EQ(app.viewport->GetFront(), 1.0f) << "the usual front plane at the start distance";
+
+    session.window.animateViews = true;
+    app::RunViewCommand(session, ui::kCmdFrameSelected, 1000);
+    EXPECT_NEAR(Pose().distance, scene::kHomePose.distance, 1e-4f) << "not at once";
+    EXPECT_TRUE(app::StepViewMotion(session, 1000 + scene::kViewMotionMs / 2));
+    EXPECT_LT(Pose().distance, scene::kHomePose.distance);
+    EXPECT_GT(Pose().distance, app::ViewTarget(session).distance);
+    EXPECT_TRUE(app::StepViewMotion(session, 1000 + scene::kViewMotionMs));
+    EXPECT_FALSE(app::StepViewMotion(session, 1000 + scene::kViewMotionMs + 16));
+    ExpectNear(Pose().centre, middle);
+}
+
+// Each side view turns the camera about the selection's centre at the distance it had; nothing selected,
+// about the skins' centre.
+TEST_F(ViewCommands, SideViewsTurnAboutTheSelectionsCentre) {
+    const rm::Box box = SkinBox();
+    const rm::Vector3 middle = (box.min + box.max) * 0.5f;
+    struct Case {
+        int command;
+        rm::Vector3 forward;
+    };
+    const Case cases[] = {{ui::kCmdViewRight, {-1, 0, 0}}, {ui::kCmdViewLeft, {1, 0, 0}}, {ui::kCmdViewBack, {0, 0, -1}},
+                          {ui::kCmdViewTop, {0, -1, 0}},   {ui::kCmdViewFront, {0, 0, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const float distance = Pose().distance;
+        Run(c.command);
+        ExpectNear(Pose().centre, middle);
+        ExpectNear(Pose().forward, c.forward);
+        EXPECT_NEAR(Pose().distance, distance, 1e-3f);
+        ExpectNear(FromMiddle(middle), {}, 1.0f);
+    }
+    scene::ClearSelection(stage);
+    Run(ui::kCmdViewRight);
+    ExpectNear(Pose().centre, middle);  // the only skin's
+}
+
+// With nothing selected, Ctrl and a left drag orbit about the framed centre: it stays in the middle of
+// the view at the same distance while the camera goes round it.
+TEST_F(ViewCommands, TheOrbitTurnsAboutTheFramedCentre) {
+    Run(ui::kCmdFrameSelected);
+    const rm::Vector3 centre = Pose().centre;
+    ASSERT_GT(rm::Modulus(centre), 0.1f) << "the case would not tell the framed centre from the origin";
+    const rm::Vector3 eye = app.camera->GetPosition(app.scene.get());
+    scene::ClearSelection(stage);
+    session.window.leftDragging = true;
+    session.window.lastMouseX = 100;
+    session.window.lastMouseY = 100;
+    app::MouseMove(session, 160, 120, true, false, true);
+    const rm::Vector3 moved = app.camera->GetPosition(app.scene.get());
+    EXPECT_GT(rm::Modulus(moved - eye), 0.01f) << "the camera went round";
+    EXPECT_NEAR(rm::Modulus(moved - centre), rm::Modulus(eye - centre), 1e-3f);
+    ExpectNear(FromMiddle(centre), {}, 1.0f);
+}
+
+// A skin opened by the menu opens framed.
+TEST_F(ViewCommands, ASkinOpensFramed) {
+    Run(ui::kCmdResetView);
+    answers = {Sample("hands.skn"), std::nullopt};
+    Run(ui::kCmdLoadSkin);
+    ASSERT_NE(stage.picked.visual, nullptr);
+    const rm::Box box = SkinBox();
+    ExpectNear(Pose().centre, (box.min + box.max) * 0.5f);
+    EXPECT_LT(Pose().distance, 7.0f);
+}
+
+// The keys: F and the numpad's period frame the selection, Shift+F everything; the numpad's 1 and Ctrl
+// with it turn to the front and the back (the digit above the letters as the numpad's).
+TEST_F(ViewCommands, TheViewKeysRunTheirCommands) {
+    ASSERT_NE(QApplication::instance(), nullptr);
+    QWidget client;
+    QWidget view(&client);
+    app::InputRouter router(session, view, client, [] {});
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        rm::Vector3 forward;
+        bool framed;
+    };
+    const Case cases[] = {
+        {Qt::Key_1, Qt::KeypadModifier | Qt::ControlModifier, {0, 0, -1}, false},
+        {Qt::Key_F, Qt::NoModifier, {0, 0, -1}, true},
+        {Qt::Key_3, Qt::KeypadModifier, {-1, 0, 0}, false},
+        {Qt::Key_Period, Qt::KeypadModifier, {-1, 0, 0}, true},
+        {Qt::Key_1, Qt::NoModifier, {0, 0, 1}, false},
+        {Qt::Key_F, Qt::ShiftModifier, {0, 0, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.modifiers);
+        Run(ui::kCmdResetView);
+        if (!c.framed) {
+            ASSERT_EQ(app.pivot->SetOrientation(app.scene.get(), {0, 1, 0}, {0, 0, 1}), D3DRM_OK);
+        } else {
+            ASSERT_EQ(app.pivot->SetOrientation(app.scene.get(), c.forward, {0, 1, 0}), D3DRM_OK);
+        }
+        press(c.key, c.modifiers);
+        ExpectNear(Pose().forward, c.forward);
+        if (c.framed) {
+            EXPECT_LT(Pose().distance, 2.0f) << "framed close";
+        }
+    }
+    EXPECT_FALSE(Checked(ui::kPopupRenderer, ui::kCmdFlat)) << "F alone is no Ctrl+F";
+}
+
+}  // namespace
