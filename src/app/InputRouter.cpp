@@ -132,7 +132,8 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         if (mouse.button() != Qt::LeftButton && mouse.button() != Qt::RightButton) return false;
         const QPoint p = PixelsOf(watched, mouse);
-        ButtonDown(session_, mouse.button() == Qt::LeftButton ? MouseButton::Left : MouseButton::Right, p.x(), p.y());
+        ButtonDown(session_, mouse.button() == Qt::LeftButton ? MouseButton::Left : MouseButton::Right, p.x(), p.y(),
+                   mouse.modifiers().testFlag(Qt::AltModifier));
         if (changed_) changed_();
         return true;
     }

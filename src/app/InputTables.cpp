@@ -12,6 +12,7 @@
 #include "rm/Frame.h"
 #include "rm/RenderQuality.h"
 #include "rm/Viewport.h"
+#include "scene/BonePicking.h"
 #include "scene/Selection.h"
 #include "state/AppState.h"
 #include "ui/CommandIds.h"
@@ -293,10 +294,21 @@ void Wheel(Session& session, int delta, bool shift, bool ctrl) {
     }
 }
 
-void ButtonDown(Session& session, MouseButton button, int x, int y) {
+void ButtonDown(Session& session, MouseButton button, int x, int y, bool alt) {
     session.window.lastMouseX = x & 0xFFFF;
     session.window.lastMouseY = y & 0xFFFF;
-    if (session.workspace.stage.app.viewport) scene::PickAt(session.workspace.stage, *session.workspace.stage.app.viewport, session.window.lastMouseX, session.window.lastMouseY);
+    scene::Stage& stage = session.workspace.stage;
+    if (stage.app.viewport) {
+        const int px = session.window.lastMouseX, py = session.window.lastMouseY;
+        if (alt && button == MouseButton::Left) {
+            // The skin under the pointer and its bone there, as the bone selector would choose it.
+            if (const auto bone = scene::PickBoneAt(stage, *stage.app.viewport, px, py))
+                if (rm::Mesh* mesh = stage.picked.visual ? stage.picked.visual->AsMesh() : nullptr)
+                    warp::SelectBone(mesh, static_cast<int>(*bone));
+        } else {
+            scene::PickAt(stage, *stage.app.viewport, px, py);
+        }
+    }
     RefreshSelectionUi(session);
     (button == MouseButton::Left ? session.window.leftDragging : session.window.rightDragging) = true;
 }
@@ -358,6 +370,7 @@ std::vector<BindingText> InputBindings() {
     for (const KeyCommand& k : kLockKeys) add(KeyName(k.key), CommandText(k.command));
     for (const MotionKey& m : kMotionKeys) add(KeyName(m.key), m.what);
     add("Click in the view", "Select what is under the pointer (on empty space: nothing)");
+    add("Alt+click on a skin", "Choose the bone under the pointer");
     for (const DragBinding& b : kDragBindings) add(b.keys, b.what);
     // The wheel's rows as WheelActionFor decides them.
     struct Modifiers {

@@ -103,7 +103,8 @@ struct BindingText {
 
 // A press at (x, y) in the receiving window's client coordinates: picks there, refreshes the selection's
 // read-outs and starts the button's drag. A release ends it.
-void ButtonDown(Session& session, MouseButton button, int x, int y);
+// With alt, a left press also chooses the bone under the pointer on the skin it picks.
+void ButtonDown(Session& session, MouseButton button, int x, int y, bool alt = false);
 void ButtonUp(Session& session, MouseButton button);
 // A move over the view: the left drag turns the selected object (with Ctrl and nothing selected, orbits
 // the camera); the right drag moves it in the screen plane (with Ctrl and nothing selected, pans).
