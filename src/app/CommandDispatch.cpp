@@ -85,7 +85,7 @@ void LoadSkin(Session& s, const ShellServices& shell) {
     // A refused skin has shown its reason and left the scene as it was.
     if (scene::ReadSkin(s.workspace.stage, *skin, bitmap) != scene::kSkinLoaded) return;
     // A skin opens framed, however small or large it is.
-    FrameSelectionAtOnce(s);
+    ShowOpenedSkin(s);
     if (shell.skinOpened) shell.skinOpened(*skin, bitmap);
 }
 
@@ -115,7 +115,7 @@ void OpenFromArchive(Session& s, const ShellServices& shell) {
     const std::string bitmap = archive::FindArchiveBitmap(*path, archive::TextureNameFor(*mesh));
     // A refused skin has shown its reason and left the scene as it was.
     if (scene::ReadSkin(s.workspace.stage, skinPath, bitmap) != scene::kSkinLoaded) return;
-    FrameSelectionAtOnce(s);
+    ShowOpenedSkin(s);
     if (shell.skinOpened) shell.skinOpened(skinPath, bitmap);
 }
 

@@ -19,6 +19,8 @@ struct WindowState {
     // The camera's move to a framed or turned view, and whether such moves are animated (a setting).
     scene::ViewMotion viewMotion;
     bool animateViews = true;
+    // "All" in the bones' colours (View > Bone Colours, a setting).
+    bool boneColors = true;
 };
 
 struct Session {

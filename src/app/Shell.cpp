@@ -75,6 +75,7 @@ QIcon IconFrom(const fs::path& dataFolder) {
 }
 constexpr const char* kToolbarStrip = "toolbar.bmp";
 constexpr const char* kAnimateViewsSetting = "View/animate";
+constexpr const char* kBoneColorsSetting = "View/boneColours";
 constexpr const char* kToolbarStripFine = "toolbar@2x.bmp";  // the same pictures for screens of twice the density
 
 // The timer interval of one pass: the refresh period of the window's screen, 60 Hz when it says none.
@@ -164,6 +165,7 @@ bool Shell::Start(const ShellOptions& options) {
     // Whether view changes are animated is the user's setting, kept between runs.
     session_.window.animateViews = QSettings().value(QString::fromLatin1(kAnimateViewsSetting), true).toBool();
     if (QtMenu* view = menus_->Popup(ui::kPopupView)) view->SetChecked(ui::kCmdAnimateViews, session_.window.animateViews);
+    SetBoneColors(session_, QSettings().value(QString::fromLatin1(kBoneColorsSetting), true).toBool());
 
     std::vector<FileOpening> openings;
     if (!options.skinPath.empty()) openings.push_back({FileRole::Skin, options.skinPath, options.texturePath});
@@ -253,7 +255,7 @@ void Shell::OpenRecent(const RecentFile& file) {
 
 bool Shell::OpenSkin(const std::string& skinPath, const std::string& bitmapPath) {
     if (scene::ReadSkin(session_.workspace.stage, skinPath, bitmapPath) != scene::kSkinLoaded) return false;
-    FrameSelectionAtOnce(session_);
+    ShowOpenedSkin(session_);
     if (warnings_) warnings_->CheckOpened(skinPath, bitmapPath);
     NoteRecent(skinPath, bitmapPath);
     return true;
@@ -465,7 +467,10 @@ int Shell::Run() {
 void Shell::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    if (session_.window.windowsReady) QSettings().setValue(QString::fromLatin1(kAnimateViewsSetting), session_.window.animateViews);
+    if (session_.window.windowsReady) {
+        QSettings().setValue(QString::fromLatin1(kAnimateViewsSetting), session_.window.animateViews);
+        QSettings().setValue(QString::fromLatin1(kBoneColorsSetting), session_.window.boneColors);
+    }
     qApp->removeEventFilter(this);
     resizeTimer_.stop();
     loop_.reset();

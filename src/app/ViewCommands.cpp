@@ -3,6 +3,9 @@
 #include <chrono>
 
 #include "rm/Frame.h"
+#include "rm/Mesh.h"
+#include "scene/SkinMesh.h"
+#include "skin/SkinRecord.h"
 #include "rm/Viewport.h"
 #include "ui/CommandIds.h"
 #include "ui/Menu.h"
@@ -115,6 +118,7 @@ bool RunViewCommand(Session& session, int command, double nowMs) {
         MoveView(session, scene::SidePose(SideOf(command), centre, now.distance), nowMs, animate);
         return true;
     }
+    case ui::kCmdBoneColors: SetBoneColors(session, !session.window.boneColors); return true;
     case ui::kCmdAnimateViews: {
         session.window.animateViews = !session.window.animateViews;
         if (ui::MainWindow* main = session.workspace.stage.ui.mainWindow)
@@ -139,7 +143,31 @@ void WheelZoom(Session& session, float notchesIn) {
     if (rig.viewport) (void)rig.viewport->SetFront(scene::FrontPlaneFor(pose.distance));
 }
 
-void FrameSelectionAtOnce(Session& session) {
+namespace {
+
+void ShowBoneColors(rm::Frame& frame, bool on) {
+    for (const std::shared_ptr<rm::Visual>& visual : frame.GetVisuals()) {
+        skin::SkinRecord* record = scene::SkinRecordOf(visual.get());
+        rm::Mesh* mesh = visual->AsMesh();
+        if (!record || !mesh || record->boneColors == on) continue;
+        record->boneColors = on;
+        skin::ColorSelection(*record);
+        (void)scene::UploadVertices(*mesh, *record);  // a failure has been shown
+    }
+    for (const std::shared_ptr<rm::Frame>& child : frame.GetChildren()) ShowBoneColors(*child, on);
+}
+
+}  // namespace
+
+void SetBoneColors(Session& session, bool on) {
+    session.window.boneColors = on;
+    if (rm::Frame* scene = session.workspace.stage.app.scene.get()) ShowBoneColors(*scene, on);
+    if (ui::MainWindow* main = session.workspace.stage.ui.mainWindow)
+        if (ui::Menu* view = main->Popup(ui::kPopupView)) view->SetChecked(ui::kCmdBoneColors, on);
+}
+
+void ShowOpenedSkin(Session& session) {
+    if (rm::Frame* frame = session.workspace.stage.picked.frame) ShowBoneColors(*frame, session.window.boneColors);
     Rig rig{};
     rm::Box box;
     if (!RigOf(session, &rig) || !SelectionBox(session, &box)) return;

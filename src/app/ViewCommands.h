@@ -19,8 +19,10 @@ void MoveView(Session& session, const scene::ViewPose& pose, double nowMs, bool 
 bool StepViewMotion(Session& session, double nowMs);
 // The wheel's zoom, notches in (negative: out), toward the framed centre and never through it.
 void WheelZoom(Session& session, float notchesIn);
-// Frames the selection (a skin just opened) at once.
-void FrameSelectionAtOnce(Session& session);
+// A skin just opened, selected: shown in the session's bone colour setting and framed at once.
+void ShowOpenedSkin(Session& session);
+// Bone Colours on or off for every skin of the scene, with the menu's mark.
+void SetBoneColors(Session& session, bool on);
 // The front plane as the camera's distance needs it, after the viewport was made again.
 void KeepFrontPlane(Session& session);
 

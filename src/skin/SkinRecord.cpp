@@ -46,8 +46,14 @@ std::uint32_t PackBoneColor(const rm::Vector3& color) {
     return kOpaque | Channel(color.x) << 16 | Channel(color.y) << 8 | Channel(color.z);
 }
 
+rm::Vector3 ShownBoneColor(const rm::Vector3& color) {
+    const bool looksChosen = color.x >= 0.3f && color.y * 5 <= color.x * 2 && color.z * 5 <= color.x * 2;
+    return looksChosen ? rm::Vector3{1.0f, 0.55f, 0.0f} : color;
+}
+
 void ColorSelection(SkinRecord& r) {
     for (D3DRMVERTEX& v : r.vertices) v.color = kWhite;
+    if (r.selection == r.boneCount && !r.boneColors) return;
     if (r.selection == r.boneCount) {
         // The bones' blocks follow one another in bone order.
         std::size_t i = 0;
@@ -75,11 +81,11 @@ void MatchStandardBone(SkinBone& b) {
         b.boneIndex = static_cast<std::uint32_t>(*row);
         b.boneMask = skel::StandardBoneMask(*row);
         const skel::Float3& c = skel::AdultSkeleton[static_cast<std::size_t>(*row)].color;
-        b.color = {c.x, c.y, c.z};
+        b.color = ShownBoneColor({c.x, c.y, c.z});
     } else {
         b.boneIndex = kUnmatchedBoneIndex;
         b.boneMask = skel::StandardBoneMask(kUnmatchedBoneIndex);
-        b.color = kUnmatchedBoneColor;
+        b.color = ShownBoneColor(kUnmatchedBoneColor);
     }
 }
 

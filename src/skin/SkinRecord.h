@@ -135,6 +135,8 @@ struct SkinRecord {
     std::uint32_t textureIsBlank = 0;
     std::uint32_t modified = 0;
     std::uint32_t linkPairs = 0;
+    // "All" shows the bones' colours; off (View > Bone Colours), the skin untinted.
+    bool boneColors = true;
     std::uint32_t poseMode = 0;
 };
 
@@ -144,6 +146,9 @@ void UseStandardSkeleton(SkinRecord& record, bool adult);
 
 // The packed display colour of a bone colour: 0xFF000000 | r*255 << 16 | g*255 << 8 | b*255, each truncated.
 [[nodiscard]] std::uint32_t PackBoneColor(const rm::Vector3& color);
+// A bone's colour as "All" shows it: one that could pass for the chosen bone's red (red well above green
+// and blue) is shown orange instead, so a bone in its colour never looks chosen.
+[[nodiscard]] rm::Vector3 ShownBoneColor(const rm::Vector3& color);
 
 // The display colours of the bone selector's choice (record.selection): every vertex white, then for "All"
 // each bone's block in its bone colour, for one bone its range firstVertex .. firstVertex + vertexCount - 1

@@ -76,6 +76,7 @@ inline constexpr int kCmdViewRight = 41006;
 inline constexpr int kCmdViewLeft = 41007;
 inline constexpr int kCmdViewTop = 41008;
 inline constexpr int kCmdAnimateViews = 41014;
+inline constexpr int kCmdBoneColors = 41009;
 inline constexpr int kCmdCustomizeToolbar = 41012;
 
 // Help

@@ -76,6 +76,7 @@ constexpr std::array kViewItems{
     MenuItemLayout{kCmdViewLeft, "Left View\tCtrl+Numpad 3", false},
     MenuItemLayout{kCmdViewTop, "Top View\tNumpad 7", false},
     MenuItemLayout{kCmdAnimateViews, "Animate View Changes", true},
+    MenuItemLayout{kCmdBoneColors, "Bone C&olours", true},
     kSeparator,
     MenuItemLayout{kCmdCustomizeToolbar, "C&ustomize Toolbar...", false},
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include "rm/Frame.h"
 #include "rm/Viewport.h"
 #include "scene/Selection.h"
+#include "scene/SkinMesh.h"
 #include "scene/ViewCamera.h"
 #include "ui/CommandIds.h"
 
@@ -171,6 +174,34 @@ TEST_F(ViewCommands, TheViewKeysRunTheirCommands) {
         }
     }
     EXPECT_FALSE(Checked(ui::kPopupRenderer, ui::kCmdFlat)) << "F alone is no Ctrl+F";
+}
+
+// View > Bone Colours off shows "All" untinted on every skin, a skin opened then too; on again, in the
+// bones' colours; a chosen bone stays red either way.
+TEST_F(ViewCommands, BoneColoursOffLeavesAllUntinted) {
+    // The colours the mesh of the selected skin shows.
+    const auto colours = [this](const skin::SkinRecord& r) {
+        std::set<std::uint32_t> seen;
+        for (const D3DRMVERTEX& v : Shown(r)) seen.insert(v.color);
+        return seen;
+    };
+    const std::set<std::uint32_t> untinted{0xFFFFFFFFu};
+    rm::Visual* head = stage.picked.visual;
+    rm::Frame* headFrame = stage.picked.frame;
+    ASSERT_EQ(colours(*record), (std::set<std::uint32_t>{0xFFFF8C00u})) << "HEAD in orange, not the chosen red";
+    Run(ui::kCmdBoneColors);
+    EXPECT_FALSE(Checked(ui::kPopupView, ui::kCmdBoneColors));
+    EXPECT_EQ(colours(*record), untinted);
+    answers = {Sample("adult-body.skn"), std::nullopt};
+    Run(ui::kCmdLoadSkin);
+    skin::SkinRecord* body = scene::SkinRecordOf(stage.picked.visual);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(colours(*body), untinted) << "opened with the setting";
+    Run(ui::kCmdBoneColors);
+    EXPECT_TRUE(Checked(ui::kPopupView, ui::kCmdBoneColors));
+    EXPECT_GT(colours(*body).size(), 3u) << "the bones' colours again";
+    scene::SelectObject(stage, head, headFrame);
+    EXPECT_EQ(colours(*record), (std::set<std::uint32_t>{0xFFFF8C00u}));
 }
 
 }  // namespace

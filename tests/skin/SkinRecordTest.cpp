@@ -52,12 +52,47 @@ TEST(ColorSelection, ColoursTheChoiceOfTheBoneSelector) {
         {3, 1, {green, green, black, green, green}},             // "All"
         {9, 0, {kWhite, kWhite, kWhite, kWhite, kWhite}},   // past "None": nothing chosen
     };
+    // With Bone Colours off, "All" leaves the skin untinted; a chosen bone is still red.
+    r->boneColors = false;
+    for (const Case& c : {Case{3, 0, {kWhite, kWhite, kWhite, kWhite, kWhite}}, Case{1, 0, {kWhite, kWhite, kRed, kWhite, kWhite}}}) {
+        r->selection = c.selection;
+        skin::ColorSelection(*r);
+        EXPECT_EQ(Colors(*r), c.colors) << c.selection;
+    }
+    r->boneColors = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "selection " << c.selection << " linkPairs " << c.linkPairs);
         r->selection = c.selection;
         r->linkPairs = c.linkPairs;
         skin::ColorSelection(*r);
         EXPECT_EQ(Colors(*r), c.colors);
+    }
+}
+
+// A bone colour that could pass for the chosen red (the table's HEAD and arms, the unmatched bones) shows
+// orange; the table's other colours, white and dark ones stay.
+TEST(ShownBoneColor, NoBoneLooksChosen) {
+    const rm::Vector3 orange{1.0f, 0.55f, 0.0f};
+    struct Case {
+        rm::Vector3 table, shown;
+    };
+    const Case cases[] = {
+        {{1, 0, 0}, orange},      {{0.8f, 0.1f, 0.2f}, orange}, {{1, 1, 0}, {1, 1, 0}},
+        {{1, 0, 1}, {1, 0, 1}},   {{0, 0, 0}, {0, 0, 0}},       {{0.2f, 0, 0}, {0.2f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const rm::Vector3 got = skin::ShownBoneColor(c.table);
+        EXPECT_EQ(got.x, c.shown.x);
+        EXPECT_EQ(got.y, c.shown.y);
+        EXPECT_EQ(got.z, c.shown.z);
+    }
+    // Every standard bone as a skin gets it: none is the chosen red.
+    skel::buildSkeletons();
+    for (const skel::SkeletonBone& bone : skel::AdultSkeleton) {
+        skin::SkinBone b;
+        b.name = bone.name;
+        skin::MatchStandardBone(b);
+        EXPECT_NE(skin::PackBoneColor(b.color), kRed) << bone.name;
     }
 }
 

@@ -80,9 +80,10 @@ TEST(SknReader, ReadsEveryFieldOfAFile) {
     EXPECT_FLOAT_EQ(r->blendPositions[0].x, 0.0f);
     EXPECT_FLOAT_EQ(r->blendNormals[0].z, 1.0f);
 
-    // Colours: PELVIS white, HEAD red (row 18), L_ARM red (row 19).
+    // Colours: PELVIS white; HEAD and L_ARM (rows 18 and 19), red in the table, orange so as not to look
+    // chosen (a chosen bone is red).
     EXPECT_EQ(r->vertices[0].color, 0xFFFFFFFFu);
-    EXPECT_EQ(r->vertices[3].color, 0xFFFF0000u);
+    EXPECT_EQ(r->vertices[3].color, 0xFFFF8C00u);
 
     // View state of a fresh record.
     EXPECT_EQ(r->selection, r->boneCount);
@@ -100,7 +101,7 @@ TEST(SknReader, ReadsEveryFieldOfAFile) {
     }
 }
 
-TEST(SknReader, UnmatchedAndMiscasedNamesBindToRootInRed) {
+TEST(SknReader, UnmatchedAndMiscasedNamesBindToRootInTheUnmatchedColour) {
     SkinText t;
     t.boneNames = "2\npelvis\nHEAD\n";
     ui::ErrorRecorder errors;
@@ -108,7 +109,7 @@ TEST(SknReader, UnmatchedAndMiscasedNamesBindToRootInRed) {
     ASSERT_TRUE(r) << errors.Last();
     EXPECT_EQ(r->bones[0].boneIndex, 0u);
     EXPECT_EQ(r->bones[0].boneMask, 1u);
-    EXPECT_EQ(r->vertices[0].color, 0xFFFF0000u);
+    EXPECT_EQ(r->vertices[0].color, 0xFFFF8C00u) << "the unmatched red, shown orange";
     EXPECT_EQ(r->bones[1].boneIndex, 18u);
 }
 
