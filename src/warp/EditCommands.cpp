@@ -10,6 +10,7 @@
 #include "skin/VertexSkinning.h"
 #include "ui/CommandIds.h"
 #include "ui/ErrorBox.h"
+#include "ui/StatusBar.h"
 #include "ui/Window.h"
 #include "warp/BoneWarps.h"
 #include "warp/StatusReadouts.h"
@@ -71,6 +72,21 @@ void ShowStep(ui::StatusBar* bar, const skin::SkinRecord& r, StepKind kind) {
 
 bool IsPelvis(const skin::SkinBone& b) { return (b.boneMask & kPelvisMask) != 0; }
 
+// A scale never reaches zero or passes through it: a step that would take a factor below the smallest
+// positive step stops there. The step as it may be taken from shown; true when it was cut.
+bool StopAboveZero(rm::Vector3 shown, float* dX, float* dY, float* dZ) {
+    bool cut = false;
+    const auto stop = [&cut](float value, float* d) {
+        if (value + *d >= kScaleStep - 1e-6f || *d >= 0) return;
+        *d = std::min(0.0f, kScaleStep - value);
+        cut = true;
+    };
+    stop(shown.x, dX);
+    stop(shown.y, dY);
+    stop(shown.z, dZ);
+    return cut;
+}
+
 bool ApplyStep(const ui::Controls& controls, rm::Mesh* mesh, StepKind kind, float dX, float dY, float dZ) {
     skin::SkinRecord* const r = scene::SkinRecordOf(mesh);
     if (!r) {
@@ -84,22 +100,33 @@ bool ApplyStep(const ui::Controls& controls, rm::Mesh* mesh, StepKind kind, floa
         ui::ErrorBox("%s", kNothingChosenText);
         return !rotation;
     }
+    bool stopped = false;
+    // Each bone takes the step as far as its own scale allows.
+    const auto take = [&](skin::SkinBone& bone) {
+        float x = dX, y = dY, z = dZ;
+        if (kind == StepKind::Scale) stopped |= StopAboveZero(bone.shownScale, &x, &y, &z);
+        step(*r, bone, x, y, z);
+    };
     if (skin::SkinBone* bone = ChosenBone(*r)) {
         if (poseRotation && IsPelvis(*bone)) {
             ui::ErrorBox("Pose Rotations are not applied to the PELVIS");
             return false;
         }
-        step(*r, *bone, dX, dY, dZ);
-        if (r->linkPairs && bone->counterpart) step(*r, *bone->counterpart, dX, dY, dZ);
+        take(*bone);
+        if (r->linkPairs && bone->counterpart) take(*bone->counterpart);
     } else {
         rm::Vector3& all = AllTriple(*r, kind);
-        all = {all.x + dX, all.y + dY, all.z + dZ};
+        float x = dX, y = dY, z = dZ;
+        if (kind == StepKind::Scale) stopped |= StopAboveZero(all, &x, &y, &z);
+        all = {all.x + x, all.y + y, all.z + z};
         for (std::uint32_t k = 0; k < BoneRows(*r); ++k)
-            if (!(poseRotation && IsPelvis(r->bones[k]))) step(*r, r->bones[k], dX, dY, dZ);
+            if (!(poseRotation && IsPelvis(r->bones[k]))) take(r->bones[k]);
     }
     // A failed upload has been shown; scale and offset still report the values they changed.
     if (!PlaceAndUpload(*mesh, *r) && rotation) return false;
     ShowStep(controls.statusBar, *r, kind);
+    if (stopped)
+        ui::SetStatusScale(controls.statusBar, "Scale X Y Z: %s%s", FormatTriple(ShownScale(*r)).c_str(), kScaleStopNote);
     r->modified = 1;
     SetSkinTitle(controls.mainWindow, *r);
     return true;

@@ -16,6 +16,9 @@ class Visual;
 
 namespace warp {
 
+// What the scale pane adds when a step stopped short of zero.
+inline constexpr const char* kScaleStopNote = " (stops at 0.05: no scale reaches zero)";
+
 using skin::kNothingChosenText;
 
 enum class StepKind { Rotation, Scale, Offset };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -45,6 +48,40 @@ protected:
 
     warp::AxisLocks locks;
 };
+
+// Scale never reaches zero: Scale Down stops at the smallest positive step, on a chosen bone with its
+// linked counterpart and on "All", with a note in the scale pane; Scale Up then goes on from there.
+TEST_F(EditCommands, ScaleDownStopsAtTheSmallestStepAboveZero) {
+    skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
+    ASSERT_NE(r, nullptr);
+    struct Case {
+        const char* what;
+        std::uint32_t selection;
+        bool link;
+    };
+    for (const Case& c : {Case{"a bone", kLArm, false}, Case{"a linked pair", kLArm, true}, Case{"All", kAll, false}}) {
+        SCOPED_TRACE(c.what);
+        r = LoadText("pairs", kPairsSkin);
+        warp::SelectBone(Mesh(), int(c.selection));
+        r->linkPairs = c.link ? 1 : 0;
+        for (int i = 0; i < 30; ++i) {
+            Step(ui::kCmdScaleDown);
+            for (const skin::SkinBone& b : r->bones)
+                ASSERT_GT(std::min({b.shownScale.x, b.shownScale.y, b.shownScale.z}), 0.0f) << b.name << " at step " << i;
+        }
+        const skin::SkinBone& chosen = r->bones[c.selection == kAll ? kPelvis : c.selection];
+        EXPECT_NEAR(chosen.shownScale.x, 0.05f, 1e-5f);
+        const float counterpart = r->bones[kRArm].shownScale.x;
+        EXPECT_NEAR(counterpart, c.link || c.selection == kAll ? 0.05f : 1.0f, 1e-5f) << "the counterpart as linked";
+        EXPECT_NEAR(r->allScale.x, c.selection == kAll ? 0.05f : 1.0f, 1e-5f);
+        EXPECT_EQ(statusBar.PaneText(2), std::string("Scale X Y Z: 0.05  0.05  0.05") + warp::kScaleStopNote);
+        const std::vector<D3DRMVERTEX> shown = Shown(*r);
+        for (const D3DRMVERTEX& v : shown) ASSERT_TRUE(std::isfinite(v.position.x));
+        Step(ui::kCmdScaleUp);
+        EXPECT_NEAR(chosen.shownScale.x, 0.10f, 1e-5f);
+        EXPECT_EQ(statusBar.PaneText(2), "Scale X Y Z: 0.10  0.10  0.10") << "the note goes with the stop";
+    }
+}
 
 TEST_F(EditCommands, TenRotateOutStepsOnlyYUnlockedTurnOneArm) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
