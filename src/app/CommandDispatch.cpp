@@ -307,7 +307,7 @@ void RefreshSelectionUi(Session& s) {
     CheckItem(s, ui::kPopupEdit, ui::kCmdLinkBonePairs, flags.linkPairs);
     CheckButton(s, ui::kCmdLinkBonePairs, flags.linkPairs, flags.linkPairs ? ui::kImageLinkOn : ui::kImageLinkOff);
     CheckItem(s, ui::kPopupView, ui::kCmdAdultBones, flags.isAdult);
-    CheckButton(s, ui::kCmdAdultBones, flags.isAdult);
+    CheckButton(s, ui::kCmdAdultBones, flags.isAdult, flags.isAdult ? ui::kImageAdult : ui::kImageChild);
     CheckItem(s, ui::kPopupView, ui::kCmdShowTexture, !flags.textureIsBlank);
     CheckButton(s, ui::kCmdShowTexture, !flags.textureIsBlank);
     CheckItem(s, ui::kPopupView, ui::kCmdPoseMode, flags.poseMode);

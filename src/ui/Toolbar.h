@@ -37,8 +37,11 @@ inline constexpr int kImagePoseOff = 24;
 inline constexpr int kImagePoseOn = 25;
 inline constexpr int kImageUndo = 26;
 inline constexpr int kImageRedo = 27;
+// The adult/child button shows which skeleton is in force: a grown figure, or a child's (the last image).
+inline constexpr int kImageAdult = 21;
+inline constexpr int kImageChild = 28;
 
-inline constexpr int kToolbarImageCount = 28;
+inline constexpr int kToolbarImageCount = 29;
 inline constexpr int kToolbarImageSize = 20;  // pixels, square
 // The strip's background colour (0xRRGGBB), shown as transparent.
 inline constexpr unsigned kToolbarKeyColor = 0xFF00FF;

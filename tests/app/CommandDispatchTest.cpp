@@ -155,6 +155,8 @@ TEST_F(CommandDispatch, TheRefreshFollowsTheSelectedSkin) {
         EXPECT_EQ(toolbar.IsButtonChecked(ui::kCmdPoseMode), c.changed);
         EXPECT_EQ(toolbar.ButtonImage(ui::kCmdPoseMode), c.changed ? ui::kImagePoseOn : ui::kImagePoseOff);
         EXPECT_EQ(toolbar.IsButtonChecked(ui::kCmdAdultBones), !c.changed);
+        // The button's picture says which skeleton is shown, pressed or not.
+        EXPECT_EQ(toolbar.ButtonImage(ui::kCmdAdultBones), c.changed ? ui::kImageChild : ui::kImageAdult);
         EXPECT_EQ(toolbar.IsButtonChecked(ui::kCmdLinkBonePairs), c.changed);
         EXPECT_EQ(toolbar.ButtonImage(ui::kCmdLinkBonePairs), c.changed ? ui::kImageLinkOn : ui::kImageLinkOff);
     }

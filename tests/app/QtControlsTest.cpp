@@ -366,7 +366,7 @@ TEST_F(Controls, ToolbarStatesReachTheButtons) {
 
 TEST_F(Controls, ToolbarStripHoldsDistinctPicturesOnAClearGround) {
     const QImage strip = app::LoadToolbarStrip(Strip());
-    ASSERT_EQ(strip.size(), QSize(560, 20));
+    ASSERT_EQ(strip.size(), QSize(20 * ui::kToolbarImageCount, 20));
     std::vector<QImage> cells;
     for (int i = 0; i < ui::kToolbarImageCount; ++i) {
         cells.push_back(Cell(strip, i));

@@ -215,14 +215,6 @@ void Figure(QPainter& p, int x, int bottom, int height, const QBrush& body) {
     p.drawLine(x + 1, bottom - height / 3, x + 1, bottom);
 }
 
-void TurnArrows(QPainter& p) {
-    p.setPen(Pen(QColor(0, 130, 0)));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRect(3, 0, 14, 6), 20 * 16, 140 * 16);
-    p.drawLine(15, 2, 16, 4);
-    p.drawLine(16, 4, 13, 4);
-}
-
 // A line leaving to the left under an arrow head, bending round on the right and coming back below.
 void UndoArrow(QPainter& p) {
     p.setPen(Pen(kBlue, 2));
@@ -278,21 +270,25 @@ void Draw(QPainter& p, int image) {
             Figure(p, 15, 11, 10, kMark);
             break;
         case 20:
-            TurnArrows(p);
-            Figure(p, 5, 19, 12, Checker());
-            Figure(p, 14, 19, 12, QColor(230, 230, 230));
+            // The texture: a framed checkered picture, no figure, so it is not taken for the skeleton's.
+            p.setPen(Pen(kInk));
+            p.setBrush(Checker());
+            p.drawRect(2, 3, 15, 13);
             break;
-        case 21:
-            TurnArrows(p);
-            Figure(p, 6, 19, 13, kShirt);
-            Figure(p, 15, 19, 8, kShirt);
+        case 21: Figure(p, 10, 19, 18, kShirt); break;  // adult bones: one grown figure
+        case 28:
+            // Child bones: a small figure beside where the grown one would stand.
+            p.setPen(QPen(kInk, 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(3, 2, 5, 17);
+            Figure(p, 13, 19, 10, kShirt);
             break;
         case 22: Torso(p, Arms::OneMarked); break;
         case 23: Torso(p, Arms::BothMarked); break;
         case 24: Torso(p, Arms::Down); break;
         case 25: Torso(p, Arms::Bent); break;
         case 26: UndoArrow(p); break;
-        default: RedoArrow(p); break;
+        default: RedoArrow(p); break;  // 27
     }
 }
 
