@@ -24,6 +24,7 @@ void AddExportCommand(CLI::App& app);
 void AddImportCommand(CLI::App& app);
 void AddTextureCommand(CLI::App& app);
 void AddThumbnailCommand(CLI::App& app);
+void AddGenerateCommand(CLI::App& app);
 
 // Reads a skin file, or an archive's entry "ARCHIVE.far:ENTRY"; a refused one ends the command with status 1
 // after the reader's refusal went to stderr.

@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     cli::AddTextureCommand(app);
     cli::AddThumbnailCommand(app);
     cli::AddHelpCommand(app);
+    cli::AddGenerateCommand(app);
 
     try {
         app.parse(argc, argv);

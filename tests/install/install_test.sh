@@ -20,6 +20,8 @@ need xdg-mime
 need gio
 need xvfb-run
 need xdotool
+need appstreamcli
+need groff
 
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
@@ -107,6 +109,26 @@ for input in body.skn head.bmf skins.far character/plain-adult.cmx; do
     fail "the thumbnailer failed on $input: $(cat "$scratch/thumb.err")"
   file "$out" | grep -q "PNG image data, 128 x 128, 8-bit/color RGBA" ||
     fail "the thumbnail of $input is not a 128 x 128 PNG with transparency: $(file "$out")"
+done
+
+# The software centre's entry, the licence and the README.
+appstreamcli validate --no-net "$share/metainfo/org.plindra.Plindra.metainfo.xml" >/dev/null ||
+  fail "appstreamcli validate refuses the metainfo"
+cmp -s "$share/doc/plindra/LICENSE" "$source/LICENSE" || fail "no LICENSE in share/doc/plindra"
+cmp -s "$share/doc/plindra/README.md" "$source/README.md" || fail "no README.md in share/doc/plindra"
+
+# Completions and manual pages: what the installed tool writes from its option tables, and they work.
+for pair in bash:bash-completion/completions/plindra-cli zsh:zsh/site-functions/_plindra-cli \
+            fish:fish/vendor_completions.d/plindra-cli.fish man:man/man1/plindra-cli.1 man-plindra:man/man1/plindra.1; do
+  "$prefix/bin/plindra-cli" generate "${pair%%:*}" | cmp -s - "$share/${pair#*:}" ||
+    fail "$share/${pair#*:} is not what plindra-cli generate ${pair%%:*} writes"
+done
+completed=$(bash -c 'source "$1"; COMP_WORDS=(plindra-cli far l); COMP_CWORD=2; _plindra_cli; echo "${COMPREPLY[*]}"' _ \
+  "$share/bash-completion/completions/plindra-cli")
+[ "$completed" = "list" ] || fail "bash completes 'plindra-cli far l' as '$completed'"
+for page in plindra-cli plindra; do
+  warnings=$(groff -man -Tutf8 -ww "$share/man/man1/$page.1" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page.1: $warnings"
 done
 
 # The installed programs find their data files from another directory, and only there.
