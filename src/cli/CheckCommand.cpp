@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,12 @@
 #include "character/CharacterCheck.h"
 #include "cli/CharacterInput.h"
 #include "cli/Commands.h"
+#include "cli/InputFiles.h"
 #include "cli/InputKinds.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
 #include "skin/GameCheck.h"
+#include "skin/SknReader.h"
 
 namespace cli {
 namespace {
@@ -133,7 +136,22 @@ void AddCheckCommand(CLI::App& app) {
         }
         const skin::TextureCheck check = given ? skin::TextureCheck::NameOnly : skin::TextureCheck::Whole;
         for (const std::string& path : options->paths) {
-            if (IsCharacterPath(path)) {
+            if (path == kStandardInput) {
+                // No file name to hold the first line to: the skin is checked as if named after it.
+                const std::optional<std::string> in = ReadStandardInput();
+                std::vector<skin::GameFinding> findings;
+                if (!in) {
+                    findings.push_back({"unreadable", "standard input", skin::Severity::Error, "Cannot read standard input"});
+                } else {
+                    const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(in->data()), in->size());
+                    const skin::ParsedSkin parsed = skin::TryParseSkinBytes(*in, "standard input");
+                    findings = skin::CheckSkinBytes(bytes, "standard input", parsed.record ? parsed.record->skinName + ".skn" : "");
+                    for (skin::GameFinding& f : findings)
+                        if (f.id == "unreadable")
+                            if (const std::string kind = KnownKindOf(*in, path); !kind.empty()) f.message = "not a skin: this is " + kind;
+                }
+                all.push_back(Count("standard input", "skin", std::move(findings)));
+            } else if (IsCharacterPath(path)) {
                 character::FileFinder finder = FinderFor(path);
                 all.push_back(Count(path, "character", character::CheckCharacter(path, finder)));
             } else {

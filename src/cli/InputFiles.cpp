@@ -1,5 +1,8 @@
 #include "cli/InputFiles.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "archive/ArchiveMember.h"
@@ -28,9 +31,33 @@ std::string ArchiveInputProblem(const std::string& path) {
     return problem.reason.empty() ? problem.words : problem.words + "; " + problem.reason;
 }
 
+std::optional<std::string> ReadStandardInput() {
+    std::string bytes;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, n);
+    if (std::ferror(stdin)) return std::nullopt;
+    return bytes;
+}
+
 SkinRead ReadSkin(const std::string& path) {
     SkinRead out;
     std::vector<std::uint8_t> bytes;
+    if (path == kStandardInput) {
+        const std::optional<std::string> in = ReadStandardInput();
+        if (!in) {
+            out.words = "Cannot read standard input";
+            out.reason = std::strerror(errno);
+            return out;
+        }
+        skin::ParsedSkin parsed = skin::TryParseSkinBytes(*in, "standard input");
+        if (!parsed.record) {
+            const std::string kind = KnownKindOf(*in, path);
+            out.words = kind.empty() ? parsed.refusal : "Not a skin: this is " + kind;
+        }
+        out.record = std::move(parsed.record);
+        return out;
+    }
     const std::optional<archive::MemberPath> member = archive::MemberOf(path);
     if (member) {
         archive::Problem problem;

@@ -27,6 +27,11 @@ struct SkinRead {
     // "words (reason)", as one line.
     [[nodiscard]] std::string Message() const;
 };
+// "-" reads the skin from standard input (for info, check, convert and the others that read one skin).
 [[nodiscard]] SkinRead ReadSkin(const std::string& path);
+
+inline constexpr const char* kStandardInput = "-";
+// All of standard input; nullopt when it cannot be read.
+[[nodiscard]] std::optional<std::string> ReadStandardInput();
 
 }  // namespace cli
