@@ -17,6 +17,7 @@
 #include "scene/DefaultScene.h"
 #include "scene/DeviceAndScene.h"
 #include "scene/RenderSettings.h"
+#include "doc/Commands.h"
 #include "scene/Selection.h"
 #include "scene/SkinLoading.h"
 #include "scene/SkinMesh.h"
@@ -43,7 +44,7 @@ public:
         ready_ = scene::CreateViewDevice(view_, stage);
     }
     ~Program() {
-        scene::ClearSelection(workspace_.stage);
+        workspace_.CloseAll();
         workspace_.stage.app = {};
     }
     Program(const Program&) = delete;
@@ -52,7 +53,7 @@ public:
     bool Ready() const { return ready_; }
     doc::Workspace& Workspace() { return workspace_; }
 
-    // Empty on success, else what failed. The body stays selected.
+    // Empty on success, else what failed. The suit's skins are one character; the body stays selected.
     std::string OpenCharacter() {
         scene::Stage& stage = workspace_.stage;
         const character::ParsedCharacter parsed = character::ReadCharacterFile(kCharacter);
@@ -60,20 +61,20 @@ public:
         character::FileFinder finder(character::FolderOf(kCharacter), {});
         std::vector<character::WornSkin> worn =
             character::WearSuit(parsed.character->suits.front(), finder, {}, character::Tone::Light);
-        rm::Frame* bodyFrame = nullptr;
-        rm::Visual* body = nullptr;
+        doc::Character* suit = nullptr;
         for (character::WornSkin& w : worn) {
             if (!w.record || !w.texture) return "the sample character misses " + w.suitSkin.meshName;
-            if (scene::AddSkinRecord(stage, std::move(w.record), w.texture.path) != scene::kSkinLoaded)
+            scene::ShownSkin shown;
+            if (scene::AddSkinRecord(stage, std::move(w.record), w.texture.path, &shown) != scene::kSkinLoaded)
                 return "cannot add " + w.suitSkin.meshName;
-            if (!body) {
-                bodyFrame = stage.picked.frame;
-                body = stage.picked.visual;
-            }
+            doc::SkinDocument& d = workspace_.Adopt(std::move(shown), w.skinFile.path, suit);
+            if (!suit) body_ = &d;
+            suit = workspace_.CharacterOf(d);
         }
-        scene::SelectObject(stage, body, bodyFrame);
+        scene::SelectObject(stage, &body_->Shown().Mesh(), &body_->Shown().Frame());
         return {};
     }
+    doc::SkinDocument& Body() { return *body_; }
 
 private:
     ui::HeadlessMainWindow main_;
@@ -81,6 +82,7 @@ private:
     ui::HeadlessDisplay display_;
     ui::HeadlessStatusBar status_;
     doc::Workspace workspace_;
+    doc::SkinDocument* body_ = nullptr;
     bool ready_ = false;
 };
 
@@ -120,7 +122,7 @@ void BM_CharacterWarpStep(benchmark::State& state) {
     const state::AppState& app = stage.app;
     const scene::View view{app.device, app.viewport};
     for (auto _ : state) {
-        warp::StepCommand(stage.ui, workspace.locks, ui::kCmdRotateOut, stage.picked.frame, stage.picked.visual);
+        doc::Step(workspace, program.Body(), ui::kCmdRotateOut);
         if (const scene::Outcome drawn = scene::DrawFrame(*app.scene, view); drawn.Failed()) {
             state.SkipWithError(rm::ErrorText(drawn.result));
             return;

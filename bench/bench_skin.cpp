@@ -90,9 +90,9 @@ BENCHMARK(BM_ParseSkin)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Warp(skin::SkinRecord& record) {
     for (std::uint32_t k = 0; k < record.boneCount; ++k) {
-        record.bones[k].warpRotation = {5, -10, 15};
-        record.bones[k].warpScale = {1.1f, 0.9f, 1};
-        record.bones[k].warpOffset = {0.01f, 0, -0.02f};
+        record.bones[k].warp.rotation = {5, -10, 15};
+        record.bones[k].warp.scale = {1.1f, 0.9f, 1};
+        record.bones[k].warp.offset = {0.01f, 0, -0.02f};
     }
 }
 

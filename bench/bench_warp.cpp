@@ -1,5 +1,6 @@
 // Warp steps per second: a Rotate Out step on "All" of the sample adult body as the program runs it
-// (the step command: every bone's warp, SkinVertices, the upload and the read-outs), then one frame of
+// (the document's step: its history entry, every bone's warp, SkinVertices, the upload and the read-outs),
+// then one frame of
 // the program's scene at 800x600. The scene is opened as plindra-cli render opens it: the view device, the
 // start-up render settings and ReadSkin with the sample's texture, on headless windows. Target: >= 1,000
 // steps per second. BM_WarpStepOnly leaves the frame out, to show how the time divides.
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "doc/Commands.h"
 #include "doc/Workspace.h"
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
@@ -52,14 +54,13 @@ public:
         if (!scene::CreateViewDevice(view_, stage)) return "cannot make the view device";
         scene::SetShadeMode(main_, stage, D3DRMSHADE_GOURAUD);
         if (!scene::ToggleTextureFiltering(main_, stage.app)) return "cannot switch texture filtering";
-        if (scene::ReadSkin(stage, (samples / "adult-body.skn").string(), (samples / "adult-body.bmp").string()) !=
-            scene::kSkinLoaded)
-            return "cannot open samples/adult-body.skn";
-        if (!scene::SkinRecordOf(stage.picked.visual)) return "the skin was read but not selected";
+        document_ = workspace_.OpenSkin((samples / "adult-body.skn").string(), (samples / "adult-body.bmp").string());
+        if (!document_) return "cannot open samples/adult-body.skn";
         return {};
     }
 
     doc::Workspace& Workspace() { return workspace_; }
+    doc::SkinDocument& Document() { return *document_; }
 
 private:
     ui::HeadlessMainWindow main_;
@@ -67,6 +68,7 @@ private:
     ui::HeadlessDisplay display_;
     ui::HeadlessStatusBar status_;
     doc::Workspace workspace_;
+    doc::SkinDocument* document_ = nullptr;
 };
 
 void WarpSteps(benchmark::State& state, bool draw) {
@@ -77,11 +79,11 @@ void WarpSteps(benchmark::State& state, bool draw) {
         return;
     }
     doc::Workspace& workspace = program.Workspace();
-    const scene::Stage& stage = workspace.stage;
-    const state::AppState& app = stage.app;
+    doc::SkinDocument& document = program.Document();
+    const state::AppState& app = workspace.stage.app;
     const scene::View view{app.device, app.viewport};
     for (auto _ : state) {
-        warp::StepCommand(stage.ui, workspace.locks, ui::kCmdRotateOut, stage.picked.frame, stage.picked.visual);
+        doc::Step(workspace, document, ui::kCmdRotateOut);
         if (!draw) continue;
         if (const scene::Outcome drawn = scene::DrawFrame(*app.scene, view); drawn.Failed()) {
             state.SkipWithError(rm::ErrorText(drawn.result));
@@ -90,8 +92,7 @@ void WarpSteps(benchmark::State& state, bool draw) {
     }
     if (!errors.Messages().empty()) state.SkipWithError(errors.Last().c_str());
     state.counters["steps_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    const skin::SkinRecord* record = scene::SkinRecordOf(stage.picked.visual);
-    state.counters["vertices"] = double(record->vertexCount);
+    state.counters["vertices"] = double(document.Record().vertexCount);
 }
 
 void BM_WarpStep(benchmark::State& state) { WarpSteps(state, true); }

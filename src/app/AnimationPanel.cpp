@@ -16,6 +16,7 @@
 
 #include "anim/PosedFigure.h"
 #include "rm/Frame.h"
+#include "scene/ShownSkin.h"
 #include "scene/SkinMesh.h"
 #include "skin/VertexSkinning.h"
 
@@ -59,35 +60,25 @@ namespace {
 constexpr double kSpeeds[] = {0.25, 0.5, 1.0, 1.5, 2.0};
 constexpr int kNormalSpeed = 2;
 
-// Calls visit(mesh, record) for every skin under frame.
+// Calls visit(mesh, record) for every skin shown on the stage, in the order they were opened.
 template <class Visit>
-bool EachSkin(rm::Frame& frame, Visit&& visit) {
+bool EachSkin(const scene::Stage& stage, Visit&& visit) {
     bool ok = true;
-    for (const auto& visual : frame.GetVisuals())
-        if (skin::SkinRecord* record = scene::SkinRecordOf(visual.get()))
-            if (auto* mesh = dynamic_cast<rm::Mesh*>(visual.get())) ok &= visit(*mesh, *record);
-    for (const auto& child : frame.GetChildren())
-        if (child) ok &= EachSkin(*child, visit);
+    for (scene::ShownSkin* shown : stage.skins) ok &= visit(shown->Mesh(), shown->Record());
     return ok;
 }
 
 // The file of the selected skin, else of the first skin of the scene; empty when there is none.
 std::string OpenedSkinPath(scene::Stage& stage) {
-    if (skin::SkinRecord* record = scene::SkinRecordOf(stage.picked.visual)) return record->skinPath;
-    std::string first;
-    if (stage.app.scene)
-        EachSkin(*stage.app.scene, [&](rm::Mesh&, skin::SkinRecord& record) {
-            if (first.empty()) first = record.skinPath;
-            return true;
-        });
-    return first;
+    if (const scene::ShownSkin* picked = scene::PickedSkin(stage)) return picked->Record().skinPath;
+    return stage.skins.empty() ? std::string() : stage.skins.front()->Record().skinPath;
 }
 
 }  // namespace
 
 bool PoseSceneSkins(scene::Stage& stage, const anim::LocalPose& pose) {
     if (!stage.app.scene) return true;
-    return EachSkin(*stage.app.scene, [&](rm::Mesh& mesh, skin::SkinRecord& record) {
+    return EachSkin(stage, [&](rm::Mesh& mesh, skin::SkinRecord& record) {
         const skel::Skeleton& rest = record.skeleton ? *record.skeleton : skel::AdultSkeleton;
         const skel::Skeleton posed = anim::PoseSkeleton(rest, pose, anim::RootHeight(rest));
         anim::PoseSkin(record, posed);
@@ -97,7 +88,7 @@ bool PoseSceneSkins(scene::Stage& stage, const anim::LocalPose& pose) {
 
 bool RestSceneSkins(scene::Stage& stage) {
     if (!stage.app.scene) return true;
-    return EachSkin(*stage.app.scene, [](rm::Mesh& mesh, skin::SkinRecord& record) {
+    return EachSkin(stage, [](rm::Mesh& mesh, skin::SkinRecord& record) {
         skin::SkinVertices(record, skin::SkinUsesTranslations(record));
         return scene::UploadVertices(mesh, record);
     });

@@ -3,10 +3,10 @@
 
 #include "app/FrameLoop.h"
 #include "app/GltfCommands.h"
-#include "app/SkinUndo.h"
 #include "app/UnsavedWork.h"
 #include "archive/ArchiveMember.h"
 #include "archive/FarArchive.h"
+#include "doc/Commands.h"
 #include "image/ImageCommands.h"
 #include "rm/Device.h"
 #include "rm/Frame.h"
@@ -83,7 +83,7 @@ void LoadSkin(Session& s, const ShellServices& shell) {
     if (!skin) return;
     const std::string bitmap = Ask(shell.askOpenBitmapFile, "Select a Bitmap (Texture)").value_or("");
     // A refused skin has shown its reason and left the scene as it was.
-    if (scene::ReadSkin(s.workspace.stage, *skin, bitmap) != scene::kSkinLoaded) return;
+    if (!s.workspace.OpenSkin(*skin, bitmap)) return;
     // A skin opens framed, however small or large it is.
     ShowOpenedSkin(s);
     if (shell.skinOpened) shell.skinOpened(*skin, bitmap);
@@ -114,7 +114,7 @@ void OpenFromArchive(Session& s, const ShellServices& shell) {
     const std::string skinPath = archive::MemberPathText(*path, *mesh);
     const std::string bitmap = archive::FindArchiveBitmap(*path, archive::TextureNameFor(*mesh));
     // A refused skin has shown its reason and left the scene as it was.
-    if (scene::ReadSkin(s.workspace.stage, skinPath, bitmap) != scene::kSkinLoaded) return;
+    if (!s.workspace.OpenSkin(skinPath, bitmap)) return;
     ShowOpenedSkin(s);
     if (shell.skinOpened) shell.skinOpened(skinPath, bitmap);
 }
@@ -134,12 +134,12 @@ bool SaveSelectedSkin(Session& s, const ShellServices& shell) {
         ui::ErrorBox("No Mesh Selected - Nothing to Save");
         return false;
     }
-    skin::SkinRecord* record = scene::SkinRecordOf(s.workspace.stage.picked.visual);
-    if (!record) {
+    doc::SkinDocument* document = s.workspace.SelectedDocument();
+    if (!document) {
         ShowViewMessage(shell, "Can't Save Non-SIMs Mesh (you may have a light selected).\nClick on a Mesh, then Save again.");
         return false;
     }
-    return SaveSkinRecord(s, shell, *record);
+    return SaveSkinDocument(s, shell, *document);
 }
 
 }  // namespace
@@ -151,7 +151,8 @@ std::string SaveSkinPreset(const std::string& skinPath) {
     return folder + skin::BaseName(member ? member->entry : skinPath);
 }
 
-bool SaveSkinRecord(Session& s, const ShellServices& shell, skin::SkinRecord& record) {
+bool SaveSkinDocument(Session& s, const ShellServices& shell, doc::SkinDocument& document) {
+    skin::SkinRecord& record = document.Record();
     if (!shell.askSaveSkinFile) return false;
     const std::optional<std::string> path = shell.askSaveSkinFile("Save Skin File", SaveSkinPreset(record.skinPath));
     if (!path) return false;
@@ -168,10 +169,8 @@ bool SaveSkinRecord(Session& s, const ShellServices& shell, skin::SkinRecord& re
         ShowViewMessage(shell, saved.error);
         return false;
     }
-    MarkSkinSaved(s, record);
-    // The title shows the new name and the cleared mark at once, not at some later refresh.
-    if (scene::SkinRecordOf(s.workspace.stage.picked.visual) == &record)
-        warp::SetSkinTitle(s.workspace.stage.ui.mainWindow, record);
+    // The title shows the new name and the cleared mark at once.
+    doc::MarkSaved(s.workspace, document);
     if (shell.skinSaved) shell.skinSaved(saved.path, record.texturePath);
     if (!saved.cmxError.empty())
         ShowViewMessage(shell, "The skin was saved as " + saved.path + ", but its character file was not.\n" +
@@ -187,20 +186,10 @@ void LoadBackdrop(Session& s, const ShellServices& shell) {
     if (path) (void)scene::SetBackdrop(s.workspace.stage, *path);
 }
 
-void LoadWarps(const ShellServices& shell, rm::Mesh* mesh) {
-    const std::optional<std::string> path = Ask(shell.askOpenWarpFile, "Select a Warp File");
-    if (path) warp::LoadWarpFile(mesh, *path);
-}
-
-void SaveWarps(const ShellServices& shell, rm::Mesh* mesh) {
+void SaveWarps(const Session& s, const ShellServices& shell, rm::Mesh* mesh) {
     if (!mesh || !shell.askSaveWarpFile) return;
     const std::optional<std::string> path = shell.askSaveWarpFile("Select a Warp File", "");
-    if (path) warp::SaveWarpFile(mesh, *path);
-}
-
-void NewTexture(const Session& s, const ShellServices& shell, rm::Mesh* mesh) {
-    const std::optional<std::string> path = Ask(shell.askOpenBitmapFile, "Select a Bitmap");
-    if (path) scene::ReplaceSkinTexture(s.workspace.stage, mesh, *path);
+    if (path) warp::SaveWarpFile(mesh, scene::PickedSkin(s.workspace.stage), *path);
 }
 
 rm::Device* ViewDevice(const Session& s) { return s.workspace.stage.app.device.get(); }
@@ -212,41 +201,51 @@ void UvTemplateCommand(const Session& s, int command, const ShellServices& shell
         ui::ErrorBox("No Mesh Selected - Nothing to Save");
         return;
     }
+    doc::SkinDocument* document = s.workspace.SelectedDocument();
+    skin::SkinRecord* record = document ? &document->Record() : nullptr;
     if (command == ui::kCmdCopyUvMap)
-        image::CopyUvTemplate(mesh, shell.uvTemplateSettings, s.workspace.stage.ui.clipboard);
+        image::CopyUvTemplate(mesh, record, shell.uvTemplateSettings, s.workspace.stage.ui.clipboard);
     else
-        image::SaveUvTemplate(mesh, shell.uvTemplateSettings, shell.askSaveBitmapFile);
+        image::SaveUvTemplate(mesh, record, shell.uvTemplateSettings, shell.askSaveBitmapFile);
 }
 
-// Commands that run only with a selected frame and mesh, each an undo entry of its name, then refresh.
+// Commands that run only with a selected frame and mesh: on a skin, the document's commands (each a change
+// of its history); on any other mesh, the step's own refusal. The workspace says once that it changed.
 bool RunMeshCommand(Session& s, int command, const ShellServices& shell) {
-    static constexpr std::pair<int, const char*> kNames[] = {
-        {ui::kCmdAdultBones, "Switch Skeleton"},   {ui::kCmdPoseMode, "Pose Mode"},
-        {ui::kCmdShowTexture, "Show Texture"},     {ui::kCmdReloadTexture, "Reload Texture"},
-        {ui::kCmdNewTexture, "New Texture"},       {ui::kCmdLoadWarpFile, "Load Warp File"},
-        {ui::kCmdSplitFaces, "Split Faces"},
-    };
-    const auto* named = std::find_if(std::begin(kNames), std::end(kNames), [command](const auto& n) { return n.first == command; });
-    if (named == std::end(kNames)) return false;
+    static constexpr int kMeshCommands[] = {ui::kCmdAdultBones,    ui::kCmdPoseMode,   ui::kCmdShowTexture,
+                                            ui::kCmdReloadTexture, ui::kCmdNewTexture, ui::kCmdLoadWarpFile,
+                                            ui::kCmdSplitFaces};
+    if (std::find(std::begin(kMeshCommands), std::end(kMeshCommands), command) == std::end(kMeshCommands)) return false;
     rm::Mesh* mesh = FrameAndMesh(s);
     if (!mesh) return true;
-    scene::Stage& stage = s.workspace.stage;
-    RecordSkinChange(s, {named->second, -1, 0, command == ui::kCmdSplitFaces}, [&] {
-        switch (command) {
-        case ui::kCmdAdultBones: warp::ToggleSkeleton(stage.ui.mainWindow, mesh); break;
-        case ui::kCmdPoseMode: warp::TogglePoseMode(stage.ui.mainWindow, mesh); break;
-        case ui::kCmdShowTexture: scene::ToggleSkinTexture(mesh); break;
-        case ui::kCmdReloadTexture: scene::ReplaceSkinTexture(stage, mesh, {}); break;
-        case ui::kCmdNewTexture: NewTexture(s, shell, mesh); break;
-        case ui::kCmdSplitFaces: {
-            const auto progress = shell.startProgress ? shell.startProgress("Splitting faces...") : nullptr;
-            scene::SplitFaces(stage, mesh, progress.get());
-            break;
-        }
-        default: LoadWarps(shell, mesh); break;
-        }
-    });
-    RefreshSelectionUi(s);
+    doc::Workspace& w = s.workspace;
+    doc::SkinDocument* d = w.SelectedDocument();
+    const auto askPath = [&]() -> std::optional<std::string> {
+        if (command == ui::kCmdNewTexture) return Ask(shell.askOpenBitmapFile, "Select a Bitmap");
+        if (command == ui::kCmdLoadWarpFile) return Ask(shell.askOpenWarpFile, "Select a Warp File");
+        return std::string();
+    };
+    const std::optional<std::string> path = askPath();
+    if (!d || !path) {
+        if (path && command == ui::kCmdLoadWarpFile) warp::LoadWarpFile(mesh, nullptr, *path);
+        if (path && (command == ui::kCmdNewTexture || command == ui::kCmdReloadTexture))
+            scene::ReplaceSkinTexture(w.stage, mesh, *path);
+        w.Changed();
+        return true;
+    }
+    switch (command) {
+    case ui::kCmdAdultBones: doc::ToggleSkeleton(w, *d); break;
+    case ui::kCmdPoseMode: doc::TogglePoseMode(w, *d); break;
+    case ui::kCmdShowTexture: doc::ToggleTexture(w, *d); break;
+    case ui::kCmdReloadTexture:
+    case ui::kCmdNewTexture: doc::ReplaceTexture(w, *d, *path); break;
+    case ui::kCmdSplitFaces: {
+        const auto progress = shell.startProgress ? shell.startProgress("Splitting faces...") : nullptr;
+        doc::SplitFaces(w, *d, progress.get());
+        break;
+    }
+    default: doc::LoadWarpFile(w, *d, *path); break;
+    }
     return true;
 }
 
@@ -285,22 +284,39 @@ void ToggleLockZ(Session& s) { ToggleLock(s, s.workspace.locks.z, ui::kCmdLockZ,
 void RunStepCommand(Session& s, int command) {
     const scene::Stage& stage = s.workspace.stage;
     if (!stage.picked.frame || !warp::FindStepCommand(command)) return;
-    RecordSkinChange(s, StepChangeKind(s, command), [&] {
-        warp::StepCommand(stage.ui, s.workspace.locks, command, stage.picked.frame, stage.picked.visual);
+    // A skin's step is a change of its document; any other object's (a scale step scales its frame) is not.
+    if (doc::SkinDocument* d = s.workspace.SelectedDocument())
+        doc::Step(s.workspace, *d, command);
+    else
+        warp::StepCommand(stage.ui, s.workspace.locks, command, stage.picked.frame, stage.picked.visual, nullptr);
+}
+
+namespace {
+
+void ShowUndoItems(const Session& s, const doc::SkinDocument* document) {
+    if (!s.showUndoItems) return;
+    const doc::History* h = document ? &document->GetHistory() : nullptr;
+    s.showUndoItems(h && h->CanUndo(), h ? h->UndoName() : "", h && h->CanRedo(), h ? h->RedoName() : "");
+}
+
+}  // namespace
+
+Session::Session() {
+    workspace.SetChangeListener([this](doc::Workspace::Change what) {
+        if (what == doc::Workspace::Change::History)
+            ShowUndoItems(*this, workspace.SelectedDocument());
+        else
+            RefreshSelectionUi(*this);
     });
 }
 
 void RefreshSelectionUi(Session& s) {
-    SelectUndoStack(s);
+    const doc::SkinDocument* document = s.workspace.SelectedDocument();
+    ShowUndoItems(s, document);
     if (s.workspace.stage.ui.boneSelector) s.workspace.stage.ui.boneSelector->Clear();
     if (!s.workspace.stage.ui.statusBar) return;
-    rm::Mesh* mesh = SelectedMesh(s);
     warp::SkinViewFlags flags;
-    if (!mesh) {
-        (void)warp::ShowSelectionReadouts(s.workspace.stage.ui, nullptr);
-        return;
-    }
-    if (!warp::ShowSelectionReadouts(s.workspace.stage.ui, mesh, &flags)) return;
+    if (!warp::ShowSelectionReadouts(s.workspace.stage.ui, document ? &document->Shown() : nullptr, &flags)) return;
     // The refilled selector may hold the focus: the warp keys go to the main window again.
     if (s.workspace.stage.ui.boneSelector && s.workspace.stage.ui.mainWindow) s.workspace.stage.ui.mainWindow->TakeKeyboardFocus();
 
@@ -340,43 +356,55 @@ void RunCommand(Session& s, int command, const ShellServices& shell, int notific
     case ui::kCmdExit: if (shell.quit) shell.quit(); break;
     case ui::kCmdLoadSkin:
         LoadSkin(s, shell);
-        RefreshSelectionUi(s);
+        s.workspace.Changed();
         break;
     case ui::kCmdOpenFromArchive:
         OpenFromArchive(s, shell);
-        RefreshSelectionUi(s);
+        s.workspace.Changed();
         break;
     case ui::kCmdSaveSkin: (void)SaveSelectedSkin(s, shell); break;
     case ui::kCmdExportGltf: ExportSelectedSkinGltf(s, shell); break;
     case ui::kCmdImportGltf:
         ImportGltfSkins(s, shell);
-        RefreshSelectionUi(s);
+        s.workspace.Changed();
         break;
-    case ui::kCmdUndo: UndoSelectedSkin(s); break;
-    case ui::kCmdRedo: RedoSelectedSkin(s); break;
+    case ui::kCmdUndo:
+        if (doc::SkinDocument* d = s.workspace.SelectedDocument()) doc::Undo(s.workspace, *d);
+        break;
+    case ui::kCmdRedo:
+        if (doc::SkinDocument* d = s.workspace.SelectedDocument()) doc::Redo(s.workspace, *d);
+        break;
     case ui::kCmdSaveCmxFiles:
         s.window.saveCmxFiles = !s.window.saveCmxFiles;
         CheckItem(s, ui::kPopupFile, ui::kCmdSaveCmxFiles, s.window.saveCmxFiles);
         break;
     case ui::kCmdLoadBackdrop: LoadBackdrop(s, shell); break;
-    case ui::kCmdSaveWarpFile: SaveWarps(shell, FrameAndMesh(s)); break;
+    case ui::kCmdSaveWarpFile: SaveWarps(s, shell, FrameAndMesh(s)); break;
     case ui::kCmdSaveScreenshot: image::SaveScreenshot(ViewDevice(s), shell.askSaveBitmapFile); break;
     case ui::kCmdCopyScreenshot: image::CopyScreenshot(ViewDevice(s), s.workspace.stage.ui.clipboard); break;
     case ui::kCmdSaveUvMapTemplate:
     case ui::kCmdCopyUvMap: UvTemplateCommand(s, command, shell); break;
     case ui::kCmdDeleteSelected:
-        // A modified skin goes only once its work is saved or let go.
-        if (s.workspace.stage.picked.frame && shell.settleUnsaved && !shell.settleUnsaved(ModifiedSkinsUnder(*s.workspace.stage.picked.frame))) break;
-        scene::DeleteSelected(stage);
+        if (doc::SkinDocument* d = s.workspace.SelectedDocument()) {
+            // A modified skin goes only once its work is saved or let go.
+            if (d->Modified() && shell.settleUnsaved && !shell.settleUnsaved({d})) break;
+            s.workspace.Close(*d);
+        } else {
+            scene::DeleteSelected(stage);
+        }
         // The title and the panes name the selection: with it gone they say so now, not at the next click.
-        RefreshSelectionUi(s);
+        s.workspace.Changed();
         break;
     case ui::kCmdLockX: ToggleLockX(s); break;
     case ui::kCmdLockY: ToggleLockY(s); break;
     case ui::kCmdLockZ: ToggleLockZ(s); break;
     case ui::kCmdLinkBonePairs:
-        RecordSkinChange(s, {"Link Bone Pairs"}, [&] { warp::LinkBonePairsCommand(stage.picked.visual); });
-        if (SelectedMesh(s)) RefreshSelectionUi(s);
+        if (doc::SkinDocument* d = s.workspace.SelectedDocument(); d && stage.picked.visual)
+            doc::LinkBonePairs(s.workspace, *d);
+        else {
+            warp::LinkBonePairsCommand(stage.picked.visual, nullptr);
+            if (SelectedMesh(s)) s.workspace.Changed();
+        }
         break;
     case ui::kCmdBoundingBoxes: CheckItem(s, ui::kPopupView, ui::kCmdBoundingBoxes, scene::ToggleBoundingBoxes(stage)); break;
     case ui::kCmdLightColor:
@@ -387,14 +415,14 @@ void RunCommand(Session& s, int command, const ShellServices& shell, int notific
     case ui::kCmdLightParallelPoint:
     case ui::kCmdLightPoint:
     case ui::kCmdLightSpot:
-        if (scene::AddNewLight(command, stage)) RefreshSelectionUi(s);
+        if (scene::AddNewLight(command, stage)) s.workspace.Changed();
         break;
     case ui::kCmdBoneSelector:
         if (notification != kSelectionMadeFinal) break;
-        if (rm::Mesh* mesh = SelectedMesh(s); mesh && stage.ui.boneSelector) {
-            warp::SelectBone(mesh, stage.ui.boneSelector->Selection());
-            RefreshSelectionUi(s);
-        }
+        if (doc::SkinDocument* d = s.workspace.SelectedDocument(); d && stage.ui.boneSelector)
+            doc::ChooseBone(s.workspace, *d, stage.ui.boneSelector->Selection());
+        else if (SelectedMesh(s) && stage.ui.boneSelector)
+            s.workspace.Changed();
         if (shell.focusView) shell.focusView();
         break;
     // A click is one step of the wheel's; the buttons repeat while held.

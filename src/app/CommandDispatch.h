@@ -12,8 +12,8 @@
 #include "app/Session.h"
 #include "ui/WorkProgress.h"
 
-namespace skin {
-struct SkinRecord;
+namespace doc {
+class SkinDocument;
 }
 
 namespace app {
@@ -56,7 +56,7 @@ struct ShellServices {
     // The progress of long work named by label, with a way to cancel it; missing: the work runs unwatched.
     std::function<std::unique_ptr<ui::WorkProgress>(const std::string& label)> startProgress;
     // Before modified skins would be lost: true to go on. Without it they are let go.
-    std::function<bool(const std::vector<skin::SkinRecord*>& skins)> settleUnsaved;
+    std::function<bool(const std::vector<doc::SkinDocument*>& skins)> settleUnsaved;
     // glTF files to import (an existing one) and to export to (the name preset; ".glb" added to a name
     // without an extension); nullopt when cancelled.
     std::function<std::optional<std::string>(const std::string& title)> askOpenGltfFile;
@@ -69,20 +69,21 @@ struct ShellServices {
 // kSelectionMadeFinal); other commands ignore it. A missing service makes its command do nothing.
 void RunCommand(Session& session, int command, const ShellServices& shell, int notification = kSelectionMadeFinal);
 
-// "&Save Skin (Mesh) File..." for record: its dialog, its messages, the title when it is the selected
-// one; true once the skin is written.
-bool SaveSkinRecord(Session& session, const ShellServices& shell, skin::SkinRecord& record);
+// "&Save Skin (Mesh) File..." for a document: its dialog, its messages, its saved state; true once the
+// skin is written.
+bool SaveSkinDocument(Session& session, const ShellServices& shell, doc::SkinDocument& document);
 // The name the save dialog proposes for a skin read from skinPath: its name without the extension, in
 // the folder it came from (an archive's entry: beside the archive).
 [[nodiscard]] std::string SaveSkinPreset(const std::string& skinPath);
 
-// One of the warp steps on the selected frame's visual, recorded for undo on a skin.
+// One of the warp steps on the selected frame's visual: on a skin a change of its document (the step
+// shows its own read-out and title, so no refresh follows), on any other object the step alone.
 void RunStepCommand(Session& session, int command);
 
-// Makes the selected skin's undo stack the active one, empties the bone selector, then brings the
-// read-outs, the selector, the menu's check marks and the
-// toolbar's buttons in line with the selected skin (the stage's lightingOn follows its lighting). Once a skin's
-// bones are listed, the main window gets the keyboard focus.
+// The refresh the workspace's change notice runs: the Edit menu's undo items follow the selected skin's
+// history, the bone selector is emptied, then the read-outs, the selector, the menu's check marks and the
+// toolbar's buttons are brought in line with the selected skin (the stage's lightingOn follows its
+// lighting). Once a skin's bones are listed, the main window gets the keyboard focus.
 void RefreshSelectionUi(Session& session);
 
 // Flips the x, y or z lock with its Edit item's check mark and its button (checked, closed lock).

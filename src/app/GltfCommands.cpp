@@ -28,7 +28,8 @@ void Tell(const ShellServices& shell, const char* caption, const std::string& te
 
 void ExportSelectedSkinGltf(Session& s, const ShellServices& shell) {
     rm::Visual* visual = s.workspace.stage.picked.visual;
-    skin::SkinRecord* record = scene::SkinRecordOf(visual);
+    doc::SkinDocument* document = s.workspace.SelectedDocument();
+    skin::SkinRecord* record = document ? &document->Record() : nullptr;
     if (!visual || !visual->AsMesh()) {
         ui::ErrorBox("No Mesh Selected - Nothing to Export");
         return;
@@ -90,7 +91,7 @@ void ImportGltfSkins(Session& s, const ShellServices& shell) {
         for (const std::string& p : written.problems) report += p + "\n";
         if (!written) continue;
         // Opened from the files just written, as Load Skin opens a skin: what the game would refuse shows then.
-        if (scene::ReadSkin(s.workspace.stage, written.skinPath, written.bitmapPath) == scene::kSkinLoaded && shell.skinOpened)
+        if (s.workspace.OpenSkin(written.skinPath, written.bitmapPath) && shell.skinOpened)
             shell.skinOpened(written.skinPath, written.bitmapPath);
     }
     Tell(shell, kImportCaption, report);

@@ -14,6 +14,7 @@
 #include "rm/Viewport.h"
 #include "scene/BonePicking.h"
 #include "scene/Selection.h"
+#include "scene/ShownSkin.h"
 #include "state/AppState.h"
 #include "ui/CommandIds.h"
 #include "ui/Menu.h"
@@ -303,8 +304,7 @@ void ButtonDown(Session& session, MouseButton button, int x, int y, bool alt) {
         if (alt && button == MouseButton::Left) {
             // The skin under the pointer and its bone there, as the bone selector would choose it.
             if (const auto bone = scene::PickBoneAt(stage, *stage.app.viewport, px, py))
-                if (rm::Mesh* mesh = stage.picked.visual ? stage.picked.visual->AsMesh() : nullptr)
-                    warp::SelectBone(mesh, static_cast<int>(*bone));
+                warp::SelectBone(scene::PickedSkin(stage), static_cast<int>(*bone));
         } else {
             scene::PickAt(stage, *stage.app.viewport, px, py);
         }

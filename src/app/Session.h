@@ -1,7 +1,11 @@
 #pragma once
 // One run of the windowed program: its workspace (documents' side) and what only the window has (the
 // mouse and its drags, the quit request, the "Save .CMX Files" check). The shell owns one; the command
-// table, the input tables and the frame loop are given it.
+// table, the input tables and the frame loop are given it. The workspace's change notice runs the selection
+// refresh (RefreshSelectionUi) of this session.
+#include <functional>
+#include <string>
+
 #include "doc/Workspace.h"
 #include "scene/ViewCamera.h"
 
@@ -23,9 +27,18 @@ struct WindowState {
     bool boneColors = true;
 };
 
+// Whether Undo and Redo can run for the selected skin, and their changes' names.
+using UndoItemsView = std::function<void(bool canUndo, const std::string& undoName, bool canRedo,
+                                         const std::string& redoName)>;
+
 struct Session {
+    Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
     doc::Workspace workspace;
     WindowState window;
+    UndoItemsView showUndoItems;  // none: nothing shows them
 };
 
 }  // namespace app

@@ -35,7 +35,6 @@
 #include "app/OpenFiles.h"
 #include "app/RecentFiles.h"
 #include "app/SkinDrop.h"
-#include "app/SkinUndo.h"
 #include "app/UnsavedWork.h"
 #include "app/ViewCommands.h"
 #include "app/ViewWidget.h"
@@ -131,7 +130,6 @@ Shell::Shell() {
 Shell::~Shell() { Shutdown(); }
 
 bool Shell::Start(const ShellOptions& options) {
-    session_ = {};
     image::ResetUvTemplateState();
     scene::Stage& stage = session_.workspace.stage;
     stage.ui.clipboard = &clipboard_;
@@ -206,8 +204,7 @@ void Shell::OpenFiles(const std::vector<FileOpening>& openings) {
 }
 
 void Shell::ApplyToSelectedSkin(int command, const std::string& path) {
-    const scene::Picked& picked = session_.workspace.stage.picked;
-    if (!picked.frame || !scene::SkinRecordOf(picked.visual)) {
+    if (!session_.workspace.stage.picked.frame || !session_.workspace.SelectedDocument()) {
         std::string text = "No skin is selected to take ";
         text.append(path).append(".\nOpen or click on a skin first.");
         ShowMessage(text);
@@ -254,7 +251,7 @@ void Shell::OpenRecent(const RecentFile& file) {
 }
 
 bool Shell::OpenSkin(const std::string& skinPath, const std::string& bitmapPath) {
-    if (scene::ReadSkin(session_.workspace.stage, skinPath, bitmapPath) != scene::kSkinLoaded) return false;
+    if (!session_.workspace.OpenSkin(skinPath, bitmapPath)) return false;
     ShowOpenedSkin(session_);
     if (warnings_) warnings_->CheckOpened(skinPath, bitmapPath);
     NoteRecent(skinPath, bitmapPath);
@@ -274,9 +271,9 @@ void Shell::ConnectInput() {
         if (toolbar_) toolbar_->OpenCustomizeDialog();
     };
     services.skinSaved = [this](const std::string& skin, const std::string& texture) { NoteRecent(skin, texture); };
-    services.settleUnsaved = [this](const std::vector<skin::SkinRecord*>& skins) {
+    services.settleUnsaved = [this](const std::vector<doc::SkinDocument*>& skins) {
         return SettleUnsavedWork(main_.get(), skins,
-                                 [this](skin::SkinRecord& record) { return SaveSkinRecord(session_, input_->Services(), record); });
+                                 [this](doc::SkinDocument& d) { return SaveSkinDocument(session_, input_->Services(), d); });
     };
     // Exit, Ctrl+Q and the window's close all ask first while a skin is modified.
     services.quit = [this] {
@@ -284,14 +281,15 @@ void Shell::ConnectInput() {
     };
     main_->SetCloseGuard([this] { return SettleAllUnsaved(); });
     if (QAction* exit = menus_->ActionFor(ui::kCmdExit)) exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    SetUndoItemsView([this](bool canUndo, const std::string& undo, bool canRedo, const std::string& redo) {
+    session_.showUndoItems = [this](bool canUndo, const std::string& undo, bool canRedo, const std::string& redo) {
         if (menus_) menus_->ShowUndoItems(canUndo, undo, canRedo, redo);
         // The toolbar keeps its Undo and Redo buttons while the user has them off, so they are current when added.
         if (toolbar_) {
             toolbar_->SetCommandEnabled(ui::kCmdUndo, canUndo);
             toolbar_->SetCommandEnabled(ui::kCmdRedo, canRedo);
         }
-    });
+    };
+    session_.showUndoItems(false, "", false, "");
     const auto command = [this](int id) { input_->Command(id); };
     menus_->SetCommandHandler(command);
     toolbar_->SetCommandHandler(command);
@@ -300,16 +298,15 @@ void Shell::ConnectInput() {
     // Owned by the main window. A refused skin has shown its reason and left the scene as it was.
     // Warp files and bitmaps alone are taken only when a skin is there to take them.
     const auto takes = [this](const SkinDropTarget::Files& files) {
-        const scene::Picked& picked = session_.workspace.stage.picked;
-        return (picked.frame && scene::SkinRecordOf(picked.visual)) ||
+        return (session_.workspace.stage.picked.frame && session_.workspace.SelectedDocument()) ||
                std::any_of(files.begin(), files.end(), [](const std::string& f) { return RoleOf(f) == FileRole::Skin; });
     };
     new SkinDropTarget(*main_, takes, [this](const SkinDropTarget::Files& files) { OpenFiles(DropOpenings(files)); });
 }
 
 bool Shell::SettleAllUnsaved() {
-    if (!session_.workspace.stage.app.scene || !input_ || !input_->Services().settleUnsaved) return true;
-    return input_->Services().settleUnsaved(ModifiedSkinsUnder(*session_.workspace.stage.app.scene));
+    if (!input_ || !input_->Services().settleUnsaved) return true;
+    return input_->Services().settleUnsaved(session_.workspace.ModifiedDocuments());
 }
 
 bool Shell::CreateMainWindows() {
@@ -476,6 +473,8 @@ void Shell::Shutdown() {
     loop_.reset();
     input_.reset();
     session_.window.windowsReady = false;
+    // The skins go first, then the scene, while the controls they were shown in are still there.
+    session_.workspace.CloseAll();
     // The scene goes first: its destroy callbacks may still reach the controls of the windows.
     scene::ClearSelection(session_.workspace.stage);
     if (view_) view_->Show(nullptr);
@@ -484,8 +483,7 @@ void Shell::Shutdown() {
     session_.workspace.stage.app.pivot.reset();
     session_.workspace.stage.app.viewport.reset();
     session_.workspace.stage.app.device.reset();
-    SetUndoItemsView(nullptr);
-    DropAllUndoStacks();  // a skin kept alive elsewhere keeps no stack
+    session_.showUndoItems = nullptr;
     session_.workspace.stage.root.reset();
     // The controls go next; nothing may reach them through the stage any more.
     session_.workspace.stage.ui = {};

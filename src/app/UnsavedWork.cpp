@@ -4,20 +4,12 @@
 #include <QMessageBox>
 
 #include "app/Prompter.h"
-#include "rm/Frame.h"
-#include "scene/SkinMesh.h"
+#include "doc/SkinDocument.h"
 #include "skin/FileNames.h"
 #include "skin/SkinRecord.h"
 
 namespace app {
 namespace {
-
-void CollectModified(const rm::Frame& frame, std::vector<skin::SkinRecord*>& out) {
-    for (const auto& visual : frame.GetVisuals())
-        if (skin::SkinRecord* record = scene::SkinRecordOf(visual.get()); record && record->modified) out.push_back(record);
-    for (const auto& child : frame.GetChildren())
-        if (child) CollectModified(*child, out);
-}
 
 std::string ShownName(const skin::SkinRecord& record) {
     if (!record.skinName.empty()) return record.skinName;
@@ -26,13 +18,7 @@ std::string ShownName(const skin::SkinRecord& record) {
 
 }  // namespace
 
-std::vector<skin::SkinRecord*> ModifiedSkinsUnder(const rm::Frame& frame) {
-    std::vector<skin::SkinRecord*> out;
-    CollectModified(frame, out);
-    return out;
-}
-
-std::string UnsavedWorkText(const std::vector<skin::SkinRecord*>& skins) {
+std::string UnsavedWorkText(const std::vector<const skin::SkinRecord*>& skins) {
     std::string text = skins.size() == 1 ? "This skin has changes that are not saved:\n"
                                          : "These skins have changes that are not saved:\n";
     for (const skin::SkinRecord* record : skins) {
@@ -44,10 +30,12 @@ std::string UnsavedWorkText(const std::vector<skin::SkinRecord*>& skins) {
     return text;
 }
 
-bool SettleUnsavedWork(QWidget* owner, const std::vector<skin::SkinRecord*>& skins,
-                       const std::function<bool(skin::SkinRecord&)>& save) {
+bool SettleUnsavedWork(QWidget* owner, const std::vector<doc::SkinDocument*>& skins,
+                       const std::function<bool(doc::SkinDocument&)>& save) {
     if (skins.empty()) return true;
-    QMessageBox box(QMessageBox::Warning, kUnsavedCaption, QString::fromStdString(UnsavedWorkText(skins)),
+    std::vector<const skin::SkinRecord*> records;
+    for (const doc::SkinDocument* d : skins) records.push_back(&d->Record());
+    QMessageBox box(QMessageBox::Warning, kUnsavedCaption, QString::fromStdString(UnsavedWorkText(records)),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
     // A letter for each answer, so the keyboard alone can let the work go.
     if (QAbstractButton* discard = box.button(QMessageBox::Discard)) discard->setText(QStringLiteral("&Discard"));
@@ -57,8 +45,8 @@ bool SettleUnsavedWork(QWidget* owner, const std::vector<skin::SkinRecord*>& ski
     case QMessageBox::Discard: return true;
     case QMessageBox::Save:
         if (!save) return false;
-        for (skin::SkinRecord* record : skins)
-            if (!save(*record)) return false;
+        for (doc::SkinDocument* d : skins)
+            if (!save(*d)) return false;
         return true;
     default: return false;  // Cancel, Escape, the window's close button
     }

@@ -7,8 +7,8 @@
 
 class QWidget;
 
-namespace rm {
-class Frame;
+namespace doc {
+class SkinDocument;
 }
 namespace skin {
 struct SkinRecord;
@@ -18,16 +18,13 @@ namespace app {
 
 inline constexpr const char* kUnsavedCaption = "Plindra";
 
-// The modified skins held by frame or any frame below it, in scene order.
-[[nodiscard]] std::vector<skin::SkinRecord*> ModifiedSkinsUnder(const rm::Frame& frame);
-
 // The question's text, naming each skin by its name (its file's name when it has none).
-[[nodiscard]] std::string UnsavedWorkText(const std::vector<skin::SkinRecord*>& skins);
+[[nodiscard]] std::string UnsavedWorkText(const std::vector<const skin::SkinRecord*>& skins);
 
 // True when the work may be let go: nothing is modified, the user discards it, or save succeeded for every
 // skin. Cancel, or a save that fails or is cancelled, gives false (the skins after it are not saved).
 // The question goes through the prompter.
-[[nodiscard]] bool SettleUnsavedWork(QWidget* owner, const std::vector<skin::SkinRecord*>& skins,
-                                     const std::function<bool(skin::SkinRecord&)>& save);
+[[nodiscard]] bool SettleUnsavedWork(QWidget* owner, const std::vector<doc::SkinDocument*>& skins,
+                                     const std::function<bool(doc::SkinDocument&)>& save);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include "rm/Frame.h"
 #include "rm/Mesh.h"
+#include "scene/ShownSkin.h"
 #include "scene/SkinMesh.h"
 #include "skin/SkinRecord.h"
 #include "rm/Viewport.h"
@@ -39,7 +40,7 @@ bool SelectionBox(const Session& session, rm::Box* box) {
     if (stage.picked.frame && stage.picked.visual &&
         scene::SceneBoxOf(*stage.app.scene, *stage.picked.frame, *stage.picked.visual, box))
         return true;
-    return scene::SkinsBox(*stage.app.scene, box);
+    return scene::SkinsBox(stage, *stage.app.scene, box);
 }
 
 void Apply(const Session& session, const scene::ViewPose& pose) {
@@ -100,7 +101,7 @@ bool RunViewCommand(Session& session, int command, double nowMs) {
     case ui::kCmdFrameSelected:
     case ui::kCmdFrameAll: {
         rm::Box box;
-        const bool framed = command == ui::kCmdFrameAll ? scene::SkinsBox(*session.workspace.stage.app.scene, &box)
+        const bool framed = command == ui::kCmdFrameAll ? scene::SkinsBox(session.workspace.stage, *session.workspace.stage.app.scene, &box)
                                                         : SelectionBox(session, &box);
         if (framed && RigOf(session, &rig)) MoveView(session, scene::FramedPose(ViewTarget(session), box, ShapeOf(rig)), nowMs, animate);
         return true;
@@ -145,29 +146,29 @@ void WheelZoom(Session& session, float notchesIn) {
 
 namespace {
 
-void ShowBoneColors(rm::Frame& frame, bool on) {
+void ShowBoneColors(const scene::Stage& stage, rm::Frame& frame, bool on) {
     for (const std::shared_ptr<rm::Visual>& visual : frame.GetVisuals()) {
-        skin::SkinRecord* record = scene::SkinRecordOf(visual.get());
+        skin::SkinRecord* record = scene::SkinRecordOf(stage, visual.get());
         rm::Mesh* mesh = visual->AsMesh();
         if (!record || !mesh || record->boneColors == on) continue;
         record->boneColors = on;
         skin::ColorSelection(*record);
         (void)scene::UploadVertices(*mesh, *record);  // a failure has been shown
     }
-    for (const std::shared_ptr<rm::Frame>& child : frame.GetChildren()) ShowBoneColors(*child, on);
+    for (const std::shared_ptr<rm::Frame>& child : frame.GetChildren()) ShowBoneColors(stage, *child, on);
 }
 
 }  // namespace
 
 void SetBoneColors(Session& session, bool on) {
     session.window.boneColors = on;
-    if (rm::Frame* scene = session.workspace.stage.app.scene.get()) ShowBoneColors(*scene, on);
+    if (rm::Frame* scene = session.workspace.stage.app.scene.get()) ShowBoneColors(session.workspace.stage, *scene, on);
     if (ui::MainWindow* main = session.workspace.stage.ui.mainWindow)
         if (ui::Menu* view = main->Popup(ui::kPopupView)) view->SetChecked(ui::kCmdBoneColors, on);
 }
 
 void ShowOpenedSkin(Session& session) {
-    if (rm::Frame* frame = session.workspace.stage.picked.frame) ShowBoneColors(*frame, session.window.boneColors);
+    if (rm::Frame* frame = session.workspace.stage.picked.frame) ShowBoneColors(session.workspace.stage, *frame, session.window.boneColors);
     Rig rig{};
     rm::Box box;
     if (!RigOf(session, &rig) || !SelectionBox(session, &box)) return;

@@ -39,14 +39,10 @@ namespace fs = std::filesystem;
 // --fit: the share of the picture the skin's box may take along each side.
 constexpr float kFitShare = 0.8f;
 
-// A skin in the scene.
-// The skin just opened, which the scene has selected.
-Shown SelectedSkin(const scene::Stage& stage, const std::string& path) {
-    rm::Frame* const frame = stage.picked.frame;
-    auto* const mesh = dynamic_cast<rm::Mesh*>(stage.picked.visual);
-    skin::SkinRecord* const record = scene::SkinRecordOf(mesh);
-    if (!frame || !record) Fail(path, "The skin was read but not selected");
-    return {frame, mesh, record};
+// A document's skin in the scene.
+Shown ShownOf(doc::SkinDocument& document) {
+    scene::ShownSkin& s = document.Shown();
+    return {&s.Frame(), &s.Mesh(), &s.Record()};
 }
 
 // Why a bitmap did not load: the archive's or the system's words when it cannot be opened, else the layer's.
@@ -200,18 +196,21 @@ void RemoveLightMarkers(rm::Frame& scene) {
 }
 
 // The skin file as the program opens it, with its texture, on the skeleton asked for.
-std::vector<Shown> OpenSkin(scene::Stage& stage, const RenderOptions& o, std::vector<std::string>& read) {
+std::vector<Shown> OpenSkin(doc::Workspace& workspace, const RenderOptions& o, std::vector<std::string>& read) {
+    scene::Stage& stage = workspace.stage;
     const character::Stance stance = StanceOrFail(o.skeleton, !o.child);
+    doc::SkinDocument* opened = nullptr;
     {
         const Subject about(o.path);
-        if (scene::ReadSkin(stage, o.path, "") != scene::kSkinLoaded) {
+        opened = workspace.OpenSkin(o.path, "");
+        if (!opened) {
             // The reader's words were said; another kind of file is named too, with what reads it.
             if (const std::string kind = KnownKindOfFile(o.path); !kind.empty())
                 Report(o.path, "Not a skin: this is " + kind);
             throw CLI::RuntimeError(1);
         }
     }
-    const Shown s = SelectedSkin(stage, o.path);
+    const Shown s = ShownOf(*opened);
     const Subject about(o.path);
     const std::string bitmap = ChooseTexture(stage, o, s.record->textureName);
     if (!bitmap.empty() && !scene::LoadOpeningTextures(stage, *s.mesh, *s.record, bitmap)) throw CLI::RuntimeError(1);
@@ -226,7 +225,9 @@ std::vector<Shown> OpenSkin(scene::Stage& stage, const RenderOptions& o, std::ve
 
 // Every skin of the suit worn on the character's skeleton, each with its texture in the tone; a skin or
 // texture that is not there is reported and the rest drawn (a texture missing shows the blank one).
-std::vector<Shown> OpenCharacter(scene::Stage& stage, const RenderOptions& o, std::vector<std::string>& read) {
+std::vector<Shown> OpenCharacter(doc::Workspace& workspace, const RenderOptions& o, std::vector<std::string>& read) {
+    scene::Stage& stage = workspace.stage;
+    doc::Character* wearer = nullptr;
     const character::Stance stance = StanceOrFail(o.skeleton, !o.child);
     const character::ParsedCharacter parsed = ReadCharacterOrFail(o.path);
     const character::Suit& suit = SuitOrFail(*parsed.character, o.suit, o.path);
@@ -244,8 +245,13 @@ std::vector<Shown> OpenCharacter(scene::Stage& stage, const RenderOptions& o, st
         const Subject about(worn.skinFile.path);
         const std::string bitmap = worn.texture ? AsPath(worn.texture.path) : std::string();
         if (!bitmap.empty()) read.push_back(worn.texture.path);
-        if (scene::AddSkinRecord(stage, std::move(worn.record), bitmap) != scene::kSkinLoaded) throw CLI::RuntimeError(1);
-        shown.push_back(SelectedSkin(stage, worn.skinFile.path));
+        scene::ShownSkin skin;
+        if (scene::AddSkinRecord(stage, std::move(worn.record), bitmap, &skin) != scene::kSkinLoaded)
+            throw CLI::RuntimeError(1);
+        // The suit's skins are one character: the first makes it, the others join it.
+        doc::SkinDocument& document = workspace.Adopt(std::move(skin), worn.skinFile.path, wearer);
+        wearer = workspace.CharacterOf(document);
+        shown.push_back(ShownOf(document));
     }
     if (shown.empty()) Fail(o.path, "No skin of suit " + suit.name + " can be worn");
     return shown;
@@ -269,9 +275,9 @@ HeadlessProgram::HeadlessProgram(PictureSize size, int depth)
 }
 
 HeadlessProgram::~HeadlessProgram() {
-    // The scene goes before the windows its skins were listed in.
+    // The skins and the scene go before the windows they were shown in.
+    workspace_.CloseAll();
     scene::Stage& stage = workspace_.stage;
-    scene::ClearSelection(stage);
     stage.app = {};
     stage.ui = {};
 }
@@ -293,7 +299,9 @@ BuiltScene BuildRenderScene(const RenderOptions& o, HeadlessProgram& program) {
     }
 
     std::vector<std::string> read;
-    const std::vector<Shown> shown = IsCharacterPath(o.path) ? OpenCharacter(stage, o, read) : OpenSkin(stage, o, read);
+    doc::Workspace& workspace = program.Workspace();
+    const std::vector<Shown> shown =
+        IsCharacterPath(o.path) ? OpenCharacter(workspace, o, read) : OpenSkin(workspace, o, read);
     constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
     for (const Shown& s : shown) {
         scene::SelectObject(stage, s.mesh, s.frame);

@@ -1,16 +1,72 @@
 #pragma once
-// Everything one front end works on: the scene stage (root, scene record, windows, picked object), the
-// axis locks of the warp steps and whether saving a skin writes its character file too. The shell, the
-// tool and each test own one and pass it down; nothing reads it through a global.
+// Everything one front end works on: the scene stage (root, scene record, windows, picked object, the skins
+// shown), the characters with their skin documents, the axis locks of the warp steps, and one change
+// notice. The shell, the tool and each test own one and pass it down; nothing reads it through a global.
+// Not copyable or movable: the stage's skins point into it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "doc/Character.h"
+#include "doc/SkinDocument.h"
 #include "scene/Stage.h"
 #include "warp/EditCommands.h"
 
+namespace rm {
+class Light;
+}
+
 namespace doc {
 
-struct Workspace {
+// What the user has chosen: a skin document and its chosen bone (the record's selection: a bone, then
+// "All", then "None"), or a light, or nothing.
+struct Selection {
+    SkinDocument* document = nullptr;
+    std::uint32_t bone = 0;
+    rm::Light* light = nullptr;
+};
+
+class Workspace {
+public:
+    Workspace() = default;
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+    ~Workspace();
+
+    // Opens a skin file or an archive's entry as a new character of one skin, on the standard skeleton
+    // the skin was read for; the document, or null once the reason was shown (the scene as it was).
+    SkinDocument* OpenSkin(const std::string& path, const std::string& bitmap);
+    // A skin already on the stage becomes a document of character (null: a character of its own).
+    SkinDocument& Adopt(scene::ShownSkin shown, std::string source, Character* character = nullptr);
+    // Lets the document go: its skin leaves the scene, and its character when it held no other.
+    void Close(SkinDocument& document);
+    // Lets every document go (the shell's shutdown).
+    void CloseAll() { characters_.clear(); }
+    // Every document and its modified ones, in opening order.
+    [[nodiscard]] std::vector<SkinDocument*> Documents() const;
+    [[nodiscard]] std::vector<SkinDocument*> ModifiedDocuments() const;
+    [[nodiscard]] const std::vector<std::unique_ptr<Character>>& Characters() const { return characters_; }
+    [[nodiscard]] Character* CharacterOf(const SkinDocument& document) const;
+    [[nodiscard]] SkinDocument* DocumentOf(const scene::ShownSkin* shown) const;
+    // The picked skin's document, or null.
+    [[nodiscard]] SkinDocument* SelectedDocument() const;
+    [[nodiscard]] Selection Selected() const;
+
+    // What a change notice is about: anything the view, the title or the panes show, or only a history
+    // (a warp step, which shows its own read-out and title).
+    enum class Change { Shown, History };
+    // Something changed; the listener (the shell's refresh) runs.
+    void Changed(Change what = Change::Shown) const;
+    void SetChangeListener(std::function<void(Change)> listener) { listener_ = std::move(listener); }
+
     scene::Stage stage;
     warp::AxisLocks locks;
-    bool saveCmxFiles = true;
+
+private:
+    std::vector<std::unique_ptr<Character>> characters_;
+    std::function<void(Change)> listener_;
 };
 
 }  // namespace doc

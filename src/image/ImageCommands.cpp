@@ -8,7 +8,6 @@
 #include "image/UvTemplate.h"
 #include "rm/Device.h"
 #include "rm/Mesh.h"
-#include "scene/SkinMesh.h"
 #include "skin/FileNames.h"
 #include "ui/Clipboard.h"
 #include "ui/ErrorBox.h"
@@ -22,9 +21,9 @@ void Write(const std::string& path, const DibBlock& block) {
 }
 
 // The skin with its template made at the settings the dialog leaves; null when there is none to make.
-skin::SkinRecord* MakeTemplate(rm::Mesh* mesh, const RunUvSettings& settings, const char* again) {
-    if (!mesh) return nullptr;
-    skin::SkinRecord* skin = scene::SkinRecordOf(mesh);
+skin::SkinRecord* MakeTemplate(const rm::Mesh* selected, skin::SkinRecord* skin, const RunUvSettings& settings,
+                               const char* again) {
+    if (!selected) return nullptr;
     if (!skin) {
         ui::MessageBox(kImageMessageCaption,
                        std::string("Non-SIMs Mesh Selected (you may have a light selected).\nClick on a Mesh, then ") +
@@ -78,8 +77,9 @@ void CopyScreenshot(const rm::Device* device, ui::Clipboard* clipboard) {
     clipboard->Close();
 }
 
-void CopyUvTemplate(rm::Mesh* mesh, const RunUvSettings& settings, ui::Clipboard* clipboard) {
-    skin::SkinRecord* skin = MakeTemplate(mesh, settings, "Copy");
+void CopyUvTemplate(const rm::Mesh* selected, skin::SkinRecord* record, const RunUvSettings& settings,
+                    ui::Clipboard* clipboard) {
+    skin::SkinRecord* skin = MakeTemplate(selected, record, settings, "Copy");
     if (!skin || !clipboard || !clipboard->Open()) return;
     clipboard->Empty();
     const UvRaster& raster = TemplateOf(*skin);
@@ -88,8 +88,9 @@ void CopyUvTemplate(rm::Mesh* mesh, const RunUvSettings& settings, ui::Clipboard
     skin->templateBitmap.reset();
 }
 
-void SaveUvTemplate(rm::Mesh* mesh, const RunUvSettings& settings, const AskSaveBitmap& ask) {
-    skin::SkinRecord* skin = MakeTemplate(mesh, settings, "Save");
+void SaveUvTemplate(const rm::Mesh* selected, skin::SkinRecord* record, const RunUvSettings& settings,
+                    const AskSaveBitmap& ask) {
+    skin::SkinRecord* skin = MakeTemplate(selected, record, settings, "Save");
     if (!skin) return;
     const DibBlock block = PackDib(UvIndexedImage(TemplateOf(*skin), UvSettings().colors));
     if (block.empty() || !ask) return;

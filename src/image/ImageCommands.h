@@ -11,6 +11,9 @@
 #include "image/BmpFile.h"
 #include "ui/ErrorBox.h"
 
+namespace skin {
+struct SkinRecord;
+}
 namespace rm {
 class Device;
 class Mesh;
@@ -40,13 +43,16 @@ void SaveScreenshot(const rm::Device* device, const AskSaveBitmap& ask);
 // when there is one; the clipboard stays empty when the capture fails.
 void CopyScreenshot(const rm::Device* device, ui::Clipboard* clipboard);
 
-// Both: a null mesh does nothing; a mesh without a skin record gets the "Non-SIMs Mesh Selected" message.
+// Both: nothing selected (selected null) does nothing; a selection that is no skin (skin null) gets the
+// "Non-SIMs Mesh Selected" message.
 // The settings dialog runs with the skin as its preview, then the template is made at the settings as
 // they stand (after OK or Cancel) and kept as the skin's templateBitmap.
 // Copy: to the clipboard, which then owns it (templateBitmap none again); a clipboard that cannot be
 // opened leaves it with the skin.
-void CopyUvTemplate(rm::Mesh* mesh, const RunUvSettings& settings, ui::Clipboard* clipboard);
+void CopyUvTemplate(const rm::Mesh* selected, skin::SkinRecord* skin, const RunUvSettings& settings,
+                    ui::Clipboard* clipboard);
 // Save: the 8-bit file, asked for with the preset "<root name>UVMap".
-void SaveUvTemplate(rm::Mesh* mesh, const RunUvSettings& settings, const AskSaveBitmap& ask);
+void SaveUvTemplate(const rm::Mesh* selected, skin::SkinRecord* skin, const RunUvSettings& settings,
+                    const AskSaveBitmap& ask);
 
 }  // namespace image

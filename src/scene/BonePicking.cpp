@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "scene/ShownSkin.h"
 #include "rm/Viewport.h"
 #include "scene/Selection.h"
 #include "scene/SkinMesh.h"
@@ -41,7 +42,7 @@ std::optional<std::uint32_t> BoneOfFace(const skin::SkinRecord& record, std::uin
 
 std::optional<std::uint32_t> PickBoneAt(Stage& stage, const rm::Viewport& viewport, int x, int y) {
     PickAt(stage, viewport, x, y);
-    const skin::SkinRecord* record = SkinRecordOf(stage.picked.visual);
+    const skin::SkinRecord* record = SkinRecordOf(stage, stage.picked.visual);
     if (!record) return std::nullopt;
     // The nearest hit is the skin PickAt chose; its face is the triangle under the pointer.
     const std::vector<rm::PickedItem> picks = viewport.Pick(x, y);

@@ -7,6 +7,7 @@
 
 #include "rm/Mesh.h"
 #include "skin/FaceSplit.h"
+#include "scene/ShownSkin.h"
 #include "scene/Stage.h"
 #include "ui/StatusBar.h"
 #include "ui/WorkProgress.h"
@@ -19,20 +20,19 @@ inline constexpr std::uint32_t kSplitProgressStride = 256;
 // What shows the split's progress in pane 0 of bar; empty without a status bar.
 [[nodiscard]] skin::SplitProgress StatusPaneProgress(ui::StatusBar* bar);
 
-// The command on mesh, the selected visual's mesh (null, no selected frame, a mesh that is no skin, or a
-// skin of skin::kSplitVertexLimit vertices or more: nothing happens, silently). "None" chosen shows
-// skin::kNothingChosenText; a skin whose numbers do not hold together is refused with the reason; the
-// messages of CreateSkinFrame, CloneSkinRecord ("Failed to clone Skin structure (low memory)") and
-// AddSkinGroup. After any failure the scene and the selection are as they were: a frame already made is
-// taken out of the scene again. On success the new skin, unmodified, is selected where the old one was
-// (position only), and the old one is gone. The selection refresh is the caller's. work (may be null)
-// watches the split; when it asks to stop, the scene and the selection are as they were, without a message.
-void SplitFaces(Stage& stage, rm::Mesh* mesh, ui::WorkProgress* work = nullptr);
+// The command on skin (null, or a skin of skin::kSplitVertexLimit vertices or more: nothing happens,
+// silently). "None" chosen shows skin::kNothingChosenText; a skin whose numbers do not hold together is
+// refused with the reason; the messages of CreateSkinFrame, CloneSkinRecord ("Failed to clone Skin
+// structure (low memory)") and AddSkinGroup. After any failure the scene and the selection are as they
+// were: a frame already made is taken out of the scene again. On success skin holds the split copy, in a
+// frame of its own where the old one was (position only), selected when the old one was, unmodified; the
+// old record and view are gone. The selection refresh is the caller's. work (may be null) watches the
+// split; when it asks to stop, the scene and the selection are as they were, without a message.
+void SplitFaces(Stage& stage, ShownSkin* skin, ui::WorkProgress* work = nullptr);
 
-// A skin made from a copy of record (faces, vertices, warps, the same textures) takes
-// the selected skin's place as the split copy does; its mesh, or null after a failure has been shown (the
-// scene and the selection as they were).
-rm::Mesh* ReplaceSelectedSkin(Stage& stage, const skin::SkinRecord& record);
+// A skin made from a copy of record (faces, vertices, warps, the same textures) takes skin's place as the
+// split copy does; false after a failure has been shown (the scene and the selection as they were).
+[[nodiscard]] bool ReplaceSkin(Stage& stage, ShownSkin& skin, const skin::SkinRecord& record);
 
 // Makes the next SplitFaces fail at that step as if memory ran out, so its failure paths can be tried.
 enum class SplitFault { None, Clone, Split };

@@ -6,6 +6,7 @@
 #include "rm/Device.h"
 #include "rm/Mesh.h"
 #include "scene/DeviceAndScene.h"
+#include "scene/ShownSkin.h"
 #include "scene/SkinMesh.h"
 #include "ui/CommandIds.h"
 #include "ui/ErrorBox.h"
@@ -32,8 +33,10 @@ void ShowChoice(ui::MainWindow& mainWindow, ui::Toolbar* toolbar, std::initializ
     }
 }
 
-// The selected visual's mesh, or null when nothing or no mesh (a marker's builder) is selected.
-rm::Mesh* SelectedMesh(const Stage& stage) { return dynamic_cast<rm::Mesh*>(stage.picked.visual); }
+// The render-quality setter on the picked skin, when a skin is picked.
+void OnPickedSkin(const Stage& stage, void (*set)(rm::Mesh&, skin::SkinRecord&, std::uint32_t), std::uint32_t value) {
+    if (ShownSkin* skin = PickedSkin(stage)) set(skin->Mesh(), skin->Record(), value);
+}
 
 }  // namespace
 
@@ -65,17 +68,17 @@ void ShowShadeMode(ui::MainWindow& mainWindow, ui::Toolbar* toolbar, std::uint32
 void SetLighting(ui::MainWindow& mainWindow, Stage& stage) {
     stage.lightingOn = !stage.lightingOn;
     ShowLighting(mainWindow, stage.ui.toolbar, stage.lightingOn);
-    SetGroupLightMode(SelectedMesh(stage), stage.lightingOn ? D3DRMLIGHT_ON : D3DRMLIGHT_OFF);
+    OnPickedSkin(stage, SetGroupLightMode, stage.lightingOn ? D3DRMLIGHT_ON : D3DRMLIGHT_OFF);
 }
 
 void SetFillMode(ui::MainWindow& mainWindow, Stage& stage, std::uint32_t value) {
     ShowFillMode(mainWindow, stage.ui.toolbar, value);
-    SetGroupFillMode(SelectedMesh(stage), value);
+    OnPickedSkin(stage, SetGroupFillMode, value);
 }
 
 void SetShadeMode(ui::MainWindow& mainWindow, Stage& stage, std::uint32_t value) {
     ShowShadeMode(mainWindow, stage.ui.toolbar, value);
-    SetGroupShadeMode(SelectedMesh(stage), value);
+    OnPickedSkin(stage, SetGroupShadeMode, value);
 }
 
 bool SetColorModel(ui::MainWindow& mainWindow, Stage& stage, std::int32_t model) {

@@ -11,8 +11,7 @@
 #include "rm/Mesh.h"
 #include "rm/Root.h"
 #include "rm/Viewport.h"
-#include "scene/SkinMesh.h"
-#include "ui/BoneSelector.h"
+#include "scene/ShownSkin.h"
 
 namespace scene {
 namespace {
@@ -100,12 +99,10 @@ void PickAt(Stage& stage, const rm::Viewport& viewport, int x, int y) {
 
 void DeleteSelected(Stage& stage) {
     rm::Frame* frame = stage.picked.frame;
-    if (!frame) return;
-    const bool skin = SkinRecordOf(stage.picked.visual) != nullptr;
+    if (!frame || PickedSkin(stage)) return;
     ClearSelection(stage);
     rm::Frame* parent = frame->GetParent();
     if (!parent) return;
-    if (skin && stage.ui.boneSelector) stage.ui.boneSelector->Clear();
     // A frame's parent always lists it as a child.
     const rm::Result deleted = parent->DeleteChild(frame);
     assert(rm::Succeeded(deleted));

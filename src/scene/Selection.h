@@ -40,7 +40,7 @@ void SelectObject(Stage& stage, rm::Visual* visual, rm::Frame* frame);
 void PickAt(Stage& stage, const rm::Viewport& viewport, int x, int y);
 
 // Removes the selected frame, with its visuals and lights, from its parent. A selected frame without a
-// parent (a scene root) stays. A skin going with it empties the bone selector, which listed its bones.
+// parent (a scene root) stays, and so does a skin: it leaves the scene when its holder lets it go.
 void DeleteSelected(Stage& stage);
 
 // Flips ShowBoundingBoxes, adds or removes the box of the current selection, and gives the new value.

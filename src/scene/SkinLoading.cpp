@@ -11,6 +11,7 @@
 #include "archive/ArchiveMember.h"
 #include "rm/Frame.h"
 #include "scene/Selection.h"
+#include "scene/ShownSkin.h"
 #include "scene/SkinMesh.h"
 #include "scene/SkinTextures.h"
 #include "skin/SknReader.h"
@@ -25,15 +26,15 @@ namespace {
 using SkinParser = std::function<std::unique_ptr<skin::SkinRecord>()>;
 
 // The steps after the frame is made; false once a step has said why it failed.
-bool BuildSkin(Stage& stage, const SkinParser& parse, const std::string& bitmapPath, const SkinFrame& made) {
+bool BuildSkin(Stage& stage, const SkinParser& parse, const std::string& bitmapPath, const SkinFrame& made,
+               ShownSkin* out) {
     std::unique_ptr<skin::SkinRecord> record = parse();
     if (!record) return false;
     skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
     if (!AddSkinGroup(*made.mesh, *record) || !LoadOpeningTextures(stage, *made.mesh, *record, bitmapPath)) return false;
-    record->tag = skin::kSkinTag;
+    if (!AddSkinVisual(*made.mesh, *made.frame)) return false;
     const skin::SkinRecord& attached = *record;
-    // Unattached, the record is still ours and goes with the rest.
-    if (!AttachSkinRecord(*made.mesh, *made.frame, record)) return false;
+    *out = ShownSkin(stage, std::move(record), made);
     SelectObject(stage, made.mesh.get(), made.frame.get());
     // Cannot fail for a finite point.
     static_cast<void>(made.frame->SetPosition(stage.app.scene.get(), {0, 0, 0}));
@@ -42,12 +43,12 @@ bool BuildSkin(Stage& stage, const SkinParser& parse, const std::string& bitmapP
 }
 
 // The one loading path, whichever way the skin's bytes arrive.
-int LoadSkin(Stage& stage, const SkinParser& parse, const std::string& bitmapPath) {
+int LoadSkin(Stage& stage, const SkinParser& parse, const std::string& bitmapPath, ShownSkin* out) {
     SkinFrame made;
     if (!CreateSkinFrame(stage, &made)) return kSkinRefused;
     bool built = false;
     try {
-        built = BuildSkin(stage, parse, bitmapPath, made);
+        built = BuildSkin(stage, parse, bitmapPath, made, out);
     } catch (const std::bad_alloc&) {
         ui::ErrorBox("Failed to Allocate Necessary Memory\n");
     } catch (const std::length_error&) {
@@ -62,9 +63,9 @@ int LoadSkin(Stage& stage, const SkinParser& parse, const std::string& bitmapPat
 
 }  // namespace
 
-int ReadSkin(Stage& stage, const std::string& skinPath, const std::string& bitmapPath) {
+int ReadSkin(Stage& stage, const std::string& skinPath, const std::string& bitmapPath, ShownSkin* out) {
     const std::optional<archive::MemberPath> member = archive::MemberOf(skinPath);
-    if (!member) return LoadSkin(stage, [&] { return skin::ParseSkin(skinPath); }, bitmapPath);
+    if (!member) return LoadSkin(stage, [&] { return skin::ParseSkin(skinPath); }, bitmapPath, out);
     std::vector<std::uint8_t> bytes;
     archive::Problem problem;
     if (!archive::ReadMember(*member, &bytes, &problem)) {
@@ -73,15 +74,17 @@ int ReadSkin(Stage& stage, const std::string& skinPath, const std::string& bitma
         return kSkinRefused;
     }
     return ReadSkinBytes(stage, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                         skinPath, bitmapPath);
+                         skinPath, bitmapPath, out);
 }
 
-int ReadSkinBytes(Stage& stage, std::string_view bytes, const std::string& skinPath, const std::string& bitmapPath) {
-    return LoadSkin(stage, [&] { return skin::ParseSkinBytes(bytes, skinPath); }, bitmapPath);
+int ReadSkinBytes(Stage& stage, std::string_view bytes, const std::string& skinPath, const std::string& bitmapPath,
+                  ShownSkin* out) {
+    return LoadSkin(stage, [&] { return skin::ParseSkinBytes(bytes, skinPath); }, bitmapPath, out);
 }
 
-int AddSkinRecord(Stage& stage, std::unique_ptr<skin::SkinRecord> record, const std::string& bitmapPath) {
-    return LoadSkin(stage, [&] { return std::move(record); }, bitmapPath);
+int AddSkinRecord(Stage& stage, std::unique_ptr<skin::SkinRecord> record, const std::string& bitmapPath,
+                  ShownSkin* out) {
+    return LoadSkin(stage, [&] { return std::move(record); }, bitmapPath, out);
 }
 
 void ListSkinBones(ui::BoneSelector* selector, const skin::SkinRecord& record) {

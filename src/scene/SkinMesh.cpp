@@ -12,23 +12,17 @@
 namespace scene {
 namespace {
 
-void DestroyAttachedRecord(rm::Visual*, void* record) {
-    if (record) skin::DestroySkinRecord(record);
-}
-
-void SetQualityPart(rm::Mesh* mesh, std::uint32_t skin::SkinRecord::*part, std::uint32_t mask,
-                    std::uint32_t value) {
-    skin::SkinRecord* record = SkinRecordOf(mesh);
-    if (!record) return;
-    record->*part = value;
+void SetQualityPart(rm::Mesh& mesh, skin::SkinRecord& record, std::uint32_t skin::SkinRecord::*part,
+                    std::uint32_t mask, std::uint32_t value) {
+    record.*part = value;
     const std::uint32_t quality =
-        (mesh->GetGroupQuality(record->groupId) & ~mask) | record->fillMode | record->shadeMode | record->lightMode;
-    if (const rm::Result r = mesh->SetGroupQuality(record->groupId, quality); rm::Failed(r)) {
+        (mesh.GetGroupQuality(record.groupId) & ~mask) | record.fillMode | record.shadeMode | record.lightMode;
+    if (const rm::Result r = mesh.SetGroupQuality(record.groupId, quality); rm::Failed(r)) {
         ui::ErrorBox("Failed to SetGroupQuality().\n%s", rm::ErrorText(r));
         return;
     }
     // A failed upload has been shown; the record keeps the user's choice.
-    static_cast<void>(UploadVertices(*mesh, *record));
+    static_cast<void>(UploadVertices(mesh, record));
 }
 
 template <typename T>
@@ -97,24 +91,17 @@ bool AddSkinGroup(rm::Mesh& mesh, skin::SkinRecord& record) {
     return !o.Failed();
 }
 
-bool AttachSkinRecord(rm::Mesh& mesh, rm::Frame& frame, std::unique_ptr<skin::SkinRecord>& record) {
-    if (!record) return false;
+bool AddSkinVisual(rm::Mesh& mesh, rm::Frame& frame) {
     rm::Result r = D3DRM_OK;
     try {
         r = frame.AddVisual(mesh.shared_from_this());
-        if (rm::Succeeded(r)) {
-            r = mesh.AddDestroyCallback(DestroyAttachedRecord, record.get());
-            if (rm::Failed(r)) static_cast<void>(frame.DeleteVisual(&mesh));
-        }
     } catch (const std::bad_alloc&) {
-        static_cast<void>(frame.DeleteVisual(&mesh));
         r = D3DRMERR_BADALLOC;
     }
     if (rm::Failed(r)) {
         ui::ErrorBox("Failed to AddVisual().\n%s", rm::ErrorText(r));
         return false;
     }
-    mesh.SetAppData(record.release());
     return true;
 }
 
@@ -127,21 +114,16 @@ bool UploadVertices(rm::Mesh& mesh, const skin::SkinRecord& record) {
     return rm::Succeeded(r);
 }
 
-skin::SkinRecord* SkinRecordOf(rm::Visual* visual) {
-    rm::Mesh* mesh = visual ? visual->AsMesh() : nullptr;
-    return mesh ? skin::SkinRecordFromAppData(mesh->GetAppData()) : nullptr;
+void SetGroupLightMode(rm::Mesh& mesh, skin::SkinRecord& record, std::uint32_t value) {
+    SetQualityPart(mesh, record, &skin::SkinRecord::lightMode, D3DRMLIGHT_MASK, value);
 }
 
-void SetGroupLightMode(rm::Mesh* mesh, std::uint32_t value) {
-    SetQualityPart(mesh, &skin::SkinRecord::lightMode, D3DRMLIGHT_MASK, value);
+void SetGroupFillMode(rm::Mesh& mesh, skin::SkinRecord& record, std::uint32_t value) {
+    SetQualityPart(mesh, record, &skin::SkinRecord::fillMode, D3DRMFILL_MASK, value);
 }
 
-void SetGroupFillMode(rm::Mesh* mesh, std::uint32_t value) {
-    SetQualityPart(mesh, &skin::SkinRecord::fillMode, D3DRMFILL_MASK, value);
-}
-
-void SetGroupShadeMode(rm::Mesh* mesh, std::uint32_t value) {
-    SetQualityPart(mesh, &skin::SkinRecord::shadeMode, D3DRMSHADE_MASK, value);
+void SetGroupShadeMode(rm::Mesh& mesh, skin::SkinRecord& record, std::uint32_t value) {
+    SetQualityPart(mesh, record, &skin::SkinRecord::shadeMode, D3DRMSHADE_MASK, value);
 }
 
 std::unique_ptr<skin::SkinRecord> CloneSkinRecord(const skin::SkinRecord& source) noexcept {

@@ -1,7 +1,7 @@
 #pragma once
 // A skin in the scene: a frame of its own under the scene frame, holding one mesh with one group whose
-// vertices are the record's display vertices, three per face. The record hangs on the mesh as its
-// application data and lives exactly as long as the mesh: the mesh's destroy callback frees the record.
+// vertices are the record's display vertices, three per face. The mesh is the record's view: it holds no
+// pointer to the record; the stage knows which record a mesh shows (ShownSkin.h).
 //
 // The program's operations show each failure through ui::ErrorBox in the program's words and give false;
 // the Try* ones beneath them are silent and give the failing call's code and step, for the headless tools.
@@ -43,25 +43,19 @@ Outcome TryAddSkinGroup(rm::Mesh& mesh, std::span<const D3DRMVERTEX> vertices, s
 // "Failed to SetVertices().\n%s"; the caller throws mesh and frame away.
 [[nodiscard]] bool AddSkinGroup(rm::Mesh& mesh, skin::SkinRecord& record);
 
-// Adds mesh to frame, then makes the complete record (tag set) the mesh's application data, owned by it
-// from then on: on success record is left null. When the mesh cannot be added ("Failed to AddVisual().\n%s")
-// nothing is attached and the caller keeps the record.
-[[nodiscard]] bool AttachSkinRecord(rm::Mesh& mesh, rm::Frame& frame, std::unique_ptr<skin::SkinRecord>& record);
+// Adds mesh to frame; "Failed to AddVisual().\n%s" and false when the frame will not take it.
+[[nodiscard]] bool AddSkinVisual(rm::Mesh& mesh, rm::Frame& frame);
 
 // Sends the record's vertexCount display vertices to its group, all of them. "Failed to SetVertices().\n%s":
 // the group keeps its old vertices.
 [[nodiscard]] bool UploadVertices(rm::Mesh& mesh, const skin::SkinRecord& record);
 
-// The skin record attached to a visual, or null for a visual without one (a light marker, any other model,
-// a builder) and for null.
-[[nodiscard]] skin::SkinRecord* SkinRecordOf(rm::Visual* visual);
-
 // Each stores one part of the render quality in the record (lightMode: D3DRMLIGHT_*, fillMode: D3DRMFILL_*,
-// shadeMode: D3DRMSHADE_*), gives the group the record's three parts in place of that part's bits, and
-// uploads again, even when nothing changed. A null mesh, or one without a skin record, is left alone.
-void SetGroupLightMode(rm::Mesh* mesh, std::uint32_t value);
-void SetGroupFillMode(rm::Mesh* mesh, std::uint32_t value);
-void SetGroupShadeMode(rm::Mesh* mesh, std::uint32_t value);
+// shadeMode: D3DRMSHADE_*), gives the mesh's group the record's three parts in place of that part's bits,
+// and uploads again, even when nothing changed.
+void SetGroupLightMode(rm::Mesh& mesh, skin::SkinRecord& record, std::uint32_t value);
+void SetGroupFillMode(rm::Mesh& mesh, skin::SkinRecord& record, std::uint32_t value);
+void SetGroupShadeMode(rm::Mesh& mesh, skin::SkinRecord& record, std::uint32_t value);
 
 // An independent copy: arrays of its own sized by the copied counts (entries past what the source holds are
 // zero), counterparts into the copy. The textures are shared references, to be dropped by a caller that

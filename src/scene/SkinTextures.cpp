@@ -8,6 +8,7 @@
 #include "rm/Root.h"
 #include "rm/SearchPath.h"
 #include "scene/ArchiveInput.h"
+#include "scene/ShownSkin.h"
 #include "scene/SkinMesh.h"
 #include "state/AppState.h"
 #include "ui/ErrorBox.h"
@@ -89,7 +90,7 @@ void ReplaceSkinTexture(const Stage& stage, rm::Mesh* mesh, const std::string& p
         ui::ErrorBox("No Mesh Selected");
         return;
     }
-    skin::SkinRecord* record = SkinRecordOf(mesh);
+    skin::SkinRecord* record = SkinRecordOf(stage, mesh);
     if (!record) {
         ui::ErrorBox("Can't Load Texture for a Non-SIMs Mesh (you may have a light selected).\n");
         return;
@@ -98,8 +99,8 @@ void ReplaceSkinTexture(const Stage& stage, rm::Mesh* mesh, const std::string& p
     LoadSkinTextures(stage, *mesh, *record);
 }
 
-void ToggleSkinTexture(rm::Mesh* mesh) {
-    skin::SkinRecord* record = SkinRecordOf(mesh);
+void ToggleSkinTexture(const Stage& stage, rm::Mesh* mesh) {
+    skin::SkinRecord* record = SkinRecordOf(stage, mesh);
     if (!record) return;
     if (record->textureIsBlank == 1 && record->texture) {
         Show(*mesh, *record, record->texture);

@@ -30,11 +30,11 @@ inline constexpr const char* kBlankTextureName = "skinblank.bmp";
 void LoadSkinTextures(const Stage& stage, rm::Mesh& mesh, skin::SkinRecord& record);
 
 // "&Reload Texture" (path empty) and "&New Texture (*.bmp)..." (path: the new own texture) for the selected
-// mesh (may be null: "No Mesh Selected"; not a skin: "Can't Load Texture for a Non-SIMs Mesh ...").
+// mesh (may be null: "No Mesh Selected"; not a skin of the stage: "Can't Load Texture for a Non-SIMs Mesh ...").
 void ReplaceSkinTexture(const Stage& stage, rm::Mesh* mesh, const std::string& path);
 
 // "Show &Texture": switches the group to the other texture when that one is loaded. A null mesh, or one
 // that is no skin, is left alone.
-void ToggleSkinTexture(rm::Mesh* mesh);
+void ToggleSkinTexture(const Stage& stage, rm::Mesh* mesh);
 
 }  // namespace scene

@@ -1,9 +1,10 @@
 #pragma once
 // The scene side of a workspace: the 3-D root that makes every object, the scene's frames, device and
-// viewport (state::AppState), the windows the scene writes to, and the picked object. One Stage per
+// viewport (state::AppState), the windows the scene writes to, the picked object and the skins shown. One Stage per
 // front end (the shell's workspace, the tool's, a test's); every scene call is given the one it works on.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "state/AppState.h"
 #include "ui/Controls.h"
@@ -17,6 +18,8 @@ class Root;
 }  // namespace rm
 
 namespace scene {
+
+class ShownSkin;
 
 // What the user picked: a visual (a skin's mesh or a light marker) with the frame that holds it and that
 // frame's first light, and the white box around it. Names objects the scene holds and owns none of them,
@@ -36,6 +39,8 @@ struct Stage {
     bool showBoundingBoxes = false;
     bool lightingOn = true;
     std::string startDirectory;  // ends in a path separator once set
+    // Every skin shown on this stage, each entered and removed by its ShownSkin; none owned here.
+    std::vector<ShownSkin*> skins;
 };
 
 }  // namespace scene

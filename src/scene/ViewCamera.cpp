@@ -1,5 +1,7 @@
 #include "scene/ViewCamera.h"
 
+#include "scene/ShownSkin.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -204,10 +206,10 @@ bool SceneBoxOf(const rm::Frame& scene, const rm::Frame& frame, const rm::Visual
 
 namespace {
 
-void AddSkinBoxes(const rm::Frame& scene, const rm::Frame& frame, rm::Box* box, bool* any) {
+void AddSkinBoxes(const Stage& stage, const rm::Frame& scene, const rm::Frame& frame, rm::Box* box, bool* any) {
     for (const std::shared_ptr<rm::Visual>& visual : frame.GetVisuals()) {
         rm::Box b;
-        if (!SkinRecordOf(visual.get()) || !SceneBoxOf(scene, frame, *visual, &b)) continue;
+        if (!SkinRecordOf(stage, visual.get()) || !SceneBoxOf(scene, frame, *visual, &b)) continue;
         if (!*any) {
             *box = b;
         } else {
@@ -216,14 +218,14 @@ void AddSkinBoxes(const rm::Frame& scene, const rm::Frame& frame, rm::Box* box, 
         }
         *any = true;
     }
-    for (const std::shared_ptr<rm::Frame>& child : frame.GetChildren()) AddSkinBoxes(scene, *child, box, any);
+    for (const std::shared_ptr<rm::Frame>& child : frame.GetChildren()) AddSkinBoxes(stage, scene, *child, box, any);
 }
 
 }  // namespace
 
-bool SkinsBox(const rm::Frame& scene, rm::Box* box) {
+bool SkinsBox(const Stage& stage, const rm::Frame& scene, rm::Box* box) {
     bool any = false;
-    AddSkinBoxes(scene, scene, box, &any);
+    AddSkinBoxes(stage, scene, scene, box, &any);
     return any;
 }
 

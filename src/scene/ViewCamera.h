@@ -3,6 +3,7 @@
 // wheel's zoom and the short animation between two poses. The rig is the default scene's: the pivot
 // frame (under the scene) stands at the centre turned as the view is, the camera on the pivot's -z
 // axis looking along +z at it; orbiting turns the pivot, so it turns about the framed centre.
+#include "scene/Stage.h"
 #include "rm/Result.h"
 #include "rm/Matrix.h"
 #include "rm/Vector.h"
@@ -88,7 +89,7 @@ inline constexpr double kViewMotionMs = 150;
 // false for a visual without a box.
 bool SceneBoxOf(const rm::Frame& scene, const rm::Frame& frame, const rm::Visual& visual, rm::Box* box);
 // The box around every skin of the scene; false when there is none.
-bool SkinsBox(const rm::Frame& scene, rm::Box* box);
+bool SkinsBox(const Stage& stage, const rm::Frame& scene, rm::Box* box);
 
 // The front plane for a camera distance: the viewport's usual 1 unit, nearer when the camera comes
 // within 4 units of the centre, so a small skin framed close is not cut.

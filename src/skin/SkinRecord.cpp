@@ -106,17 +106,4 @@ void PrepareReadVertices(SkinRecord& r) {
     while (i < n) add(i++, kWhite);
 }
 
-SkinRecord* SkinRecordFromAppData(void* data) {
-    auto* record = static_cast<SkinRecord*>(data);
-    return record && record->tag == kSkinTag ? record : nullptr;
-}
-
-void DestroySkinRecord(void* data) {
-    SkinRecord* record = SkinRecordFromAppData(data);
-    if (!record) return;
-    record->texture.reset();
-    record->blankTexture.reset();
-    delete record;
-}
-
 }  // namespace skin

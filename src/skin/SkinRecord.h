@@ -1,6 +1,6 @@
 #pragma once
 // One loaded skin: the file's contents as read, the display vertices derived from them, the per-bone
-// warp state and the view flags. Complete (and attachable to its mesh) only once tag is kSkinTag.
+// warp state and the view flags.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -20,7 +20,6 @@ class Texture;
 
 namespace skin {
 
-inline constexpr std::uint32_t kSkinTag = 0xFEEDBEEF;
 inline constexpr int kMaxBones = skel::kStandardBoneCount;
 // Longest paths and names, and longest bone names, in characters (a terminating zero not counted).
 inline constexpr std::size_t kMaxNameLength = 255;
@@ -46,6 +45,20 @@ using Face = std::array<std::int32_t, 3>;
 inline constexpr const char* kNothingChosenText =
     "No Mesh Parts are currently Selected\nPlease select a body part, or \"All\"";
 
+// One bone's warp as the user made it: the values the vertex transform uses and the ones the read-outs
+// show as entered (angles in degrees). The pose rotation is mirrored into SkinRecord::poseRotations.
+struct BoneWarp {
+    rm::Vector3 offset{0, 0, 0};
+    rm::Vector3 scale{1, 1, 1};
+    rm::Vector3 rotation{0, 0, 0};
+    rm::Vector3 poseRotation{0, 0, 0};
+    rm::Vector3 shownOffset{0, 0, 0};
+    rm::Vector3 shownScale{1, 1, 1};
+    rm::Vector3 shownRotation{0, 0, 0};
+    rm::Vector3 shownPoseRotation{0, 0, 0};
+    bool operator==(const BoneWarp&) const = default;
+};
+
 struct SkinBone {
     std::string name;  // at most kMaxBoneNameLength characters
     // The binding line as read; negative numbers are kept as their 32-bit pattern.
@@ -57,14 +70,7 @@ struct SkinBone {
     rm::Vector3 color = kUnmatchedBoneColor;
     std::uint32_t boneIndex = kUnmatchedBoneIndex;  // standard bone 0..28
     std::uint32_t boneMask = skel::StandardBoneMask(kUnmatchedBoneIndex);
-    rm::Vector3 warpOffset{0, 0, 0};
-    rm::Vector3 warpScale{1, 1, 1};
-    rm::Vector3 warpRotation{0, 0, 0};  // degrees
-    rm::Vector3 poseRotation{0, 0, 0};  // degrees, mirrored into SkinRecord::poseRotations[boneIndex]
-    rm::Vector3 shownOffset{0, 0, 0};
-    rm::Vector3 shownScale{1, 1, 1};
-    rm::Vector3 shownRotation{0, 0, 0};
-    rm::Vector3 shownPoseRotation{0, 0, 0};
+    BoneWarp warp;
     skel::Matrix4 matrix;  // work matrix of the vertex transform
     SkinBone* counterpart = nullptr;  // into the same record, or null
 };
@@ -87,8 +93,6 @@ private:
 // Copyable: a copy is independent of its source (own arrays, counterparts into the copy); the textures
 // are shared references.
 struct SkinRecord {
-
-    std::uint32_t tag = 0;
     std::string skinPath;
     std::string skinName;
     std::string textureName;
@@ -164,12 +168,5 @@ void MatchStandardBone(SkinBone& bone);
 // least vertexCount): the display vertices are made from the source positions and normals and the texture
 // coordinates with tv = 1 - v, "All" is selected and the vertices take their bones' colours.
 void PrepareReadVertices(SkinRecord& record);
-
-// The record behind a mesh's application data, or null when data is null or its tag is not kSkinTag.
-[[nodiscard]] SkinRecord* SkinRecordFromAppData(void* data);
-
-// The mesh's destroy callback: frees a record whose tag is kSkinTag (releasing its textures first);
-// anything else is left alone. Emptying the bone selector is the caller's step, done before this.
-void DestroySkinRecord(void* data);
 
 }  // namespace skin

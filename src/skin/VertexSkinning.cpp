@@ -80,7 +80,7 @@ void SkinVertices(SkinRecord& r, bool applyTranslations) {
 
 skel::Matrix4 WarpMatrix(const SkinBone& bone) {
     skel::Matrix4 w;
-    w.rotate(bone.warpRotation.x, bone.warpRotation.y, bone.warpRotation.z);
+    w.rotate(bone.warp.rotation.x, bone.warp.rotation.y, bone.warp.rotation.z);
     return w;
 }
 

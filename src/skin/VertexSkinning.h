@@ -35,8 +35,8 @@ inline void WarpInBoneSpace(const skel::Matrix4& w, const SkinBone& b, const rm:
                             rm::Vector3& position, rm::Vector3& normal) {
     rm::Vector3 q;
     w.transformPointTo(p, q);
-    position = {q.x * b.warpScale.x + b.warpOffset.x, q.y * b.warpScale.y + b.warpOffset.y,
-                q.z * b.warpScale.z + b.warpOffset.z};
+    position = {q.x * b.warp.scale.x + b.warp.offset.x, q.y * b.warp.scale.y + b.warp.offset.y,
+                q.z * b.warp.scale.z + b.warp.offset.z};
     w.transformPointTo(n, normal);
 }
 

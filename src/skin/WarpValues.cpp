@@ -36,14 +36,14 @@ void AppendTriple(std::string& out, std::int32_t code, const rm::Vector3& v) {
 // The triple a code names, or null for any other code.
 rm::Vector3* TripleOf(SkinBone& bone, std::int64_t code) {
     switch (code) {
-    case kWarpPoseRotation: return &bone.poseRotation;
-    case kWarpShownPoseRotation: return &bone.shownPoseRotation;
-    case kWarpOffset: return &bone.warpOffset;
-    case kWarpShownOffset: return &bone.shownOffset;
-    case kWarpScale: return &bone.warpScale;
-    case kWarpShownScale: return &bone.shownScale;
-    case kWarpRotation: return &bone.warpRotation;
-    case kWarpShownRotation: return &bone.shownRotation;
+    case kWarpPoseRotation: return &bone.warp.poseRotation;
+    case kWarpShownPoseRotation: return &bone.warp.shownPoseRotation;
+    case kWarpOffset: return &bone.warp.offset;
+    case kWarpShownOffset: return &bone.warp.shownOffset;
+    case kWarpScale: return &bone.warp.scale;
+    case kWarpShownScale: return &bone.warp.shownScale;
+    case kWarpRotation: return &bone.warp.rotation;
+    case kWarpShownRotation: return &bone.warp.shownRotation;
     default: return nullptr;
     }
 }
@@ -161,8 +161,8 @@ WarpText WarpFileText(const SkinRecord& record) {
         if (!IsWord(record.boneNames[i]))
             return {{}, "bone " + std::to_string(i + 1) + "'s name \"" + record.boneNames[i].substr(0, kMaxQuotedChars) +
                             "\" is empty, too long or holds white space"};
-        for (const rm::Vector3* v : {&b.poseRotation, &b.shownPoseRotation, &b.warpOffset, &b.shownOffset,
-                                     &b.warpScale, &b.shownScale, &b.warpRotation, &b.shownRotation})
+        for (const rm::Vector3* v : {&b.warp.poseRotation, &b.warp.shownPoseRotation, &b.warp.offset, &b.warp.shownOffset,
+                                     &b.warp.scale, &b.warp.shownScale, &b.warp.rotation, &b.warp.shownRotation})
             if (!IsFinite(*v)) return {{}, "a warp value of bone " + record.boneNames[i] + " is not a finite number"};
     }
     std::string out;
@@ -179,14 +179,14 @@ WarpText WarpFileText(const SkinRecord& record) {
     for (std::uint32_t i = 0; i < count; ++i) {
         const SkinBone& b = record.bones[i];
         out += record.boneNames[i] + " " + std::to_string(kWarpLinesPerBone) + "\r\n";
-        AppendTriple(out, kWarpPoseRotation, b.poseRotation);
-        AppendTriple(out, kWarpShownPoseRotation, b.shownPoseRotation);
-        AppendTriple(out, kWarpOffset, b.warpOffset);
-        AppendTriple(out, kWarpShownOffset, b.shownOffset);
-        AppendTriple(out, kWarpScale, b.warpScale);
-        AppendTriple(out, kWarpShownScale, b.shownScale);
-        AppendTriple(out, kWarpRotation, b.warpRotation);
-        AppendTriple(out, kWarpShownRotation, b.shownRotation);
+        AppendTriple(out, kWarpPoseRotation, b.warp.poseRotation);
+        AppendTriple(out, kWarpShownPoseRotation, b.warp.shownPoseRotation);
+        AppendTriple(out, kWarpOffset, b.warp.offset);
+        AppendTriple(out, kWarpShownOffset, b.warp.shownOffset);
+        AppendTriple(out, kWarpScale, b.warp.scale);
+        AppendTriple(out, kWarpShownScale, b.warp.shownScale);
+        AppendTriple(out, kWarpRotation, b.warp.rotation);
+        AppendTriple(out, kWarpShownRotation, b.warp.shownRotation);
     }
     out += "0\r\n";
     return {std::move(out), {}};

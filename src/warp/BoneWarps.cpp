@@ -64,37 +64,37 @@ void WrapAngles(rm::Vector3& a) {
 void RotateBone(skin::SkinRecord& record, skin::SkinBone& bone, float dX, float dY, float dZ) {
     const bool pose = record.poseMode == 1;
     const AxisMappingRow& row = MappingFor(bone);
-    rm::Vector3& shown = pose ? bone.shownPoseRotation : bone.shownRotation;
+    rm::Vector3& shown = pose ? bone.warp.shownPoseRotation : bone.warp.shownRotation;
     Add(shown, {dX, dY, dZ});
     WrapAngles(shown);
-    rm::Vector3& local = pose ? bone.poseRotation : bone.warpRotation;
+    rm::Vector3& local = pose ? bone.warp.poseRotation : bone.warp.rotation;
     Add(local, (pose ? row.poseRotation : row.rotation).Apply(dX, dY, dZ));
     WrapAngles(local);
     if (pose) skin::SetPoseRotation(record, bone.boneIndex, local.x, local.y, local.z);
 }
 
 void ScaleBone(skin::SkinRecord&, skin::SkinBone& bone, float dX, float dY, float dZ) {
-    Add(bone.shownScale, {dX, dY, dZ});
-    Add(bone.warpScale, MappingFor(bone).scale.Apply(dX, dY, dZ));
+    Add(bone.warp.shownScale, {dX, dY, dZ});
+    Add(bone.warp.scale, MappingFor(bone).scale.Apply(dX, dY, dZ));
 }
 
 void OffsetBone(skin::SkinRecord&, skin::SkinBone& bone, float dX, float dY, float dZ) {
-    Add(bone.shownOffset, {dX, dY, dZ});
-    Add(bone.warpOffset, MappingFor(bone).offset.Apply(dX, dY, dZ));
+    Add(bone.warp.shownOffset, {dX, dY, dZ});
+    Add(bone.warp.offset, MappingFor(bone).offset.Apply(dX, dY, dZ));
 }
 
 void CloneBoneWarp(skin::SkinRecord& record, const skin::SkinBone& source, skin::SkinBone& target) {
     assert(&source != &target);
-    target.shownRotation = source.shownRotation;
-    target.shownPoseRotation = source.shownPoseRotation;
-    target.shownOffset = source.shownOffset;
-    target.shownScale = source.shownScale;
-    target.warpRotation = {-source.warpRotation.x, source.warpRotation.y, -source.warpRotation.z};
-    target.poseRotation = {-source.poseRotation.x, source.poseRotation.y, -source.poseRotation.z};
-    target.warpOffset = source.warpOffset;
-    target.warpScale = source.warpScale;
-    skin::SetPoseRotation(record, target.boneIndex, target.poseRotation.x, target.poseRotation.y,
-                          target.poseRotation.z);
+    target.warp.shownRotation = source.warp.shownRotation;
+    target.warp.shownPoseRotation = source.warp.shownPoseRotation;
+    target.warp.shownOffset = source.warp.shownOffset;
+    target.warp.shownScale = source.warp.shownScale;
+    target.warp.rotation = {-source.warp.rotation.x, source.warp.rotation.y, -source.warp.rotation.z};
+    target.warp.poseRotation = {-source.warp.poseRotation.x, source.warp.poseRotation.y, -source.warp.poseRotation.z};
+    target.warp.offset = source.warp.offset;
+    target.warp.scale = source.warp.scale;
+    skin::SetPoseRotation(record, target.boneIndex, target.warp.poseRotation.x, target.warp.poseRotation.y,
+                          target.warp.poseRotation.z);
 }
 
 }  // namespace warp

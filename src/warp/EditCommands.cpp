@@ -6,6 +6,7 @@
 #include "rm/ErrorText.h"
 #include "rm/Frame.h"
 #include "rm/Mesh.h"
+#include "scene/ShownSkin.h"
 #include "scene/SkinMesh.h"
 #include "skin/VertexSkinning.h"
 #include "ui/CommandIds.h"
@@ -87,8 +88,8 @@ bool StopAboveZero(rm::Vector3 shown, float* dX, float* dY, float* dZ) {
     return cut;
 }
 
-bool ApplyStep(const ui::Controls& controls, rm::Mesh* mesh, StepKind kind, float dX, float dY, float dZ) {
-    skin::SkinRecord* const r = scene::SkinRecordOf(mesh);
+bool ApplyStep(const ui::Controls& controls, scene::ShownSkin* skin, StepKind kind, float dX, float dY, float dZ) {
+    skin::SkinRecord* const r = skin ? &skin->Record() : nullptr;
     if (!r) {
         ShowNoMeshTitle(controls.mainWindow);
         return false;
@@ -104,7 +105,7 @@ bool ApplyStep(const ui::Controls& controls, rm::Mesh* mesh, StepKind kind, floa
     // Each bone takes the step as far as its own scale allows.
     const auto take = [&](skin::SkinBone& bone) {
         float x = dX, y = dY, z = dZ;
-        if (kind == StepKind::Scale) stopped |= StopAboveZero(bone.shownScale, &x, &y, &z);
+        if (kind == StepKind::Scale) stopped |= StopAboveZero(bone.warp.shownScale, &x, &y, &z);
         step(*r, bone, x, y, z);
     };
     if (skin::SkinBone* bone = ChosenBone(*r)) {
@@ -123,7 +124,7 @@ bool ApplyStep(const ui::Controls& controls, rm::Mesh* mesh, StepKind kind, floa
             if (!(poseRotation && IsPelvis(r->bones[k]))) take(r->bones[k]);
     }
     // A failed upload has been shown; scale and offset still report the values they changed.
-    if (!PlaceAndUpload(*mesh, *r) && rotation) return false;
+    if (!PlaceAndUpload(skin->Mesh(), *r) && rotation) return false;
     ShowStep(controls.statusBar, *r, kind);
     if (stopped)
         ui::SetStatusScale(controls.statusBar, "Scale X Y Z: %s%s", FormatTriple(ShownScale(*r)).c_str(), kScaleStopNote);
@@ -147,19 +148,20 @@ bool PlaceAndUpload(rm::Mesh& mesh, skin::SkinRecord& record) {
     return scene::UploadVertices(mesh, record);
 }
 
-bool RotateSelectedBones(const ui::Controls& controls, rm::Mesh* mesh, float dX, float dY, float dZ) {
-    return ApplyStep(controls, mesh, StepKind::Rotation, dX, dY, dZ);
+bool RotateSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, float dX, float dY, float dZ) {
+    return ApplyStep(controls, skin, StepKind::Rotation, dX, dY, dZ);
 }
 
-bool ScaleSelectedBones(const ui::Controls& controls, rm::Mesh* mesh, float dX, float dY, float dZ) {
-    return ApplyStep(controls, mesh, StepKind::Scale, dX, dY, dZ);
+bool ScaleSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, float dX, float dY, float dZ) {
+    return ApplyStep(controls, skin, StepKind::Scale, dX, dY, dZ);
 }
 
-bool OffsetSelectedBones(const ui::Controls& controls, rm::Mesh* mesh, float dX, float dY, float dZ) {
-    return ApplyStep(controls, mesh, StepKind::Offset, dX, dY, dZ);
+bool OffsetSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, float dX, float dY, float dZ) {
+    return ApplyStep(controls, skin, StepKind::Offset, dX, dY, dZ);
 }
 
-void StepCommand(const ui::Controls& controls, AxisLocks locks, int command, rm::Frame* frame, rm::Visual* visual) {
+void StepCommand(const ui::Controls& controls, AxisLocks locks, int command, rm::Frame* frame, rm::Visual* visual,
+                 scene::ShownSkin* skin) {
     const StepCommandDef* def = FindStepCommand(command);
     if (!def || !controls.statusBar || !visual) return;
     rm::Mesh* const mesh = visual->AsMesh();
@@ -168,14 +170,15 @@ void StepCommand(const ui::Controls& controls, AxisLocks locks, int command, rm:
     const float dY = locks.y ? 0 : def->step;
     const float dZ = locks.z ? 0 : def->step;
     // A scale step gives false only for a mesh that is no skin.
-    if (ApplyStep(controls, mesh, def->kind, dX, dY, dZ) || def->kind != StepKind::Scale || !frame) return;
+    if (ApplyStep(controls, skin, def->kind, dX, dY, dZ) || def->kind != StepKind::Scale || !frame) return;
     if (const rm::Result r = frame->AddScale(D3DRMCOMBINE_BEFORE, 1 + dX, 1 + dY, 1 + dZ); rm::Failed(r))
         ui::ErrorBox("Failed to AddScale().\n%s", rm::ErrorText(r));
 }
 
-bool LinkBonePairs(rm::Mesh* mesh) {
-    skin::SkinRecord* const r = scene::SkinRecordOf(mesh);
+bool LinkBonePairs(scene::ShownSkin* skin) {
+    skin::SkinRecord* const r = skin ? &skin->Record() : nullptr;
     if (!r) return false;
+    rm::Mesh* const mesh = &skin->Mesh();
     if (r->boneCount == 1) {
         ui::ErrorBox("There is only one bone in this object, nothing to Clone");
         return true;
@@ -211,19 +214,20 @@ bool LinkBonePairs(rm::Mesh* mesh) {
     return true;
 }
 
-void LinkBonePairsCommand(rm::Visual* visual) {
-    rm::Mesh* const mesh = visual ? visual->AsMesh() : nullptr;
+void LinkBonePairsCommand(rm::Visual* visual, scene::ShownSkin* skin) {
+    const rm::Mesh* const mesh = visual ? visual->AsMesh() : nullptr;
     if (!mesh) {
         ui::ErrorBox("No Mesh Selected - Can't Link Bone Pairs");
         return;
     }
     // Whatever it refuses for a skin it has shown; a mesh that is no skin is left alone unasked.
-    static_cast<void>(LinkBonePairs(mesh));
+    static_cast<void>(LinkBonePairs(skin));
 }
 
-void SelectBone(rm::Mesh* mesh, int index) {
-    skin::SkinRecord* const r = scene::SkinRecordOf(mesh);
+void SelectBone(scene::ShownSkin* skin, int index) {
+    skin::SkinRecord* const r = skin ? &skin->Record() : nullptr;
     if (!r || index < 0) return;
+    rm::Mesh* const mesh = &skin->Mesh();
     const auto chosen = static_cast<std::uint32_t>(index);
     if (chosen > r->boneCount + 1 || chosen == r->selection) return;
     r->selection = chosen;

@@ -1,6 +1,6 @@
 #pragma once
 // The edit commands on the selected skin: the six warp steps with the axis locks, choosing a bone in the bone selector and its highlight, and left/right linking. Each reaches the
-// skin record through the mesh and does nothing to a mesh without one. After a change the skin's vertices
+// skin given (scene::ShownSkin: its record and mesh) and does nothing without one. After a change the skin's vertices
 // are placed again (SkinVertices) and uploaded whole; an upload that fails is shown in the error box.
 #include <cstdint>
 #include <span>
@@ -13,6 +13,9 @@ class Frame;
 class Mesh;
 class Visual;
 }  // namespace rm
+namespace scene {
+class ShownSkin;
+}
 
 namespace warp {
 
@@ -53,29 +56,30 @@ bool PlaceAndUpload(rm::Mesh& mesh, skin::SkinRecord& record);
 // when the upload failed (then no read-out, no title, not modified); scale and offset give false only
 // without a skin record.
 // The read-outs and the title go to controls.
-bool RotateSelectedBones(const ui::Controls& controls, rm::Mesh* mesh, float dX, float dY, float dZ);
-bool ScaleSelectedBones(const ui::Controls& controls, rm::Mesh* mesh, float dX, float dY, float dZ);
-bool OffsetSelectedBones(const ui::Controls& controls, rm::Mesh* mesh, float dX, float dY, float dZ);
+bool RotateSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, float dX, float dY, float dZ);
+bool ScaleSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, float dX, float dY, float dZ);
+bool OffsetSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, float dX, float dY, float dZ);
 
 // One of StepCommands() on the selected visual held by frame, the locked axes' steps 0; nothing without a
 // status bar, a visual or a mesh (a light marker is a builder). A scale step on a mesh without a skin
 // record scales its frame instead, by 1 + the step on each axis (1 on a locked one), in the frame's own
 // axes: the step itself as a factor would collapse or mirror the object.
-void StepCommand(const ui::Controls& controls, AxisLocks locks, int command, rm::Frame* frame, rm::Visual* visual);
+void StepCommand(const ui::Controls& controls, AxisLocks locks, int command, rm::Frame* frame, rm::Visual* visual,
+                 scene::ShownSkin* skin);
 
 // Switches left/right linking. Switching it on copies the chosen bone's warp to its counterpart, or with
 // "All" every bone's whose name does not begin with 'R' to its counterpart, and places the skin again;
 // either way the highlight follows. Gives false without a skin record (silently), with "None" chosen and
 // for a chosen bone without a counterpart (linking is then on, nothing copied); a skin of one bone keeps
 // linking off, says so and gives true. Neither the title nor modified changes.
-bool LinkBonePairs(rm::Mesh* mesh);
+bool LinkBonePairs(scene::ShownSkin* skin);
 // LinkBonePairs on the selected visual, or "No Mesh Selected - Can't Link Bone Pairs" when it is not a
 // mesh. The selection refresh is the caller's.
-void LinkBonePairsCommand(rm::Visual* visual);
+void LinkBonePairsCommand(rm::Visual* visual, scene::ShownSkin* skin);
 
 // The bone selector's choice: index counts the bones, then "All", then "None". A new choice is stored,
 // highlighted and uploaded; the same choice, an index outside the list or a mesh without a skin record
 // changes nothing.
-void SelectBone(rm::Mesh* mesh, int index);
+void SelectBone(scene::ShownSkin* skin, int index);
 
 }  // namespace warp

@@ -9,11 +9,7 @@ namespace warp {
 
 SkinSnapshot CaptureSkin(const skin::SkinRecord& r) {
     SkinSnapshot s;
-    for (std::uint32_t k = 0; k < r.boneCount && k < skin::kMaxBones; ++k) {
-        const skin::SkinBone& b = r.bones[k];
-        s.bones[k] = {b.warpOffset,  b.warpScale,  b.warpRotation,  b.poseRotation,
-                      b.shownOffset, b.shownScale, b.shownRotation, b.shownPoseRotation};
-    }
+    for (std::uint32_t k = 0; k < r.boneCount && k < skin::kMaxBones; ++k) s.bones[k] = r.bones[k].warp;
     s.poseRotations = r.poseRotations;
     s.allRotation = r.allRotation;
     s.allPoseRotation = r.allPoseRotation;
@@ -31,18 +27,7 @@ SkinSnapshot CaptureSkin(const skin::SkinRecord& r) {
 }
 
 bool RestoreSkin(rm::Mesh& mesh, skin::SkinRecord& r, const SkinSnapshot& s) {
-    for (std::uint32_t k = 0; k < r.boneCount && k < skin::kMaxBones; ++k) {
-        skin::SkinBone& b = r.bones[k];
-        const BoneSnapshot& from = s.bones[k];
-        b.warpOffset = from.warpOffset;
-        b.warpScale = from.warpScale;
-        b.warpRotation = from.warpRotation;
-        b.poseRotation = from.poseRotation;
-        b.shownOffset = from.shownOffset;
-        b.shownScale = from.shownScale;
-        b.shownRotation = from.shownRotation;
-        b.shownPoseRotation = from.shownPoseRotation;
-    }
+    for (std::uint32_t k = 0; k < r.boneCount && k < skin::kMaxBones; ++k) r.bones[k].warp = s.bones[k];
     r.poseRotations = s.poseRotations;
     r.allRotation = s.allRotation;
     r.allPoseRotation = s.allPoseRotation;

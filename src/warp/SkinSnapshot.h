@@ -16,14 +16,8 @@ class Texture;
 
 namespace warp {
 
-struct BoneSnapshot {
-    rm::Vector3 warpOffset, warpScale, warpRotation, poseRotation;
-    rm::Vector3 shownOffset, shownScale, shownRotation, shownPoseRotation;
-    bool operator==(const BoneSnapshot&) const = default;
-};
-
 struct SkinSnapshot {
-    std::array<BoneSnapshot, skin::kMaxBones> bones{};  // the record's first boneCount rows
+    std::array<skin::BoneWarp, skin::kMaxBones> bones{};  // the record's first boneCount rows
     std::array<skel::PoseTriple, skin::kMaxBones> poseRotations{};
     rm::Vector3 allRotation, allPoseRotation, allOffset, allScale;
     std::uint32_t isAdult = 1;

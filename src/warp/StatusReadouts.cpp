@@ -4,7 +4,7 @@
 
 #include "rm/Mesh.h"
 #include "scene/SkinLoading.h"
-#include "scene/SkinMesh.h"
+#include "scene/ShownSkin.h"
 #include "ui/StatusBar.h"
 #include "ui/Window.h"
 
@@ -37,18 +37,18 @@ void SetSkinTitle(ui::MainWindow* window, const skin::SkinRecord& record) { SetT
 
 rm::Vector3 ShownRotation(const skin::SkinRecord& r) {
     const bool pose = r.poseMode == 1;
-    if (const skin::SkinBone* b = ChosenBone(r)) return pose ? b->shownPoseRotation : b->shownRotation;
+    if (const skin::SkinBone* b = ChosenBone(r)) return pose ? b->warp.shownPoseRotation : b->warp.shownRotation;
     return pose ? r.allPoseRotation : r.allRotation;
 }
 
 rm::Vector3 ShownScale(const skin::SkinRecord& r) {
     const skin::SkinBone* b = ChosenBone(r);
-    return b ? b->shownScale : r.allScale;
+    return b ? b->warp.shownScale : r.allScale;
 }
 
 rm::Vector3 ShownOffset(const skin::SkinRecord& r) {
     const skin::SkinBone* b = ChosenBone(r);
-    return b ? b->shownOffset : r.allOffset;
+    return b ? b->warp.shownOffset : r.allOffset;
 }
 
 void ShowRotation(ui::StatusBar* bar, const skin::SkinRecord& r) {
@@ -64,9 +64,9 @@ void ShowOffset(ui::StatusBar* bar, const skin::SkinRecord& r) {
     ui::SetStatusOffset(bar, "Offset X Y Z: %s", FormatTriple(ShownOffset(r)).c_str());
 }
 
-bool ShowSelectionReadouts(const ui::Controls& controls, rm::Mesh* mesh, SkinViewFlags* flags) {
+bool ShowSelectionReadouts(const ui::Controls& controls, const scene::ShownSkin* skin, SkinViewFlags* flags) {
     ui::StatusBar* const bar = controls.statusBar;
-    const skin::SkinRecord* const r = scene::SkinRecordOf(mesh);
+    const skin::SkinRecord* const r = skin ? &skin->Record() : nullptr;
     if (!r) {
         SetTitle(controls.mainWindow, kNoMeshTitle);
         ui::SetStatusRotation(bar, "Rotation X Y Z: N/A");
@@ -83,7 +83,7 @@ bool ShowSelectionReadouts(const ui::Controls& controls, rm::Mesh* mesh, SkinVie
                   .textureIsBlank = r->textureIsBlank != 0,
                   .linkPairs = r->linkPairs != 0,
                   .poseMode = r->poseMode == 1,
-                  .quality = mesh->GetGroupQuality(r->groupId)};
+                  .quality = skin->Mesh().GetGroupQuality(r->groupId)};
     SetSkinTitle(controls.mainWindow, *r);
     if (controls.boneSelector) {
         scene::ListSkinBones(controls.boneSelector, *r);

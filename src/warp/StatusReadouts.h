@@ -8,8 +8,8 @@
 #include "skin/SkinRecord.h"
 #include "ui/Controls.h"
 
-namespace rm {
-class Mesh;
+namespace scene {
+class ShownSkin;
 }
 
 namespace warp {
@@ -46,10 +46,10 @@ struct SkinViewFlags {
 };
 
 // Refreshes the title, panes 1 to 3 and, when there is a bone selector, the selector (refilled, the
-// skin's choice current) and pane 0. Gives false for a null mesh or one without a skin record, after
+// skin's choice current) and pane 0. Gives false without a skin (null), after
 // showing the no-mesh title, the N/A panes and "No Mesh Selected" (the selector is left as it is); else
 // true, with the skin's flags in *flags when flags is not null. Handing the keyboard focus back to the
 // main window afterwards is the caller's, as only the shell has a focus to give.
-bool ShowSelectionReadouts(const ui::Controls& controls, rm::Mesh* mesh, SkinViewFlags* flags = nullptr);
+bool ShowSelectionReadouts(const ui::Controls& controls, const scene::ShownSkin* skin, SkinViewFlags* flags = nullptr);
 
 }  // namespace warp

@@ -1,7 +1,7 @@
 #include "warp/WarpFile.h"
 
 #include "rm/Mesh.h"
-#include "scene/SkinMesh.h"
+#include "scene/ShownSkin.h"
 #include "skin/FileNames.h"
 #include "skin/SaveFile.h"
 #include "skin/WarpValues.h"
@@ -10,12 +10,12 @@
 
 namespace warp {
 
-void SaveWarpFile(rm::Mesh* mesh, const std::string& fileName) {
-    if (!mesh || fileName.empty()) {
+void SaveWarpFile(const rm::Mesh* selected, const scene::ShownSkin* skin, const std::string& fileName) {
+    if (!selected || fileName.empty()) {
         ui::ErrorBox("No file name: %s", fileName.c_str());
         return;
     }
-    const skin::SkinRecord* record = scene::SkinRecordOf(mesh);
+    const skin::SkinRecord* record = skin ? &skin->Record() : nullptr;
     if (!record) {
         ui::MessageBox(kWarpMessageCaption, kCantSaveWarpText);
         return;
@@ -30,12 +30,12 @@ void SaveWarpFile(rm::Mesh* mesh, const std::string& fileName) {
     if (!saved) ui::MessageBox(kWarpMessageCaption, "Can't Save Warp File: " + path + "\n" + saved.error);
 }
 
-void LoadWarpFile(rm::Mesh* mesh, const std::string& fileName) {
-    if (!mesh || fileName.empty()) {
+void LoadWarpFile(const rm::Mesh* selected, scene::ShownSkin* skin, const std::string& fileName) {
+    if (!selected || fileName.empty()) {
         ui::ErrorBox("No file name: %s", fileName.c_str());
         return;
     }
-    skin::SkinRecord* record = scene::SkinRecordOf(mesh);
+    skin::SkinRecord* record = skin ? &skin->Record() : nullptr;
     if (!record) {
         ui::MessageBox(kWarpMessageCaption, kCantApplyWarpText);
         return;
@@ -46,7 +46,7 @@ void LoadWarpFile(rm::Mesh* mesh, const std::string& fileName) {
         return;
     }
     // A failed upload has been shown; the values stand in the record all the same.
-    static_cast<void>(PlaceAndUpload(*mesh, *record));
+    static_cast<void>(PlaceAndUpload(skin->Mesh(), *record));
     if (!applied.stop.empty())
         ui::MessageBox(kWarpMessageCaption, "The warp file " + fileName + " stops short, at " + applied.stop +
                                                 ".\nThe values before that point were applied.");

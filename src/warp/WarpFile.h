@@ -8,6 +8,9 @@
 namespace rm {
 class Mesh;
 }
+namespace scene {
+class ShownSkin;
+}
 
 namespace warp {
 
@@ -17,17 +20,18 @@ inline constexpr const char* kCantSaveWarpText =
 inline constexpr const char* kCantApplyWarpText =
     "Can't Apply Warps to Non-SIMs Mesh (you may have a light selected).\nClick on a Mesh, then try again.";
 
-// Writes the skin's warp file to fileName, with ".wrp" added when its file-name part has no dot. A null
-// mesh or an empty name: "No file name: %s"; a mesh without a skin record: kCantSaveWarpText. A skin whose
+// Writes the skin's warp file to fileName, with ".wrp" added when its file-name part has no dot. Nothing
+// selected (selected null) or an empty name: "No file name: %s"; a selection that is no skin (skin null):
+// kCantSaveWarpText. A skin whose
 // warp file would not read back (WarpFileText), and a file that cannot be written, are reported and what
 // was on disk stays. The skin itself does not change.
-void SaveWarpFile(rm::Mesh* mesh, const std::string& fileName);
+void SaveWarpFile(const rm::Mesh* selected, const scene::ShownSkin* skin, const std::string& fileName);
 
 // Applies the warp file to the skin's bones of the same names, then places the skin again and uploads it
-// (also when the file held no blocks for it). A null mesh or an empty name: "No file name: %s"; no skin
-// record: kCantApplyWarpText; a file that cannot be read: "Can't Open File: %s", nothing changed. A file
+// (also when the file held no blocks for it). Nothing selected or an empty name: "No file name: %s"; no
+// skin: kCantApplyWarpText; a file that cannot be read: "Can't Open File: %s", nothing changed. A file
 // that stops short keeps what it applied and says where it stopped. modified, pose mode and the rest of
 // the skin's state stay; the caller refreshes the read-outs.
-void LoadWarpFile(rm::Mesh* mesh, const std::string& fileName);
+void LoadWarpFile(const rm::Mesh* selected, scene::ShownSkin* skin, const std::string& fileName);
 
 }  // namespace warp

@@ -62,10 +62,10 @@ TEST(PoseSkin, OneBoneVerticesFollowTheirBoneAndBlendedOnesMixByWeight) {
 
     // A warp is in the bone's own space, so it turns with the bone: L_LEG's vertex offset by 0.5 along its
     // x sits at (2.5, 0, 0) from PELVIS, turned to (0, -2.5, 0).
-    r.bones[1].warpOffset = {0.5f, 0, 0};
+    r.bones[1].warp.offset = {0.5f, 0, 0};
     PoseSkin(r, posed);
     ExpectNear(r.vertices[1].position, {1, -2.5f, 0});
-    EXPECT_EQ(r.bones[1].warpOffset.x, 0.5f);
+    EXPECT_EQ(r.bones[1].warp.offset.x, 0.5f);
 }
 
 TEST(Events, AreListedInTimeOrderWithTheirMotion) {

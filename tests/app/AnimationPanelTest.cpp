@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(shell_.Start(options));
         panel_ = shell_.Animation();
         ASSERT_NE(panel_, nullptr);
-        record_ = scene::SkinRecordOf(shell_.GetSession().workspace.stage.picked.visual);
+        record_ = scene::SkinRecordOf(shell_.GetSession().workspace.stage, shell_.GetSession().workspace.stage.picked.visual);
         ASSERT_NE(record_, nullptr);
         rest_ = Positions();
     }

@@ -49,7 +49,7 @@ TEST_F(BonePickingByClick, AltClickChoosesTheBoneUnderThePointerOnEveryBone) {
                 const auto picks = app.viewport->Pick(x, y);
                 if (picks.empty() || picks.front().visual.get() != skin || picks.front().face != f) continue;
                 // Something else chosen first, to see the click change it.
-                warp::SelectBone(skin->AsMesh(), int(record->boneCount));
+                warp::SelectBone(scene::ShownSkinOf(stage, skin), int(record->boneCount));
                 app::ButtonDown(session, app::MouseButton::Left, x, y, true);
                 app::ButtonUp(session, app::MouseButton::Left);
                 EXPECT_EQ(stage.picked.visual, skin);

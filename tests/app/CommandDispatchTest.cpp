@@ -285,7 +285,7 @@ TEST_F(CommandDispatch, LoadSkinAsksForTheSkinThenTheTexture) {
     Run(ui::kCmdLoadSkin);
     EXPECT_EQ(asked, (std::vector<std::string>{"Open a Skin (Mesh) File", "Select a Bitmap (Texture)"}));
     ASSERT_NE(Mesh(), nullptr);
-    EXPECT_NE(scene::SkinRecordOf(Visual()), nullptr);
+    EXPECT_NE(scene::SkinRecordOf(stage, Visual()), nullptr);
     EXPECT_GT(selector.Count(), 2);
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
 
@@ -300,8 +300,8 @@ TEST_F(CommandDispatch, LoadSkinAsksForTheSkinThenTheTexture) {
 TEST_F(CommandDispatch, TheWarpFileCommandsAskThenSaveOrLoad) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
-    r->bones[kLArm].warpRotation = {1, 2, 3};
-    r->bones[kLArm].shownRotation = {4, 5, 6};
+    r->bones[kLArm].warp.rotation = {1, 2, 3};
+    r->bones[kLArm].warp.shownRotation = {4, 5, 6};
     const std::string path = (dir / "shape").string();
 
     Run(ui::kCmdSaveWarpFile);
@@ -312,20 +312,20 @@ TEST_F(CommandDispatch, TheWarpFileCommandsAskThenSaveOrLoad) {
     EXPECT_TRUE(std::filesystem::is_regular_file(path + ".wrp"));
     EXPECT_TRUE(selector.Calls().empty()) << "no refresh";
 
-    r->bones[kLArm].warpRotation = {0, 0, 0};
-    r->bones[kLArm].shownRotation = {0, 0, 0};
-    warp::SelectBone(Mesh(), kLArm);
+    r->bones[kLArm].warp.rotation = {0, 0, 0};
+    r->bones[kLArm].warp.shownRotation = {0, 0, 0};
+    warp::SelectBone(Skin(), kLArm);
     asked.clear();
     ClearLogs();
     Run(ui::kCmdLoadWarpFile);
     EXPECT_EQ(asked, std::vector<std::string>{"Select a Warp File"});
     EXPECT_FALSE(selector.Calls().empty()) << "a cancelled load refreshes too";
-    ExpectTriple(r->bones[kLArm].warpRotation, {0, 0, 0});
+    ExpectTriple(r->bones[kLArm].warp.rotation, {0, 0, 0});
 
     ClearLogs();
     answers = {path + ".wrp"};
     Run(ui::kCmdLoadWarpFile);
-    ExpectTriple(r->bones[kLArm].warpRotation, {1, 2, 3});
+    ExpectTriple(r->bones[kLArm].warp.rotation, {1, 2, 3});
     EXPECT_EQ(statusBar.PaneText(1), "Rotation X Y Z: " + warp::FormatTriple({4, 5, 6}));
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
 
@@ -352,7 +352,7 @@ TEST_F(CommandDispatch, SplitFacesReplacesTheSkinAndRefreshes) {
 
     Run(ui::kCmdSplitFaces);
     ASSERT_TRUE(errors.Messages().empty()) << errors.Last();
-    skin::SkinRecord* r = scene::SkinRecordOf(Visual());
+    skin::SkinRecord* r = scene::SkinRecordOf(stage, Visual());
     ASSERT_NE(r, nullptr);
     EXPECT_NE(Visual(), oldVisual);
     EXPECT_EQ(r->vertexCount, 10u);
@@ -365,7 +365,7 @@ TEST_F(CommandDispatch, SplitFacesReplacesTheSkinAndRefreshes) {
     ClearLogs();
     Run(ui::kCmdSplitFaces);
     EXPECT_EQ(errors.Messages(), (std::vector<std::string>{std::string(skin::kNothingChosenText) + "\r\n"}));
-    EXPECT_EQ(scene::SkinRecordOf(Visual()), r);
+    EXPECT_EQ(scene::SkinRecordOf(stage, Visual()), r);
     EXPECT_EQ(r->vertexCount, 10u);
     EXPECT_EQ(statusBar.PaneText(0), "Vertices: N/A");  // as the read-outs show "None"
     EXPECT_FALSE(selector.Calls().empty()) << "refreshed";
@@ -394,7 +394,7 @@ TEST_F(CommandDispatch, SplitFacesCancelledInItsDialogKeepsTheOldSkin) {
     EXPECT_EQ(labels, std::vector<std::string>{"Splitting faces..."});
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
     EXPECT_EQ(Visual(), oldVisual);
-    EXPECT_EQ(scene::SkinRecordOf(Visual()), old);
+    EXPECT_EQ(scene::SkinRecordOf(stage, Visual()), old);
     EXPECT_EQ(old->vertexCount, 7u);
     EXPECT_EQ(old->faceCount, 3u);
 }

@@ -171,10 +171,10 @@ protected:
         std::vector<skin::SkinRecord*> out;
         for (const auto& frame : shell.App().scene->GetChildren())
             for (const auto& visual : frame->GetVisuals())
-                if (skin::SkinRecord* r = scene::SkinRecordOf(visual.get())) out.push_back(r);
+                if (skin::SkinRecord* r = scene::SkinRecordOf(shell.GetSession().workspace.stage, visual.get())) out.push_back(r);
         return out;
     }
-    skin::SkinRecord* Selected() { return scene::SkinRecordOf(shell.GetSession().workspace.stage.picked.visual); }
+    skin::SkinRecord* Selected() { return scene::SkinRecordOf(shell.GetSession().workspace.stage, shell.GetSession().workspace.stage.picked.visual); }
     static const skin::SkinBone* Bone(const skin::SkinRecord& r, const std::string& name) {
         for (std::uint32_t k = 0; k < r.boneCount; ++k)
             if (r.bones[k].name == name) return &r.bones[k];
@@ -216,8 +216,8 @@ TEST_F(DesktopFiles, EachDroppedFileTypeDoesItsPart) {
     ASSERT_TRUE(Drop({kData + "/shape.wrp"}));
     const skin::SkinBone* arm = Bone(*arms, "L_ARM");
     ASSERT_NE(arm, nullptr);
-    EXPECT_FLOAT_EQ(arm->warpScale.x, 1.05f);
-    EXPECT_FLOAT_EQ(arm->warpRotation.y, 10.0f);
+    EXPECT_FLOAT_EQ(arm->warp.scale.x, 1.05f);
+    EXPECT_FLOAT_EQ(arm->warp.rotation.y, 10.0f);
 
     ASSERT_TRUE(Drop({kSamples + "/head.bmp"}));
     EXPECT_EQ(arms->texturePath, kSamples + "/head.bmp");
@@ -233,7 +233,7 @@ TEST_F(DesktopFiles, TheCommandLineOpensEachFileInTurn) {
     EXPECT_EQ(skins[0]->texturePath, kSamples + "/head.bmp");
     const skin::SkinBone* arm = Bone(*skins[0], "L_ARM");
     ASSERT_NE(arm, nullptr);
-    EXPECT_FLOAT_EQ(arm->warpScale.x, 1.05f);
+    EXPECT_FLOAT_EQ(arm->warp.scale.x, 1.05f);
     EXPECT_EQ(skins[1]->texturePath, kSamples + "/hands.bmp");
     EXPECT_EQ(Selected(), skins[1]);
     ASSERT_EQ(shown.size(), 1u);

@@ -7,6 +7,7 @@
 
 #include "../warp/WarpFixture.h"
 #include "app/CommandDispatch.h"
+#include "doc/Workspace.h"
 #include "state/AppState.h"
 #include "ui/Menu.h"
 #include "ui/Window.h"
@@ -40,6 +41,23 @@ protected:
         shell.askSaveWarpFile = [this](const std::string& title, const std::string& preset) {
             return Answer(title + " [" + preset + "]");
         };
+    }
+
+    // The program's way: a document of the session's workspace.
+    skin::SkinRecord* Open(const std::string& path, const std::string& bitmap) override {
+        doc::SkinDocument* opened = session.workspace.OpenSkin(path, bitmap);
+        return opened ? &opened->Record() : nullptr;
+    }
+    doc::SkinDocument* Document() const { return session.workspace.SelectedDocument(); }
+    // The selected skin with unsaved work, as if it had been opened changed.
+    void MarkUnsaved() {
+        ASSERT_NE(Document(), nullptr);
+        Document()->GetHistory().ForgetSaved();
+        Document()->FollowHistory();
+    }
+    void TearDown() override {
+        session.workspace.CloseAll();
+        WarpFixture::TearDown();
     }
 
     std::optional<std::string> Answer(const std::string& title) {

@@ -26,8 +26,8 @@ protected:
         Start();
         skin::SkinRecord* record = LoadText("xskin-p1-pairs", warp_test::kPairsSkin);
         ASSERT_NE(record, nullptr);
-        record->bones[warp_test::kLArm].warpRotation = {0, 0, 30};
-        record->modified = 1;
+        record->bones[warp_test::kLArm].warp.rotation = {0, 0, 30};
+        MarkUnsaved();
     }
     void TearDown() override {
         skin::SetSaveFaultForTesting(std::nullopt);

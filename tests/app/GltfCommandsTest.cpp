@@ -38,7 +38,7 @@ protected:
 TEST_F(GltfCommands, ExportThenImportOpensTheSkinAgain) {
     skin::SkinRecord* record = Load(Sample("hands.skn"));
     ASSERT_NE(record, nullptr);
-    record->bones[0].warpScale = {1.5f, 1, 1};
+    record->bones[0].warp.scale = {1.5f, 1, 1};
     answers = {(dir / "hands.glb").string()};
     Run(ui::kCmdExportGltf);
     EXPECT_EQ(asked, std::vector<std::string>{"Export glTF [hands.glb]"});
@@ -59,7 +59,7 @@ TEST_F(GltfCommands, ExportThenImportOpensTheSkinAgain) {
     EXPECT_TRUE(fs::exists(dir / "back" / "hands2.skn")) << (messages.empty() ? "" : messages.front());
     EXPECT_TRUE(fs::exists(dir / "back" / "hands2.cmx"));
     EXPECT_EQ(Read(dir / "back" / "hands.bmp").substr(0, 2), "BM");
-    const skin::SkinRecord* opened = scene::SkinRecordOf(Visual());
+    const skin::SkinRecord* opened = scene::SkinRecordOf(stage, Visual());
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->skinName, "hands2");
     EXPECT_EQ(opened->vertexCount, record->vertexCount);

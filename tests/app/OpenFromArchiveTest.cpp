@@ -128,7 +128,7 @@ TEST_F(OpenFromArchive, OpensTheChosenMeshWithItsTextureFromTheArchiveOrItsSibli
     EXPECT_EQ(asked, std::vector<std::string>{"Open a FAR Archive"});
     EXPECT_EQ(offered, Skins() + ": tiny-head.skn tiny-hand.skn");
     EXPECT_EQ(opened, Skins() + ":tiny-hand.skn | " + Textures() + ":tiny-hand.bmp");
-    const skin::SkinRecord* record = scene::SkinRecordOf(Visual());
+    const skin::SkinRecord* record = scene::SkinRecordOf(stage, Visual());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->skinName, "tiny-hand");
     EXPECT_EQ(record->textureIsBlank, 0);
@@ -139,7 +139,7 @@ TEST_F(OpenFromArchive, OpensTheChosenMeshWithItsTextureFromTheArchiveOrItsSibli
     pick = "tiny-head.skn";
     Run(ui::kCmdOpenFromArchive);
     EXPECT_EQ(opened, Skins() + ":tiny-head.skn | " + Skins() + ":tiny-head.bmp");
-    EXPECT_EQ(scene::SkinRecordOf(Visual())->skinName, "tiny-head");
+    EXPECT_EQ(scene::SkinRecordOf(stage, Visual())->skinName, "tiny-head");
 }
 
 TEST_F(OpenFromArchive, CancellingOrAnArchiveWithoutMeshesOpensNothing) {

@@ -33,9 +33,9 @@ protected:
         DispatchFixture::SetUp();
         record = LoadText("xskin-p1-pairs", kPairsSkin);
         ASSERT_NE(record, nullptr);
-        record->bones[kLArm].warpRotation = {0, 0, 30};
-        record->bones[kLArm].warpScale = {1.5f, 1, 1};
-        record->modified = 1;
+        record->bones[kLArm].warp.rotation = {0, 0, 30};
+        record->bones[kLArm].warp.scale = {1.5f, 1, 1};
+        MarkUnsaved();
         warp::SetSkinTitle(stage.ui.mainWindow, *record);
         mainWindow.ClearCalls();
     }

@@ -40,7 +40,7 @@ protected:
         options.skinPath = std::string(PLINDRA_SAMPLES_DIR) + "/head.skn";
         options.resizeDelayMs = 0;
         ASSERT_TRUE(shell_.Start(options));
-        record_ = scene::SkinRecordOf(shell_.GetSession().workspace.stage.picked.visual);
+        record_ = scene::SkinRecordOf(shell_.GetSession().workspace.stage, shell_.GetSession().workspace.stage.picked.visual);
         ASSERT_NE(record_, nullptr);
     }
     void TearDown() override {

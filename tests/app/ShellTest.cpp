@@ -185,7 +185,7 @@ TEST_F(ShellTest, SkinOfTheCommandLineIsOpenedAndSelected) {
     EXPECT_EQ(bones.EntryText(bones.Count() - 1), "None");
     EXPECT_EQ(bones.Selection(), bones.Count() - 2);
     // Its read-outs, as after opening it with the menu, and the keys going to the view.
-    const skin::SkinRecord* record = scene::SkinRecordOf(shell_.GetSession().workspace.stage.picked.visual);
+    const skin::SkinRecord* record = scene::SkinRecordOf(shell_.GetSession().workspace.stage, shell_.GetSession().workspace.stage.picked.visual);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(shell_.Main()->windowTitle().toStdString(), "Plindra - [adult-body]  Viewing with Adult Bones.");
     EXPECT_EQ(shell_.Status()->PaneText(0), "Vertices: " + std::to_string(record->vertexCount));
@@ -415,7 +415,7 @@ TEST_F(ShellTest, AtPixelRatioTwoTheViewHasEveryPixelAndClicksPickWhatIsUnderThe
     rm::Visual* skin = shell_.GetSession().workspace.stage.picked.visual;
     rm::Frame* frame = shell_.GetSession().workspace.stage.picked.frame;
     ASSERT_TRUE(skin && frame);
-    const skin::SkinRecord* record = scene::SkinRecordOf(skin);
+    const skin::SkinRecord* record = scene::SkinRecordOf(shell_.GetSession().workspace.stage, skin);
     ASSERT_NE(record, nullptr);
     std::vector<D3DRMVERTEX> shown(record->vertexCount);
     ASSERT_EQ(skin->AsMesh()->GetVertices(record->groupId, 0, record->vertexCount, shown.data()), D3DRM_OK);

@@ -68,7 +68,7 @@ TEST_F(SkinDrop, ASkinOpensWithTheTextureNamedLikeIt) {
     ASSERT_TRUE(Drop({PLINDRA_SAMPLES_DIR "/hands.bmp", PLINDRA_SAMPLES_DIR "/hands.skn"}));
     EXPECT_TRUE(shown_.empty());
     EXPECT_EQ(Children(), before + 1);
-    skin::SkinRecord* record = scene::SkinRecordOf(shell_.GetSession().workspace.stage.picked.visual);
+    skin::SkinRecord* record = scene::SkinRecordOf(shell_.GetSession().workspace.stage, shell_.GetSession().workspace.stage.picked.visual);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->textureIsBlank, 0u);
     EXPECT_NE(shell_.Main()->Title().find("hands"), std::string::npos) << shell_.Main()->Title();

@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
-#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +26,6 @@
 #include "app/QtToolbar.h"
 #include "app/QtToolbarCustomize.h"
 #include "app/Shell.h"
-#include "app/SkinUndo.h"
 #include "app/ViewWidget.h"
 #include "rm/Mesh.h"
 #include "scene/SkinMesh.h"
@@ -63,22 +61,17 @@ protected:
         WriteBitmap("skinblank.bmp", 0xFFFFFFFFu);
         WriteBitmap("own.bmp", 0xFF336699u);
         WriteBitmap("other.bmp", 0xFF00FF00u);
-        Open("pairs");
+        OpenPairs("pairs");
     }
     // The pairs skin with its own texture, selected, L_ARM chosen.
-    void Open(const std::string& name) {
+    void OpenPairs(const std::string& name) {
         const std::string skin = (dir / (name + ".skn")).string();
         std::ofstream(skin) << kPairsSkin;
-        ASSERT_EQ(scene::ReadSkin(stage, skin, (dir / "own.bmp").string()), scene::kSkinLoaded) << errors.Last();
-        record = scene::SkinRecordOf(Visual());
-        ASSERT_NE(record, nullptr);
-        warp::SelectBone(Mesh(), kLArm);
+        record = Open(skin, (dir / "own.bmp").string());
+        ASSERT_NE(record, nullptr) << errors.Last();
+        warp::SelectBone(Skin(), kLArm);
         app::RefreshSelectionUi(session);
         ClearLogs();
-    }
-    void TearDown() override {
-        app::DropAllUndoStacks();
-        DispatchFixture::TearDown();
     }
 
     Seen Look() const {
@@ -93,7 +86,10 @@ protected:
         EXPECT_TRUE(got.skin == want.skin) << what;
         EXPECT_EQ(got.groupTexture, want.groupTexture) << what;
     }
-    QUndoStack* Stack() const { return app::UndoStackOf(Mesh()); }
+    doc::History* Stack() const {
+        doc::SkinDocument* d = Document();
+        return d ? &d->GetHistory() : nullptr;
+    }
 
     skin::SkinRecord* record = nullptr;
 };
@@ -113,7 +109,7 @@ TEST_F(Undo, EachKindOfChangeIsPutBackExactlyAndRedoneExactly) {
         {"rotate in", {}, ui::kCmdRotateIn, {}, "Rotate L_ARM"},
         {"scale up", {}, ui::kCmdScaleUp, {}, "Scale L_ARM"},
         {"move out", {}, ui::kCmdMoveOut, {}, "Move L_ARM"},
-        {"rotate all", [this] { warp::SelectBone(Mesh(), kAll); app::RefreshSelectionUi(session); }, ui::kCmdRotateOut, {}, "Rotate All"},
+        {"rotate all", [this] { warp::SelectBone(Skin(), kAll); app::RefreshSelectionUi(session); }, ui::kCmdRotateOut, {}, "Rotate All"},
         {"skeleton", [this] { Run(ui::kCmdMoveOut); }, ui::kCmdAdultBones, {}, "Switch Skeleton"},
         {"pose mode", {}, ui::kCmdPoseMode, {}, "Pose Mode"},
         {"pose rotation", [this] { Run(ui::kCmdPoseMode); }, ui::kCmdRotateOut, {}, "Rotate L_ARM"},
@@ -126,18 +122,19 @@ TEST_F(Undo, EachKindOfChangeIsPutBackExactlyAndRedoneExactly) {
     int opened = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Open("case" + std::to_string(++opened));
-        EXPECT_EQ(Stack(), nullptr) << "a skin just opened has nothing to undo";
+        OpenPairs("case" + std::to_string(++opened));
+        ASSERT_NE(Stack(), nullptr);
+        EXPECT_EQ(Stack()->Count(), 0u) << "a skin just opened has nothing to undo";
         if (c.setUp) c.setUp();
-        const int pastEntries = Stack() ? Stack()->count() : 0;
+        const std::size_t pastEntries = Stack()->Count();
         for (const auto& a : c.answers) answers.push_back(a ? (dir / *a).string() : a);
         const Seen before = Look();
         Run(c.command);
         const Seen after = Look();
         ASSERT_FALSE(after.skin == before.skin) << "the change did something";
         ASSERT_NE(Stack(), nullptr);
-        EXPECT_EQ(Stack()->count(), pastEntries + 1);
-        EXPECT_EQ(Stack()->undoText().toStdString(), c.entry);
+        EXPECT_EQ(Stack()->Count(), pastEntries + 1);
+        EXPECT_EQ(Stack()->UndoName(), c.entry);
 
         Run(ui::kCmdUndo);
         ExpectSeen(Look(), before, "undone");
@@ -153,7 +150,7 @@ TEST_F(Undo, ARunOfStepsOfOneKindOnOneBoneAndAxisIsOneEntry) {
     struct Step {
         std::function<void()> before;
         int command;
-        int entries;
+        std::size_t entries;
         const char* top;
     };
     const Step steps[] = {
@@ -163,7 +160,7 @@ TEST_F(Undo, ARunOfStepsOfOneKindOnOneBoneAndAxisIsOneEntry) {
         {{}, ui::kCmdScaleUp, 2, "Scale L_ARM"},     // another kind
         {{}, ui::kCmdScaleDown, 2, "Scale L_ARM"},
         {[this] { app::ToggleLockX(session); }, ui::kCmdScaleUp, 3, "Scale L_ARM"},  // other axes
-        {[this] { warp::SelectBone(Mesh(), kRArm); }, ui::kCmdScaleUp, 4, "Scale R_ARM"},
+        {[this] { warp::SelectBone(Skin(), kRArm); }, ui::kCmdScaleUp, 4, "Scale R_ARM"},
         {{}, ui::kCmdRotateOut, 5, "Rotate R_ARM"},
         {[this] { Run(ui::kCmdPoseMode); }, ui::kCmdRotateOut, 7, "Rotate R_ARM"},  // after another entry
     };
@@ -173,18 +170,18 @@ TEST_F(Undo, ARunOfStepsOfOneKindOnOneBoneAndAxisIsOneEntry) {
         if (s.before) s.before();
         Run(s.command);
         ASSERT_NE(Stack(), nullptr);
-        EXPECT_EQ(Stack()->count(), s.entries) << s.top;
-        EXPECT_EQ(Stack()->undoText().toStdString(), s.top);
+        EXPECT_EQ(Stack()->Count(), s.entries) << s.top;
+        EXPECT_EQ(Stack()->UndoName(), s.top);
     }
     // The first three steps come off in one undo.
     for (int i = 0; i < 6; ++i) Run(ui::kCmdUndo);
-    EXPECT_EQ(Stack()->index(), 1);
+    EXPECT_EQ(Stack()->Position(), 1u);
     Run(ui::kCmdUndo);
-    EXPECT_FALSE(Stack()->canUndo());
+    EXPECT_FALSE(Stack()->CanUndo());
     warp::SkinSnapshot now = warp::CaptureSkin(*record);
     now.linkPairs = start.linkPairs;
     EXPECT_TRUE(now == start);
-    ExpectTriple(record->bones[kLArm].warpRotation, {0, 0, 0});
+    ExpectTriple(record->bones[kLArm].warp.rotation, {0, 0, 0});
 }
 
 TEST_F(Undo, TheMarkFollowsTheSavedState) {
@@ -236,30 +233,29 @@ TEST_F(Undo, TheMarkFollowsTheSavedState) {
     EXPECT_TRUE(marked());
 }
 
-TEST_F(Undo, StacksBelongToTheirSkinsAndDieWithThem) {
-    rm::Mesh* first = Mesh();
+TEST_F(Undo, HistoriesBelongToTheirSkins) {
+    doc::SkinDocument* first = Document();
+    ASSERT_NE(first, nullptr);
     Run(ui::kCmdRotateOut);
-    ASSERT_NE(app::UndoStackOf(first), nullptr);
+    EXPECT_EQ(first->GetHistory().Count(), 1u);
     const warp::SkinSnapshot firstChanged = warp::CaptureSkin(*record);
 
-    // Another skin selected: Undo acts on its own (empty) stack and leaves the first skin alone.
+    // Another skin selected: Undo acts on its own (empty) history and leaves the first skin alone.
     ASSERT_NE(LoadText("second", kPairsSkin), nullptr);
     app::RefreshSelectionUi(session);
-    EXPECT_EQ(app::UndoStackOf(Mesh()), nullptr);
+    ASSERT_NE(Document(), first);
+    EXPECT_EQ(Stack()->Count(), 0u);
     Run(ui::kCmdUndo);
     EXPECT_TRUE(warp::CaptureSkin(*record) == firstChanged);
     Run(ui::kCmdScaleUp);
-    EXPECT_EQ(app::UndoStackOf(Mesh())->count(), 1);
-    EXPECT_EQ(app::UndoStackOf(first)->count(), 1);
+    EXPECT_EQ(Stack()->Count(), 1u);
+    EXPECT_EQ(first->GetHistory().Count(), 1u);
 
     Run(ui::kCmdDeleteSelected);
     EXPECT_EQ(stage.picked.visual, nullptr);
+    EXPECT_EQ(session.workspace.Documents(), (std::vector<doc::SkinDocument*>{first})) << "its history went with it";
     Run(ui::kCmdUndo);  // nothing selected: nothing to undo
     EXPECT_TRUE(warp::CaptureSkin(*record) == firstChanged);
-    scene::ClearSelection(stage);
-    app.scene.reset();
-    EXPECT_EQ(app::UndoStackOf(first), nullptr) << "the destroyed mesh took its stack";
-    app.scene = rm::Frame::Create();
 }
 
 // A split puts a new skin in the old one's place: the stack goes along, undo brings the skin as it was
@@ -283,34 +279,34 @@ TEST_F(Undo, FaceSplittingKeepsTheStackAndUndoesToTheSkinAsItWas) {
 
     Run(ui::kCmdSplitFaces);
     ASSERT_TRUE(errors.Messages().empty()) << errors.Last();
-    skin::SkinRecord* split = scene::SkinRecordOf(Visual());
+    skin::SkinRecord* split = scene::SkinRecordOf(stage, Visual());
     ASSERT_NE(split, nullptr);
     ASSERT_NE(split->vertexCount, openedVertices);
     const std::uint32_t splitVertices = split->vertexCount;
     ASSERT_NE(Stack(), nullptr);
-    EXPECT_EQ(Stack()->count(), 2);
-    EXPECT_EQ(Stack()->undoText().toStdString(), "Split Faces");
+    EXPECT_EQ(Stack()->Count(), 2u);
+    EXPECT_EQ(Stack()->UndoName(), "Split Faces");
     EXPECT_EQ(split->modified, 1u) << "the rotation is still unsaved";
 
     Run(ui::kCmdUndo);
     ASSERT_TRUE(errors.Messages().empty()) << errors.Last();
-    ASSERT_NE(scene::SkinRecordOf(Visual()), nullptr);
-    EXPECT_EQ(scene::SkinRecordOf(Visual())->vertexCount, openedVertices);
-    EXPECT_EQ(scene::SkinRecordOf(Visual())->faces, openedFaces);
-    record = scene::SkinRecordOf(Visual());
+    ASSERT_NE(scene::SkinRecordOf(stage, Visual()), nullptr);
+    EXPECT_EQ(scene::SkinRecordOf(stage, Visual())->vertexCount, openedVertices);
+    EXPECT_EQ(scene::SkinRecordOf(stage, Visual())->faces, openedFaces);
+    record = scene::SkinRecordOf(stage, Visual());
     ExpectSeen(Look(), rotated, "split undone");
-    EXPECT_EQ(Stack()->index(), 1);
+    EXPECT_EQ(Stack()->Position(), 1u);
 
     Run(ui::kCmdRedo);
-    record = scene::SkinRecordOf(Visual());
+    record = scene::SkinRecordOf(stage, Visual());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->vertexCount, splitVertices);
     Run(ui::kCmdUndo);
     Run(ui::kCmdUndo);
-    record = scene::SkinRecordOf(Visual());
+    record = scene::SkinRecordOf(stage, Visual());
     ASSERT_NE(record, nullptr);
     ExpectSeen(Look(), opened, "back to the skin as opened");
-    EXPECT_EQ(Stack()->count(), 2) << "one stack all along";
+    EXPECT_EQ(Stack()->Count(), 2u) << "one history all along";
 }
 
 struct Items {
@@ -320,9 +316,10 @@ struct Items {
 
 TEST_F(Undo, TheItemsViewHearsWhatUndoAndRedoWouldDo) {
     std::vector<Items> heard;
-    app::SetUndoItemsView([&heard](bool u, const std::string& ut, bool r, const std::string& rt) {
+    session.showUndoItems = [&heard](bool u, const std::string& ut, bool r, const std::string& rt) {
         heard.push_back({u, r, ut, rt});
-    });
+    };
+    app::RefreshSelectionUi(session);
     ASSERT_FALSE(heard.empty());
     EXPECT_FALSE(heard.back().canUndo);
     EXPECT_FALSE(heard.back().canRedo);
@@ -333,7 +330,7 @@ TEST_F(Undo, TheItemsViewHearsWhatUndoAndRedoWouldDo) {
     EXPECT_FALSE(heard.back().canUndo);
     EXPECT_TRUE(heard.back().canRedo);
     EXPECT_EQ(heard.back().redo, "Rotate L_ARM");
-    app::SetUndoItemsView(nullptr);
+    session.showUndoItems = nullptr;
 }
 
 class ShellUndo : public ::testing::Test {
@@ -344,7 +341,7 @@ protected:
         options.skinPath = std::string(PLINDRA_SAMPLES_DIR) + "/head.skn";
         options.resizeDelayMs = 0;
         ASSERT_TRUE(shell_.Start(options));
-        record_ = scene::SkinRecordOf(shell_.GetSession().workspace.stage.picked.visual);
+        record_ = scene::SkinRecordOf(shell_.GetSession().workspace.stage, shell_.GetSession().workspace.stage.picked.visual);
         ASSERT_NE(record_, nullptr);
     }
     void TearDown() override {

@@ -28,6 +28,7 @@
 #include "app/Shell.h"
 #include "app/UnsavedWork.h"
 #include "app/ViewWidget.h"
+#include "doc/Workspace.h"
 #include "rm/Frame.h"
 #include "scene/SkinLoading.h"
 #include "scene/SkinMesh.h"
@@ -71,12 +72,12 @@ protected:
         options.resizeDelayMs = 0;
         options.skinPath = PLINDRA_SAMPLES_DIR "/hands.skn";
         ASSERT_TRUE(shell.Start(options));
-        record = scene::SkinRecordOf(shell.GetSession().workspace.stage.picked.visual);
+        record = scene::SkinRecordOf(shell.GetSession().workspace.stage, shell.GetSession().workspace.stage.picked.visual);
         ASSERT_NE(record, nullptr);
     }
     void TearDown() override {
         skin::SetSaveFaultForTesting(std::nullopt);
-        if (record) record->modified = 0;  // the shutdown itself asks nothing
+        if (record) SetModified(false);  // the shutdown itself asks nothing
         shell.Shutdown();
         scripted.reset();
         fs::remove_all(dir);
@@ -85,10 +86,21 @@ protected:
         std::size_t n = 0;
         for (const auto& frame : shell.App().scene->GetChildren())
             for (const auto& visual : frame->GetVisuals())
-                if (scene::SkinRecordOf(visual.get())) ++n;
+                if (scene::SkinRecordOf(shell.GetSession().workspace.stage, visual.get())) ++n;
         return n;
     }
     std::vector<std::string>& Titles() { return *scripted->titles; }
+    // The document of record with unsaved work, or at its saved state.
+    void SetModified(bool modified) {
+        for (doc::SkinDocument* d : shell.GetSession().workspace.Documents()) {
+            if (&d->Record() != record) continue;
+            if (modified)
+                d->GetHistory().ForgetSaved();
+            else
+                d->GetHistory().MarkSaved();
+            d->FollowHistory();
+        }
+    }
 
     app::Shell shell;
     Answers answers;
@@ -116,7 +128,7 @@ TEST_F(UnsavedWork, ClosingTheWindowAsksOnceAndEachAnswerDoesItsPart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        record->modified = 1;
+        SetModified(true);
         answers = {c.button, c.saveAs, {}};
         Titles().clear();
         const std::string name = fs::path(record->skinPath).stem().string();  // "kept" once saved as kept.skn
@@ -139,7 +151,7 @@ TEST_F(UnsavedWork, ClosingTheWindowAsksOnceAndEachAnswerDoesItsPart) {
 }
 
 TEST_F(UnsavedWork, NothingModifiedClosesWithoutAQuestion) {
-    record->modified = 0;
+    SetModified(false);
     EXPECT_TRUE(shell.Main()->close());
     EXPECT_TRUE(Titles().empty());
 }
@@ -166,12 +178,12 @@ TEST_F(UnsavedWork, DeletingAModifiedSkinAsksForThatSkin) {
                           Case{QMessageBox::Cancel, false, 0, true}}) {
         SCOPED_TRACE(std::to_string(int(c.button)) + (c.modified ? " modified" : " unchanged"));
         if (!record) {
-            ASSERT_EQ(scene::ReadSkin(shell.GetSession().workspace.stage, PLINDRA_SAMPLES_DIR "/hands.skn", ""), scene::kSkinLoaded);
-            record = scene::SkinRecordOf(shell.GetSession().workspace.stage.picked.visual);
-            ASSERT_NE(record, nullptr);
+            doc::SkinDocument* opened = shell.GetSession().workspace.OpenSkin(PLINDRA_SAMPLES_DIR "/hands.skn", "");
+            ASSERT_NE(opened, nullptr);
+            record = &opened->Record();
         }
         answers.questions.clear();
-        record->modified = c.modified ? 1 : 0;
+        SetModified(c.modified);
         answers.button = c.button;
         const std::size_t before = Skins();
         shell.Input()->Command(ui::kCmdDeleteSelected);
@@ -218,7 +230,7 @@ TEST_F(UnsavedWork, EveryKindOfChangeIsAskedAboutUntilItIsUndone) {
         ASSERT_EQ(record->modified, 0u);
         answers = {QMessageBox::Cancel, "", {}};
         c.change();
-        record = scene::SkinRecordOf(shell.GetSession().workspace.stage.picked.visual);  // a split makes a new one
+        record = scene::SkinRecordOf(shell.GetSession().workspace.stage, shell.GetSession().workspace.stage.picked.visual);  // a split makes a new one
         ASSERT_NE(record, nullptr);
         EXPECT_NE(shell.Main()->windowTitle().toStdString().find(" *]"), std::string::npos)
             << shell.Main()->windowTitle().toStdString();
@@ -229,12 +241,11 @@ TEST_F(UnsavedWork, EveryKindOfChangeIsAskedAboutUntilItIsUndone) {
 
         answers.questions.clear();
         shell.Input()->Command(ui::kCmdUndo);
-        record = scene::SkinRecordOf(shell.GetSession().workspace.stage.picked.visual);
+        record = scene::SkinRecordOf(shell.GetSession().workspace.stage, shell.GetSession().workspace.stage.picked.visual);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->modified, 0u);
         EXPECT_EQ(shell.Main()->windowTitle().toStdString().find(" *]"), std::string::npos);
-        EXPECT_TRUE(app::SettleUnsavedWork(shell.Main(), app::ModifiedSkinsUnder(*shell.App().scene), {}));
-        EXPECT_TRUE(answers.questions.empty()) << "nothing is left to ask about";
+        EXPECT_TRUE(shell.GetSession().workspace.ModifiedDocuments().empty()) << "nothing is left to ask about";
     }
 }
 
@@ -245,7 +256,7 @@ TEST_F(UnsavedWork, CtrlQIsExitAndNotTheXAxisLock) {
     EXPECT_EQ(exit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(exit->text(), "E&xit");
 
-    record->modified = 1;
+    SetModified(true);
     answers = {QMessageBox::Cancel, "", {}};
     const int lockX = shell.GetSession().workspace.locks.x;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier);

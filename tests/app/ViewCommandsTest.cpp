@@ -194,7 +194,7 @@ TEST_F(ViewCommands, BoneColoursOffLeavesAllUntinted) {
     EXPECT_EQ(colours(*record), untinted);
     answers = {Sample("adult-body.skn"), std::nullopt};
     Run(ui::kCmdLoadSkin);
-    skin::SkinRecord* body = scene::SkinRecordOf(stage.picked.visual);
+    skin::SkinRecord* body = scene::SkinRecordOf(stage, stage.picked.visual);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(colours(*body), untinted) << "opened with the setting";
     Run(ui::kCmdBoneColors);

@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t k = 0; k < shaped->boneCount; ++k) {
         skin::SkinBone& b = shaped->bones[k];
         const std::uint8_t* t = data + size - 3;
-        b.warpRotation = {Amount(t[0]) * 10, Amount(t[1]), Amount(t[2])};
-        b.warpScale = {1 + Amount(t[1]) / 20, 1, 1 + Amount(t[0]) / 20};
-        b.warpOffset = {Amount(t[2]) / 10, 0, Amount(t[0]) / 10};
+        b.warp.rotation = {Amount(t[0]) * 10, Amount(t[1]), Amount(t[2])};
+        b.warp.scale = {1 + Amount(t[1]) / 20, 1, 1 + Amount(t[0]) / 20};
+        b.warp.offset = {Amount(t[2]) / 10, 0, Amount(t[0]) / 10};
     }
     const skin::WarpText warp = skin::WarpFileText(*shaped);
     if (!warp) return 0;  // a bone name a warp file cannot hold

@@ -69,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t k = 0; k < r.boneCount; ++k) {
         const skin::SkinBone& a = r.bones[k];
         const skin::SkinBone& b = back.bones[k];
-        const rm::Vector3* written[] = {&a.poseRotation, &a.shownPoseRotation, &a.warpOffset, &a.shownOffset,
-                                        &a.warpScale,    &a.shownScale,        &a.warpRotation, &a.shownRotation};
-        const rm::Vector3* read[] = {&b.poseRotation, &b.shownPoseRotation, &b.warpOffset, &b.shownOffset,
-                                     &b.warpScale,    &b.shownScale,        &b.warpRotation, &b.shownRotation};
+        const rm::Vector3* written[] = {&a.warp.poseRotation, &a.warp.shownPoseRotation, &a.warp.offset, &a.warp.shownOffset,
+                                        &a.warp.scale,    &a.warp.shownScale,        &a.warp.rotation, &a.warp.shownRotation};
+        const rm::Vector3* read[] = {&b.warp.poseRotation, &b.warp.shownPoseRotation, &b.warp.offset, &b.warp.shownOffset,
+                                     &b.warp.scale,    &b.warp.shownScale,        &b.warp.rotation, &b.warp.shownRotation};
         for (int t = 0; t < 8; ++t) {
             ExpectClose(read[t]->x, written[t]->x);
             ExpectClose(read[t]->y, written[t]->y);

@@ -119,12 +119,12 @@ TEST_F(ImageCommands, ScreenshotToTheClipboard) {
 TEST_F(ImageCommands, UvTemplateCommandsNeedASkin) {
     int dialogs = 0;
     const auto settings = [&] { ++dialogs; };
-    image::CopyUvTemplate(nullptr, settings, &clipboard);
-    image::SaveUvTemplate(nullptr, settings, ask);
+    image::CopyUvTemplate(nullptr, nullptr, settings, &clipboard);
+    image::SaveUvTemplate(nullptr, nullptr, settings, ask);
     EXPECT_TRUE(errors.Messages().empty());
     const auto plain = rm::Mesh::Create();
-    image::CopyUvTemplate(plain.get(), settings, &clipboard);
-    image::SaveUvTemplate(plain.get(), settings, ask);
+    image::CopyUvTemplate(plain.get(), nullptr, settings, &clipboard);
+    image::SaveUvTemplate(plain.get(), nullptr, settings, ask);
     EXPECT_EQ(errors.Messages(), (std::vector<std::string>{kNonSims + "Copy again.", kNonSims + "Save again."}));
     EXPECT_EQ(errors.Captions(), (std::vector<std::string>{ui::kErrorBoxCaption, ui::kErrorBoxCaption}));
     EXPECT_EQ(dialogs, 0);
@@ -136,7 +136,7 @@ TEST_F(ImageCommands, CopyRunsTheSettingsOnTheSkinThenHandsTheTemplateToTheClipb
     skin::SkinRecord* skin = LoadText("pairs", warp_test::kPairsSkin);
     ASSERT_TRUE(skin);
     const skin::SkinRecord* previewed = nullptr;
-    image::CopyUvTemplate(Mesh(), [&] {
+    image::CopyUvTemplate(Mesh(), skin, [&] {
         previewed = image::UvDialog().previewSkin;
         image::UvSettings().width = image::UvSettings().height = 64;
         image::UvSettings().colors.fill = 0x00010203;
@@ -153,7 +153,7 @@ TEST_F(ImageCommands, CopyRunsTheSettingsOnTheSkinThenHandsTheTemplateToTheClipb
     EXPECT_FALSE(skin->templateBitmap) << "the clipboard owns it now";
 
     clipboard.refuseOpen = true;
-    image::CopyUvTemplate(Mesh(), {}, &clipboard);
+    image::CopyUvTemplate(Mesh(), skin, {}, &clipboard);
     EXPECT_TRUE(skin->templateBitmap) << "a clipboard that cannot be opened leaves it with the skin";
 }
 
@@ -161,7 +161,7 @@ TEST_F(ImageCommands, SaveWritesTheEightBitTemplateUnderTheRootName) {
     skin::SkinRecord* skin = LoadText("xskin-pairs-PELVIS-BODY", warp_test::kPairsSkin);
     ASSERT_TRUE(skin);
     answer = Path("pairs.bmp");
-    image::SaveUvTemplate(Mesh(), [] { image::UvSettings().width = image::UvSettings().height = 128; }, ask);
+    image::SaveUvTemplate(Mesh(), skin, [] { image::UvSettings().width = image::UvSettings().height = 128; }, ask);
     EXPECT_EQ(asked, (std::vector<std::string>{"Save UV Texture Mapping Template | pairsUVMap"}));
     const auto bytes = Read(Path("pairs.bmp"));
     ASSERT_EQ(bytes.size(), 1078u + 128 * 128);
@@ -173,10 +173,10 @@ TEST_F(ImageCommands, SaveWritesTheEightBitTemplateUnderTheRootName) {
     EXPECT_TRUE(errors.Messages().empty());
 
     answer.reset();
-    image::SaveUvTemplate(Mesh(), {}, ask);
+    image::SaveUvTemplate(Mesh(), skin, {}, ask);
     EXPECT_EQ(asked.size(), 2u);
     answer = Path("gone/pairs.bmp");
-    image::SaveUvTemplate(Mesh(), {}, ask);
+    image::SaveUvTemplate(Mesh(), skin, {}, ask);
     ASSERT_EQ(errors.Messages().size(), 1u);
     EXPECT_NE(errors.Last().find("gone/pairs.bmp"), std::string::npos);
 }

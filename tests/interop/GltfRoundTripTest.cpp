@@ -28,9 +28,9 @@ std::unique_ptr<skin::SkinRecord> Child(std::unique_ptr<skin::SkinRecord> r) {
 // A warp on two bones of the adult body: rotated, scaled and moved, all baked on the way out.
 std::unique_ptr<skin::SkinRecord> WarpedBody() {
     auto r = ReadSkin(SamplePath("adult-body.skn"));
-    r->bones[5].warpRotation = {30, -10, 5};
-    r->bones[5].warpScale = {1.2f, 0.9f, 1.1f};
-    r->bones[7].warpOffset = {0.05f, -0.02f, 0.01f};
+    r->bones[5].warp.rotation = {30, -10, 5};
+    r->bones[5].warp.scale = {1.2f, 0.9f, 1.1f};
+    r->bones[7].warp.offset = {0.05f, -0.02f, 0.01f};
     return r;
 }
 

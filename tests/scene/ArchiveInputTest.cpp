@@ -27,7 +27,7 @@ std::string Textures(const std::string& entry) {
     return std::string(PLINDRA_TEST_DATA_DIR) + "/archive/textures.far:" + entry;
 }
 
-skin::SkinRecord* SelectedRecord(const scene::Stage& stage) { return scene::SkinRecordOf(stage.picked.visual); }
+skin::SkinRecord* SelectedRecord(const scene::Stage& stage) { return scene::SkinRecordOf(stage, stage.picked.visual); }
 
 std::vector<std::uint8_t> Entry(const std::string& memberPath) {
     std::vector<std::uint8_t> bytes;
@@ -42,10 +42,10 @@ TEST_F(ArchiveInput, ASkinFromAnArchiveLoadsAsTheSameSkinFromAFile) {
     const auto bytes = Entry(Skins("tiny-head.skn"));
     const std::string file = (dir / "tiny-head.skn").string();
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ASSERT_EQ(scene::ReadSkin(stage, file, ""), scene::kSkinLoaded) << errors.Last();
+    ASSERT_EQ(scene::ReadSkin(stage, file, "", Keep()), scene::kSkinLoaded) << errors.Last();
     const skin::SkinRecord fromFile = *SelectedRecord(stage);
 
-    ASSERT_EQ(scene::ReadSkin(stage, Skins("tiny-head.skn"), Skins("tiny-head.bmp")), scene::kSkinLoaded) << errors.Last();
+    ASSERT_EQ(scene::ReadSkin(stage, Skins("tiny-head.skn"), Skins("tiny-head.bmp"), Keep()), scene::kSkinLoaded) << errors.Last();
     skin::SkinRecord* record = SelectedRecord(stage);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->skinPath, Skins("tiny-head.skn"));
@@ -75,7 +75,7 @@ TEST_F(ArchiveInput, AnEntryThatCannotBeReadIsRefusedWithTheArchivesReason) {
     };
     for (const Case& c : cases) {
         errors.Clear();
-        EXPECT_EQ(scene::ReadSkin(stage, c.path, ""), scene::kSkinRefused) << c.path;
+        EXPECT_EQ(scene::ReadSkin(stage, c.path, "", Keep()), scene::kSkinRefused) << c.path;
         ASSERT_EQ(errors.Messages().size(), 1u) << c.path;
         if (c.message) {
             EXPECT_EQ(errors.Last(), c.message) << c.path;
@@ -88,7 +88,7 @@ TEST_F(ArchiveInput, AnEntryThatCannotBeReadIsRefusedWithTheArchivesReason) {
 
 // The texture is read again from the archive on a reload, and one that is not there shows the blank one.
 TEST_F(ArchiveInput, AnArchivedTextureReloadsAndAMissingOneShowsTheBlankTexture) {
-    ASSERT_EQ(scene::ReadSkin(stage, Skins("tiny-hand.skn"), Textures("tiny-hand.bmp")), scene::kSkinLoaded) << errors.Last();
+    ASSERT_EQ(scene::ReadSkin(stage, Skins("tiny-hand.skn"), Textures("tiny-hand.bmp"), Keep()), scene::kSkinLoaded) << errors.Last();
     skin::SkinRecord* record = SelectedRecord(stage);
     ASSERT_NE(record, nullptr);
     ASSERT_NE(record->texture, nullptr);
@@ -99,7 +99,7 @@ TEST_F(ArchiveInput, AnArchivedTextureReloadsAndAMissingOneShowsTheBlankTexture)
     EXPECT_EQ(record->texture->Texel(0, 0), corner);
     EXPECT_EQ(record->textureIsBlank, 0);
 
-    ASSERT_EQ(scene::ReadSkin(stage, Skins("tiny-hand.skn"), Skins("tiny-hand.bmp")), scene::kSkinLoaded) << errors.Last();
+    ASSERT_EQ(scene::ReadSkin(stage, Skins("tiny-hand.skn"), Skins("tiny-hand.bmp"), Keep()), scene::kSkinLoaded) << errors.Last();
     EXPECT_EQ(SelectedRecord(stage)->textureIsBlank, 1);
     EXPECT_EQ(SelectedRecord(stage)->texturePath, scene::kBlankTextureName);
 }

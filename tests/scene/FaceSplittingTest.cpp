@@ -52,10 +52,10 @@ protected:
     skin::SkinRecord* Open(const SkinBuilder& b) {
         const std::string path = (dir / "split.skn").string();
         std::ofstream(path) << b.Text();
-        EXPECT_EQ(scene::ReadSkin(stage, path, WriteBitmap("split.bmp", qRgb(10, 200, 30))), scene::kSkinLoaded)
+        EXPECT_EQ(scene::ReadSkin(stage, path, WriteBitmap("split.bmp", qRgb(10, 200, 30)), Keep()), scene::kSkinLoaded)
             << errors.Last();
         statusBar.ClearCalls();
-        return scene::SkinRecordOf(stage.picked.visual);
+        return scene::SkinRecordOf(stage, stage.picked.visual);
     }
 
     rm::Mesh* SelectedMesh() const {
@@ -83,27 +83,27 @@ TEST_F(FaceSplitting, TheSplitSkinTakesTheOldOnesPlace) {
     ASSERT_NE(old, nullptr);
     rm::Mesh* oldMesh = SelectedMesh();
     // A warped, moved, wireframe, flat-shaded skin showing its blank texture, L_ARM chosen and linked.
-    old->bones[1].warpRotation = {10, 20, 30};
-    old->bones[1].shownRotation = {30, 20, 10};
-    old->bones[0].warpScale = {1.5f, 1, 1};
+    old->bones[1].warp.rotation = {10, 20, 30};
+    old->bones[1].warp.shownRotation = {30, 20, 10};
+    old->bones[0].warp.scale = {1.5f, 1, 1};
     old->selection = 1;
     old->linkPairs = 1;
     old->modified = 1;
     skin::SkinVertices(*old, true);
-    scene::SetGroupFillMode(oldMesh, D3DRMFILL_WIREFRAME);
-    scene::SetGroupShadeMode(oldMesh, D3DRMSHADE_FLAT);
-    scene::ToggleSkinTexture(oldMesh);
+    scene::SetGroupFillMode(*oldMesh, *old, D3DRMFILL_WIREFRAME);
+    scene::SetGroupShadeMode(*oldMesh, *old, D3DRMSHADE_FLAT);
+    scene::ToggleSkinTexture(stage, oldMesh);
     ASSERT_EQ(old->textureIsBlank, 1u);
     ASSERT_EQ(stage.picked.frame->SetPosition(app.scene.get(), {1, 2, 3}), D3DRM_OK);
     const std::vector<D3DRMVERTEX> before = Shown(*oldMesh, *old);
     const std::string texturePath = old->texturePath;
     const std::size_t children = app.scene->GetChildren().size();
 
-    scene::SplitFaces(stage, oldMesh);
+    scene::SplitFaces(stage, Skin());
     ASSERT_TRUE(errors.Messages().empty()) << errors.Last();
 
     rm::Mesh* mesh = SelectedMesh();
-    skin::SkinRecord* r = scene::SkinRecordOf(stage.picked.visual);
+    skin::SkinRecord* r = scene::SkinRecordOf(stage, stage.picked.visual);
     ASSERT_NE(mesh, nullptr);
     ASSERT_NE(r, nullptr);
     EXPECT_NE(mesh, oldMesh);
@@ -122,8 +122,7 @@ TEST_F(FaceSplitting, TheSplitSkinTakesTheOldOnesPlace) {
     EXPECT_EQ(r->selection, 1u);
     EXPECT_EQ(r->linkPairs, 1u);
     EXPECT_EQ(r->modified, 0u);
-    EXPECT_EQ(r->tag, skin::kSkinTag);
-    EXPECT_EQ(r->bones[1].shownRotation, (rm::Vector3{30, 20, 10}));
+    EXPECT_EQ(r->bones[1].warp.shownRotation, (rm::Vector3{30, 20, 10}));
     EXPECT_EQ(r->bones[2].counterpart, &r->bones[1]);
     const std::uint32_t q = mesh->GetGroupQuality(r->groupId);
     EXPECT_EQ(q & D3DRMFILL_MASK, D3DRMFILL_WIREFRAME);
@@ -152,23 +151,14 @@ TEST_F(FaceSplitting, SilentRefusals) {
     big.bones.push_back(skin::test::Strip("PELVIS", 1000, 0, 0, faces));
     big.bones.push_back(skin::test::Strip("HEAD", 1000, 1, 1000, faces));
     big.faces = faces;
-    auto bare = rm::Mesh::Create();
     struct Case {
         const char* what;
         SkinBuilder skin;
-        std::function<rm::Mesh*()> mesh;
+        std::function<scene::ShownSkin*()> shown;
     };
     const Case cases[] = {
-        {"no mesh", ThreeBones(), [] { return nullptr; }},
-        {"no selected frame",
-         ThreeBones(),
-         [this] {
-             rm::Mesh* m = SelectedMesh();
-             stage.picked.frame = nullptr;
-             return m;
-         }},
-        {"no skin", ThreeBones(), [&] { return bare.get(); }},
-        {"2000 vertices", big, [this] { return SelectedMesh(); }},
+        {"no skin", ThreeBones(), [] { return nullptr; }},
+        {"2000 vertices", big, [this] { return Skin(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,7 +167,7 @@ TEST_F(FaceSplitting, SilentRefusals) {
         const std::uint32_t vertices = r->vertexCount;
         const std::size_t children = app.scene->GetChildren().size();
         rm::Visual* visual = stage.picked.visual;
-        scene::SplitFaces(stage, c.mesh());
+        scene::SplitFaces(stage, c.shown());
         EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
         EXPECT_EQ(stage.picked.visual, visual);
         EXPECT_EQ(app.scene->GetChildren().size(), children);
@@ -216,7 +206,7 @@ TEST_F(FaceSplitting, FailuresLeaveTheSceneAsItWas) {
         rm::Frame* frame = stage.picked.frame;
         const std::size_t children = app.scene->GetChildren().size();
         errors.Clear();
-        scene::SplitFaces(stage, SelectedMesh());
+        scene::SplitFaces(stage, Skin());
         EXPECT_EQ(errors.Messages(), (std::vector<std::string>{c.message}));
         EXPECT_EQ(stage.picked.visual, visual);
         EXPECT_EQ(stage.picked.frame, frame);
@@ -241,7 +231,7 @@ TEST_F(FaceSplitting, AStoppedSplitLeavesTheSceneAsItWas) {
         const std::size_t children = app.scene->GetChildren().size();
         errors.Clear();
         ::test::ScriptedProgress watch(stop);
-        scene::SplitFaces(stage, SelectedMesh(), &watch);
+        scene::SplitFaces(stage, Skin(), &watch);
         EXPECT_EQ(watch.calls.size(), stop);
         EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
         EXPECT_EQ(stage.picked.visual, visual);
@@ -261,7 +251,7 @@ TEST_F(FaceSplitting, ProgressInPaneZeroFromTimeToTime) {
     b.bones.push_back(skin::test::Strip("PELVIS", 600, 0, 0, faces));
     b.faces = faces;
     ASSERT_NE(Open(b), nullptr);
-    scene::SplitFaces(stage, SelectedMesh());
+    scene::SplitFaces(stage, Skin());
     ASSERT_TRUE(errors.Messages().empty()) << errors.Last();
     std::vector<std::string> expected;
     auto add = [&](const char* label, std::vector<int> counts) {
@@ -276,7 +266,7 @@ TEST_F(FaceSplitting, ProgressInPaneZeroFromTimeToTime) {
     add("UV Set: ", {256, 512, 768, 1024});
     add("Vertex Set: ", {256, 512, 768, 1024});
     EXPECT_EQ(statusBar.Calls(), expected);
-    EXPECT_EQ(scene::SkinRecordOf(stage.picked.visual)->vertexCount, 1198u);
+    EXPECT_EQ(scene::SkinRecordOf(stage, stage.picked.visual)->vertexCount, 1198u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ProgramFixture.h"
 #include "scene/DeviceAndScene.h"
 #include "scene/Selection.h"
+#include "scene/ShownSkin.h"
 #include "scene/SkinMesh.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
@@ -27,7 +28,10 @@ constexpr int kShadeCommands[] = {ui::kCmdFlat, ui::kCmdGouraud, ui::kCmdPhong};
 class RenderSettings : public scene_test::ProgramFixture {
 protected:
     void SetUp() override { Start(); }
-    void TearDown() override { scene::ClearSelection(stage); }
+    void TearDown() override {
+        shown = {};
+        scene::ClearSelection(stage);
+    }
 
     ui::RecordingMenu& Menu() { return *mainWindow.Popup(ui::kPopupRenderer); }
 
@@ -40,16 +44,16 @@ protected:
         skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
         scene::SkinFrame s;
         if (!scene::CreateSkinFrame(stage, &s) || !scene::AddSkinGroup(*s.mesh, *record)) return nullptr;
-        record->tag = skin::kSkinTag;
-        skin::SkinRecord* kept = record.get();
-        if (!scene::AttachSkinRecord(*s.mesh, *s.frame, record)) return nullptr;
-        scene::SelectObject(stage, s.mesh.get(), s.frame.get());
+        if (!scene::AddSkinVisual(*s.mesh, *s.frame)) return nullptr;
         mesh = s.mesh;
-        return kept;
+        shown = scene::ShownSkin(stage, std::move(record), s);
+        scene::SelectObject(stage, s.mesh.get(), s.frame.get());
+        return &shown.Record();
     }
     std::uint32_t GroupQuality() const { return mesh->GetGroupQuality(0); }
 
     std::shared_ptr<rm::Mesh> mesh;
+    scene::ShownSkin shown;
 };
 
 // After each command of a run, the group's item for the chosen mode is the one checked and its button the

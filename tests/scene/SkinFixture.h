@@ -10,12 +10,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <string>
 
 #include "ProgramFixture.h"
 #include "rm/SearchPath.h"
 #include "scene/Selection.h"
+#include "scene/ShownSkin.h"
+#include "scene/SkinLoading.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
 #include "state/AppState.h"
@@ -42,6 +45,7 @@ protected:
     }
 
     void TearDown() override {
+        skins.clear();
         scene::ClearSelection(stage);
         app.scene.reset();
         stage.ui.boneSelector = nullptr;
@@ -50,6 +54,20 @@ protected:
     }
 
     static std::string Data(const std::string& name) { return std::string(PLINDRA_TEST_DATA_DIR) + "/" + name; }
+
+    // A place for one more skin the test keeps shown.
+    scene::ShownSkin* Keep() { return &skins.emplace_back(); }
+    // Opens a skin as the program does and keeps it; its record, or null when it was refused.
+    virtual skin::SkinRecord* Open(const std::string& path, const std::string& bitmap) {
+        scene::ShownSkin* kept = Keep();
+        if (scene::ReadSkin(stage, path, bitmap, kept) != scene::kSkinLoaded) {
+            skins.pop_back();
+            return nullptr;
+        }
+        return &kept->Record();
+    }
+    // The picked object's skin, or null.
+    scene::ShownSkin* Skin() const { return scene::PickedSkin(stage); }
 
     // A record read from a fixture and placed as loading places it.
     static std::unique_ptr<skin::SkinRecord> Placed(const std::string& name) {
@@ -70,6 +88,7 @@ protected:
 
     fs::path dir;
     ui::RecordingBoneSelector selector;
+    std::list<scene::ShownSkin> skins;  // the skins the test opened, shown until it ends
 
 private:
     fs::path previous_;

@@ -23,10 +23,10 @@ std::vector<std::string> Entries(const ui::BoneSelector& selector) {
     return out;
 }
 
-skin::SkinRecord* SelectedRecord(const scene::Stage& stage) { return scene::SkinRecordOf(stage.picked.visual); }
+skin::SkinRecord* SelectedRecord(const scene::Stage& stage) { return scene::SkinRecordOf(stage, stage.picked.visual); }
 
 TEST_F(SkinLoading, FillsTheBoneSelectorAndSelectsTheNewSkin) {
-    ASSERT_EQ(scene::ReadSkin(stage, Data("three-bones.skn"), ""), scene::kSkinLoaded) << errors.Last();
+    ASSERT_EQ(scene::ReadSkin(stage, Data("three-bones.skn"), "", Keep()), scene::kSkinLoaded) << errors.Last();
     ASSERT_EQ(app.scene->GetChildren().size(), 1u);
     const auto& frame = app.scene->GetChildren()[0];
     EXPECT_EQ(stage.picked.frame, frame.get());
@@ -38,7 +38,7 @@ TEST_F(SkinLoading, FillsTheBoneSelectorAndSelectsTheNewSkin) {
 
     skin::SkinRecord* record = SelectedRecord(stage);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->tag, skin::kSkinTag);
+    EXPECT_EQ(scene::PickedSkin(stage), &skins.back()) << "the test holds the new skin";
     const rm::Vector3 at = frame->GetPosition(app.scene.get());
     EXPECT_EQ(at.x * at.x + at.y * at.y + at.z * at.z, 0.0f);
     // The group holds the vertices placed with bone translations, as a skin of several bones is.
@@ -58,7 +58,7 @@ TEST_F(SkinLoading, ASkinOfOneBoneIsPlacedWithoutTranslations) {
     const std::string path = (dir / "hand.skn").string();
     std::ofstream(path) << "hand\nxskin-hand\n1\nR_HAND\n1\n0 1 2\n1\n0 0 3 -1 0\n3\n0 0\n1 0\n0 1\n0\n3\n"
                            "0 0 0 0 0 1\n0.1 0 0 0 0 1\n0 0.1 0 0 0 1\n";
-    ASSERT_EQ(scene::ReadSkin(stage, path, ""), scene::kSkinLoaded) << errors.Last();
+    ASSERT_EQ(scene::ReadSkin(stage, path, "", Keep()), scene::kSkinLoaded) << errors.Last();
     skin::SkinRecord* record = SelectedRecord(stage);
     ASSERT_NE(record, nullptr);
     auto apart = skin::TryParseSkin(path);
@@ -81,7 +81,7 @@ TEST_F(SkinLoading, BinaryMeshesLoadAsTheirTextSkinsWhateverTheirNames) {
     fs::copy_file(Sample("hands.skn"), dir / "hands-text.bmf");
     for (const std::string& path : {Sample("hands.bmf"), (dir / "hands-binary.skn").string(), (dir / "hands-text.bmf").string()}) {
         SCOPED_TRACE(path);
-        ASSERT_EQ(scene::ReadSkin(stage, path, ""), scene::kSkinLoaded) << errors.Last();
+        ASSERT_EQ(scene::ReadSkin(stage, path, "", Keep()), scene::kSkinLoaded) << errors.Last();
         skin::SkinRecord* record = SelectedRecord(stage);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->skinPath, path);
@@ -101,14 +101,14 @@ TEST_F(SkinLoading, BinaryMeshesLoadAsTheirTextSkinsWhateverTheirNames) {
 }
 
 TEST_F(SkinLoading, TheSameFileTwiceGivesTwoSkinsEachWithItsOwnRecord) {
-    ASSERT_EQ(scene::ReadSkin(stage, Data("arms.skn"), ""), scene::kSkinLoaded);
+    ASSERT_EQ(scene::ReadSkin(stage, Data("arms.skn"), "", Keep()), scene::kSkinLoaded);
     skin::SkinRecord* first = SelectedRecord(stage);
-    ASSERT_EQ(scene::ReadSkin(stage, Data("arms.skn"), ""), scene::kSkinLoaded);
+    ASSERT_EQ(scene::ReadSkin(stage, Data("arms.skn"), "", Keep()), scene::kSkinLoaded);
     skin::SkinRecord* second = SelectedRecord(stage);
     ASSERT_EQ(app.scene->GetChildren().size(), 2u);
     EXPECT_NE(first, second);
     EXPECT_EQ(stage.picked.frame, app.scene->GetChildren()[1].get());
-    EXPECT_EQ(scene::SkinRecordOf(app.scene->GetChildren()[0]->GetVisuals()[0].get()), first);
+    EXPECT_EQ(scene::SkinRecordOf(stage, app.scene->GetChildren()[0]->GetVisuals()[0].get()), first);
 }
 
 // Whatever step refuses, the skin loaded before stays selected with its bones listed, and the scene keeps
@@ -137,7 +137,7 @@ TEST_F(SkinLoading, ARefusedFileLeavesSceneSelectionAndSelectorAsTheyWere) {
         {"no frame", Data("arms.skn"), rm::RootCall::CreateFrame, E_OUTOFMEMORY, "Failed to create a parent frame"},
         {"no mesh", Data("arms.skn"), rm::RootCall::CreateMesh, D3DRMERR_BADALLOC, "Failed to create a mesh"},
     };
-    ASSERT_EQ(scene::ReadSkin(stage, Data("three-bones.skn"), ""), scene::kSkinLoaded);
+    ASSERT_EQ(scene::ReadSkin(stage, Data("three-bones.skn"), "", Keep()), scene::kSkinLoaded);
     rm::Frame* const frame = stage.picked.frame;
     rm::Visual* const visual = stage.picked.visual;
     const auto entries = Entries(selector);
@@ -147,7 +147,7 @@ TEST_F(SkinLoading, ARefusedFileLeavesSceneSelectionAndSelectorAsTheyWere) {
         errors.Clear();
         selector.ClearCalls();
         stage.root->FailNext(c.failing, c.injected);
-        EXPECT_EQ(scene::ReadSkin(stage, c.path, ""), scene::kSkinRefused);
+        EXPECT_EQ(scene::ReadSkin(stage, c.path, "", Keep()), scene::kSkinRefused);
         ASSERT_EQ(errors.Messages().size(), 1u) << "one message says why";
         EXPECT_NE(errors.Last().find(c.message), std::string::npos) << errors.Last();
         EXPECT_EQ(app.scene->GetChildren().size(), frames);
@@ -160,7 +160,7 @@ TEST_F(SkinLoading, ARefusedFileLeavesSceneSelectionAndSelectorAsTheyWere) {
 
 TEST_F(SkinLoading, WithoutASceneOrARootNothingIsLoaded) {
     stage.root.reset();
-    EXPECT_EQ(scene::ReadSkin(stage, Data("arms.skn"), ""), scene::kSkinRefused);
+    EXPECT_EQ(scene::ReadSkin(stage, Data("arms.skn"), "", Keep()), scene::kSkinRefused);
     EXPECT_EQ(errors.Last(), "Failed to create a parent frame");
     EXPECT_TRUE(app.scene->GetChildren().empty());
     EXPECT_EQ(stage.picked.visual, nullptr);

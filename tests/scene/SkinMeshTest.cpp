@@ -21,14 +21,14 @@ class SkinMeshTest : public scene_test::SkinFixture {
 protected:
     using SkinFrame = scene::SkinFrame;
 
-    // A skin as loading makes it: frame, group, tagged record attached.
+    // A skin as loading makes it: frame, group, the mesh shown in its frame, kept by the test.
     SkinFrame Loaded(const std::string& name) {
         SkinFrame s;
         auto record = Placed(name);
         EXPECT_TRUE(scene::CreateSkinFrame(stage, &s));
         EXPECT_TRUE(scene::AddSkinGroup(*s.mesh, *record));
-        record->tag = skin::kSkinTag;
-        EXPECT_TRUE(scene::AttachSkinRecord(*s.mesh, *s.frame, record));
+        EXPECT_TRUE(scene::AddSkinVisual(*s.mesh, *s.frame));
+        skins.emplace_back(stage, std::move(record), s);
         return s;
     }
 };
@@ -111,7 +111,7 @@ TEST_F(SkinMeshTest, AddSkinGroupRefusesFacesOutsideTheVerticesAndShortArrays) {
 
 TEST_F(SkinMeshTest, UploadVerticesSendsTheWholeGroupOrNothing) {
     SkinFrame s = Loaded("three-bones.skn");
-    skin::SkinRecord* record = scene::SkinRecordOf(s.mesh.get());
+    skin::SkinRecord* record = scene::SkinRecordOf(stage, s.mesh.get());
     ASSERT_NE(record, nullptr);
     for (D3DRMVERTEX& v : record->vertices) v.position.x += 10;
     ASSERT_TRUE(scene::UploadVertices(*s.mesh, *record));
@@ -126,60 +126,55 @@ TEST_F(SkinMeshTest, UploadVerticesSendsTheWholeGroupOrNothing) {
     EXPECT_EQ(GroupVertices(*s.mesh, record->groupId)[0].position.x, before[0].position.x);
 }
 
-TEST_F(SkinMeshTest, TheRecordLivesAsLongAsItsMeshAndDeletingItEmptiesTheBoneSelector) {
+// A shown skin is in the scene, and the stage finds it by its mesh, exactly as long as it is held; moving
+// it to another holder keeps both; deleting the selection leaves a skin to its holder.
+TEST_F(SkinMeshTest, AShownSkinStaysInTheSceneAndIsFoundWhileItIsHeld) {
     SkinFrame first = Loaded("three-bones.skn");
     SkinFrame second = Loaded("arms.skn");
     ASSERT_EQ(first.frame->GetVisuals().size(), 1u);
     EXPECT_EQ(first.frame->GetVisuals()[0], first.mesh);
-    skin::SkinRecord* record = scene::SkinRecordOf(first.mesh.get());
+    skin::SkinRecord* record = scene::SkinRecordOf(stage, first.mesh.get());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->skinName, "testskin");
-    selector.AddEntry("PELVIS");
-    selector.ClearCalls();
+    EXPECT_EQ(first.frame->GetParent(), app.scene.get());
+
+    scene::SelectObject(stage, first.mesh.get(), first.frame.get());
+    scene::DeleteSelected(stage);
+    EXPECT_EQ(first.frame->GetParent(), app.scene.get()) << "a skin is its holder's to let go";
+
+    scene::ShownSkin moved = std::move(skins.front());
+    skins.pop_front();
+    EXPECT_EQ(scene::SkinRecordOf(stage, first.mesh.get()), record);
+    EXPECT_EQ(scene::PickedSkin(stage), &moved);
 
     std::weak_ptr<rm::Mesh> watch = first.mesh;
-    scene::SelectObject(stage, first.mesh.get(), first.frame.get());
     first = {};
-    EXPECT_TRUE(selector.Calls().empty()) << "the scene still holds the skin";
-    scene::DeleteSelected(stage);
-    EXPECT_TRUE(watch.expired());
-    EXPECT_EQ(selector.Calls(), std::vector<std::string>{"Clear"}) << "even though another skin stays";
-    EXPECT_EQ(selector.Count(), 0);
-    EXPECT_NE(scene::SkinRecordOf(second.mesh.get()), nullptr);
-
-    // Without a bone selector a skin still dies whole.
-    stage.ui.boneSelector = nullptr;
-    second = {};
-    app.scene.reset();
-    EXPECT_EQ(selector.Calls().size(), 1u);
+    moved = {};
+    EXPECT_TRUE(watch.expired()) << "let go, the skin left the scene";
+    EXPECT_EQ(stage.picked.frame, nullptr) << "and the selection with it";
+    EXPECT_EQ(app.scene->GetChildren().size(), 1u);
+    EXPECT_NE(scene::SkinRecordOf(stage, second.mesh.get()), nullptr);
+    EXPECT_EQ(stage.skins.size(), 1u);
 }
 
-// Commands find a record only on a mesh, and only a complete one.
-TEST_F(SkinMeshTest, OnlyAnAttachedCompleteRecordIsFound) {
-    auto record = Placed("arms.skn");
+// Only a shown skin's mesh finds a record: not another mesh, not a builder, not null.
+TEST_F(SkinMeshTest, OnlyAShownSkinsMeshFindsItsRecord) {
+    SkinFrame s = Loaded("arms.skn");
     auto mesh = rm::Mesh::Create();
-    auto frame = rm::Frame::Create();
-    std::unique_ptr<skin::SkinRecord> none;
-    EXPECT_FALSE(scene::AttachSkinRecord(*mesh, *frame, none));
-    EXPECT_TRUE(frame->GetVisuals().empty());
-    EXPECT_EQ(scene::SkinRecordOf(mesh.get()), nullptr);
-    mesh->SetAppData(record.get());
-    EXPECT_EQ(scene::SkinRecordOf(mesh.get()), nullptr) << "tag not set";
-    record->tag = skin::kSkinTag;
-    EXPECT_EQ(scene::SkinRecordOf(mesh.get()), record.get());
     auto builder = rm::MeshBuilder::Create();
-    builder->SetAppData(record.get());
-    EXPECT_EQ(scene::SkinRecordOf(builder.get()), nullptr) << "a builder has no mesh interface";
-    EXPECT_EQ(scene::SkinRecordOf(nullptr), nullptr);
-    mesh->SetAppData(nullptr);
+    EXPECT_NE(scene::SkinRecordOf(stage, s.mesh.get()), nullptr);
+    EXPECT_EQ(scene::SkinRecordOf(stage, mesh.get()), nullptr);
+    EXPECT_EQ(scene::SkinRecordOf(stage, builder.get()), nullptr);
+    EXPECT_EQ(scene::SkinRecordOf(stage, nullptr), nullptr);
+    EXPECT_EQ(scene::ShownSkinOf(stage, s.mesh.get()), &skins.back());
 }
 
 TEST_F(SkinMeshTest, QualitySettersReplaceTheirPartAndUploadAgain) {
     SkinFrame s = Loaded("three-bones.skn");
-    skin::SkinRecord& record = *scene::SkinRecordOf(s.mesh.get());
+    skin::SkinRecord& record = *scene::SkinRecordOf(stage, s.mesh.get());
     EXPECT_EQ(s.mesh->GetGroupQuality(record.groupId), D3DRMRENDER_GOURAUD);
     struct Step {
-        void (*set)(rm::Mesh*, std::uint32_t);
+        void (*set)(rm::Mesh&, skin::SkinRecord&, std::uint32_t);
         std::uint32_t value;
         std::uint32_t quality;
     } steps[] = {
@@ -197,21 +192,12 @@ TEST_F(SkinMeshTest, QualitySettersReplaceTheirPartAndUploadAgain) {
         SCOPED_TRACE(testing::Message() << std::hex << step.quality);
         shift += 1;
         record.vertices[0].position.y = shift;  // not uploaded yet: the setter must send it
-        step.set(s.mesh.get(), step.value);
+        step.set(*s.mesh, record, step.value);
         EXPECT_EQ(s.mesh->GetGroupQuality(record.groupId), step.quality);
         EXPECT_EQ(record.fillMode | record.shadeMode | record.lightMode, step.quality);
         EXPECT_EQ(GroupVertices(*s.mesh, record.groupId)[0].position.y, shift);
     }
 
-    // A mesh that is no skin, and no mesh at all, are left alone without a word.
-    auto plain = rm::Mesh::Create();
-    rm::GroupIndex g = 0;
-    ASSERT_EQ(plain->AddGroup(3, 0, 3, nullptr, &g), D3DRM_OK);
-    for (auto set : {scene::SetGroupFillMode, scene::SetGroupShadeMode, scene::SetGroupLightMode}) {
-        set(plain.get(), 0);
-        set(nullptr, 0);
-    }
-    EXPECT_EQ(plain->GetGroupQuality(g), D3DRMRENDER_GOURAUD);
     EXPECT_TRUE(errors.Messages().empty());
 }
 
@@ -236,11 +222,11 @@ TEST_F(SkinMeshTest, CloneSkinRecordIsIndependentOfItsSource) {
     copy->vertices[1].position.x = x + 7;
     copy->faceCount = 5;
     copy->faces.assign(5, {0, 1, 2});
-    copy->bones[0].warpScale = {2, 2, 2};
+    copy->bones[0].warp.scale = {2, 2, 2};
     EXPECT_EQ(r.vertices[1].position.x, x);
     EXPECT_EQ(r.faceCount, 1u);
     EXPECT_EQ(r.faces.size(), 1u);
-    EXPECT_EQ(r.bones[0].warpScale.x, 1.0f);
+    EXPECT_EQ(r.bones[0].warp.scale.x, 1.0f);
     copy.reset();
     EXPECT_EQ(r.bones[0].counterpart, &r.bones[2]);
 }

@@ -20,9 +20,9 @@ class SkinTextures : public scene_test::SkinFixture {
 protected:
     // Opens arms.skn with the bitmap (empty: none) and gives its mesh and record.
     void Open(const std::string& bitmap) {
-        ASSERT_EQ(scene::ReadSkin(stage, Data("arms.skn"), bitmap), scene::kSkinLoaded) << errors.Last();
+        ASSERT_EQ(scene::ReadSkin(stage, Data("arms.skn"), bitmap, Keep()), scene::kSkinLoaded) << errors.Last();
         mesh = stage.picked.visual->AsMesh();
-        record = scene::SkinRecordOf(mesh);
+        record = scene::SkinRecordOf(stage, mesh);
         ASSERT_NE(record, nullptr);
     }
     std::shared_ptr<rm::Texture> Shown() const { return mesh->GetGroupTexture(record->groupId); }
@@ -76,31 +76,31 @@ TEST_F(SkinTextures, TheStartUpDirectorysBlankTextureComesFirst) {
 TEST_F(SkinTextures, ToggleSwitchesOnlyToATextureThatIsThere) {
     Open(WriteBitmap("red.bmp", kRed));
     const auto blank = record->blankTexture;
-    scene::ToggleSkinTexture(mesh);
+    scene::ToggleSkinTexture(stage, mesh);
     EXPECT_EQ(record->textureIsBlank, 1u);
     EXPECT_EQ(Shown(), blank);
-    scene::ToggleSkinTexture(mesh);
+    scene::ToggleSkinTexture(stage, mesh);
     EXPECT_EQ(record->textureIsBlank, 0u);
     EXPECT_EQ(ShownColor(), kRed);
 
     // No own texture: the blank one stays on, unchecked.
-    scene::ToggleSkinTexture(mesh);
+    scene::ToggleSkinTexture(stage, mesh);
     record->texture = nullptr;
-    scene::ToggleSkinTexture(mesh);
+    scene::ToggleSkinTexture(stage, mesh);
     EXPECT_EQ(record->textureIsBlank, 1u);
     EXPECT_EQ(Shown(), blank);
     // Neither: nothing happens, from either side.
     record->blankTexture = nullptr;
     for (std::uint32_t side : {1u, 0u}) {
         record->textureIsBlank = side;
-        scene::ToggleSkinTexture(mesh);
+        scene::ToggleSkinTexture(stage, mesh);
         EXPECT_EQ(record->textureIsBlank, side);
         EXPECT_EQ(Shown(), blank);
     }
     // Not a skin, or nothing selected: left alone.
     auto plain = rm::Mesh::Create();
-    scene::ToggleSkinTexture(plain.get());
-    scene::ToggleSkinTexture(nullptr);
+    scene::ToggleSkinTexture(stage, plain.get());
+    scene::ToggleSkinTexture(stage, nullptr);
     EXPECT_TRUE(errors.Messages().empty());
 }
 
@@ -124,13 +124,13 @@ TEST_F(SkinTextures, ReloadReadsTheBitmapsAgainFromDisk) {
 
 TEST_F(SkinTextures, ANewTextureWhileTheBlankIsShownStaysHiddenUntilToggled) {
     Open(WriteBitmap("red.bmp", kRed));
-    scene::ToggleSkinTexture(mesh);
+    scene::ToggleSkinTexture(stage, mesh);
     const std::string green = WriteBitmap("green.bmp", kGreen);
     scene::ReplaceSkinTexture(stage, mesh, green);
     EXPECT_EQ(record->texturePath, green);
     EXPECT_EQ(record->textureIsBlank, 1u);
     EXPECT_EQ(Shown(), record->blankTexture);
-    scene::ToggleSkinTexture(mesh);
+    scene::ToggleSkinTexture(stage, mesh);
     EXPECT_EQ(ShownColor(), kGreen);
 }
 

@@ -33,7 +33,7 @@ protected:
         Start();
     }
     void Open(const std::string& sample) {
-        ASSERT_EQ(scene::ReadSkin(stage, std::string(PLINDRA_SAMPLES_DIR) + "/" + sample, ""), scene::kSkinLoaded)
+        ASSERT_EQ(scene::ReadSkin(stage, std::string(PLINDRA_SAMPLES_DIR) + "/" + sample, "", Keep()), scene::kSkinLoaded)
             << errors.Last();
     }
     scene::ViewShape Shape() const {
@@ -72,13 +72,11 @@ TEST_F(ViewCamera, FramingPutsEachSampleInsideMostOfTheSmallerSide) {
     for (const char* sample : {"head.skn", "hands.skn", "adult-body.skn", "child-body.skn"}) {
         SCOPED_TRACE(sample);
         scene::ClearSelection(stage);
-        for (const auto& child : std::vector(app.scene->GetChildren()))
-            if (scene::SkinRecordOf(child->GetVisuals().empty() ? nullptr : child->GetVisuals()[0].get()))
-                (void)app.scene->DeleteChild(child.get());
+        skins.clear();
         Apply(scene::kHomePose);
         Open(sample);
         rm::Box box;
-        ASSERT_TRUE(scene::SkinsBox(*app.scene, &box));
+        ASSERT_TRUE(scene::SkinsBox(stage, *app.scene, &box));
         float share = 0;
         rm::Vector3 middle;
         Measure(box, &share, &middle);

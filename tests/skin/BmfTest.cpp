@@ -52,7 +52,6 @@ TEST(BmfReader, ReadsEveryFieldInItsPlace) {
     m.blends = {{24576, 1}};  // weight 0.75 before the target: the reverse of the text order
     auto r = Read(m.Str());
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->tag, 0u);
     EXPECT_EQ(r->skinPath, "mem.bmf");
     EXPECT_EQ(r->skinName, "body");
     EXPECT_EQ(r->textureName, "xskin-body");

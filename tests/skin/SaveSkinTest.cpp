@@ -217,9 +217,9 @@ TEST_F(SaveSkinTest, ACharacterFileThatCannotBeWrittenIsReportedWhileTheSkinIsSa
 
 // A binary save writes what the text save writes, warps baked in, in floats rather than six digits.
 TEST_F(SaveSkinTest, ABinaryMeshIsSavedWarpedUnderTheFilesName) {
-    record->bones[1].warpRotation = {10, -20, 30};
-    record->bones[1].warpScale = {1.5f, 1, 0.5f};
-    record->bones[0].warpOffset = {0.25f, 0, -1};
+    record->bones[1].warp.rotation = {10, -20, 30};
+    record->bones[1].warp.scale = {1.5f, 1, 0.5f};
+    record->bones[0].warp.offset = {0.25f, 0, -1};
     const std::vector<D3DRMVERTEX> shown = record->vertices;
     const EncodedMesh expected = BmfFileBytes(*record, "xskin-abc01-PELVIS-BODY");
     ASSERT_TRUE(expected) << expected.error;
@@ -257,12 +257,12 @@ TEST_F(SaveSkinTest, AFailedBinarySaveLeavesTheOldFileAndTheRecordAndSaysWhy) {
         switch (fault) {
         case Fault::FullDisk: SetSaveFaultForTesting(SaveFault{SaveStage::Write, ENOSPC, 40}); break;
         case Fault::ReadOnlyTarget: fs::permissions(target, fs::perms::owner_read); break;
-        case Fault::WarpPastTheFloats: record->bones[1].warpOffset = {3e38f, 0, 0}, record->bones[1].warpScale = {3e38f, 1, 1}; break;
+        case Fault::WarpPastTheFloats: record->bones[1].warp.offset = {3e38f, 0, 0}, record->bones[1].warp.scale = {3e38f, 1, 1}; break;
         }
         const SkinSaveOutcome saved = SaveSkin(*record, target.string(), true, SkinFileFormat::Binary);
         SetSaveFaultForTesting(std::nullopt);
-        record->bones[1].warpOffset = {0, 0, 0};
-        record->bones[1].warpScale = {1, 1, 1};
+        record->bones[1].warp.offset = {0, 0, 0};
+        record->bones[1].warp.scale = {1, 1, 1};
         EXPECT_FALSE(saved);
         if (fault == Fault::WarpPastTheFloats)
             EXPECT_EQ(saved.error, "Cannot write the binary mesh: the warps of bone HEAD carry vertex 3 out of range of a number");

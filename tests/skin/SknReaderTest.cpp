@@ -42,7 +42,6 @@ TEST(SknReader, ReadsEveryFieldOfAFile) {
     auto r = ParseSkin(std::string(PLINDRA_TEST_DATA_DIR) + "/three-bones.skn");
     ASSERT_TRUE(r) << errors.Last();
     EXPECT_TRUE(errors.Messages().empty());
-    EXPECT_EQ(r->tag, 0u);  // set only by whoever attaches the record
     EXPECT_EQ(r->skinName, "testskin");
     EXPECT_EQ(r->textureName, "xskin-test-tex");
     EXPECT_EQ(r->skinPath, std::string(PLINDRA_TEST_DATA_DIR) + "/three-bones.skn");
@@ -95,9 +94,9 @@ TEST(SknReader, ReadsEveryFieldOfAFile) {
     EXPECT_EQ(r->shadeMode, 1u);
     EXPECT_FLOAT_EQ(r->allScale.y, 1);
     for (std::uint32_t k = 0; k < r->boneCount; ++k) {
-        EXPECT_FLOAT_EQ(r->bones[k].warpScale.x, 1);
-        EXPECT_FLOAT_EQ(r->bones[k].shownScale.z, 1);
-        EXPECT_FLOAT_EQ(r->bones[k].warpRotation.y, 0);
+        EXPECT_FLOAT_EQ(r->bones[k].warp.scale.x, 1);
+        EXPECT_FLOAT_EQ(r->bones[k].warp.shownScale.z, 1);
+        EXPECT_FLOAT_EQ(r->bones[k].warp.rotation.y, 0);
     }
 }
 
@@ -483,16 +482,6 @@ TEST(SkinRecord, CopyIsIndependentAndPointsIntoItself) {
     EXPECT_NE(source->positions[0].x, 42);
     source.reset();
     EXPECT_EQ(copy.bones[0].counterpart->name, "R_ARM");
-}
-
-TEST(SkinRecord, AppDataIsASkinOnlyWithItsTag) {
-    auto* r = new SkinRecord;
-    EXPECT_EQ(SkinRecordFromAppData(r), nullptr);
-    EXPECT_EQ(SkinRecordFromAppData(nullptr), nullptr);
-    DestroySkinRecord(nullptr);
-    r->tag = kSkinTag;
-    EXPECT_EQ(SkinRecordFromAppData(r), r);
-    DestroySkinRecord(r);  // frees it: the sanitizer build reports a leak otherwise
 }
 
 TEST(SkinRecord, PackedColours) {

@@ -138,9 +138,9 @@ TEST(SknWriter, WarpsAreBakedInBoneSpace) {
     const std::string neutral = Write(*r);
 
     SkinBone& pelvis = r->bones[0];
-    pelvis.warpRotation = {0, 0, 90};
-    pelvis.warpScale = {3, 2, 1};
-    pelvis.warpOffset = {0.5f, 0, -1};
+    pelvis.warp.rotation = {0, 0, 90};
+    pelvis.warp.scale = {3, 2, 1};
+    pelvis.warp.offset = {0.5f, 0, -1};
     r->poseMode = 1;
     SetPoseRotation(*r, pelvis.boneIndex, 30, 40, 50);
     UseStandardSkeleton(*r, false);
@@ -215,8 +215,8 @@ TEST(SknWriter, RefusesWhatTheReaderWouldNotTakeBack) {
         {"texture coordinate 2", [nan](SkinRecord& r) { r.texV[2] = nan; }},
         {"blend 0 pulls vertex 4", [](SkinRecord& r) { r.blendTargets[0] = 4; }},
         {"weight of blend 0", [inf](SkinRecord& r) { r.blendWeights[0] = inf; }},
-        {"bone PELVIS", [inf](SkinRecord& r) { r.bones[0].warpScale.y = inf; }},
-        {"bone PELVIS", [](SkinRecord& r) { r.bones[0].warpOffset.z = 3e38f; r.bones[0].warpScale.z = 1e38f; }},
+        {"bone PELVIS", [inf](SkinRecord& r) { r.bones[0].warp.scale.y = inf; }},
+        {"bone PELVIS", [](SkinRecord& r) { r.bones[0].warp.offset.z = 3e38f; r.bones[0].warp.scale.z = 1e38f; }},
         {"bone HEAD carry blended vertex 0", [nan](SkinRecord& r) { r.blendPositions[0].x = nan; }},
     };
     for (const Case& c : cases) {

@@ -83,9 +83,9 @@ TEST(SkinVertices, OneBoneSkinStaysAboutTheOrigin) {
 TEST(SkinVertices, WarpTurnsThenScalesInBoneAxesThenOffsets) {
     SkinRecord r = Make({{"HEAD", {{0, -1, 0}, {1, 0, 0}}, {{0, -1, 0}, {0, 0, 3}}}, {"PELVIS", {}}});
     SkinBone& head = r.bones[0];
-    head.warpRotation = {0, 0, 90};
-    head.warpScale = {2, 1, 1};
-    head.warpOffset = {0, 0, 0.5f};
+    head.warp.rotation = {0, 0, 90};
+    head.warp.scale = {2, 1, 1};
+    head.warp.offset = {0, 0, 0.5f};
     SkinVertices(r, true);
     // (0, -1, 0) turns to (1, 0, 0): the scale doubles that x, not the source x.
     ExpectNear(r.vertices[0].position, Placed("HEAD", {2, 0, 0.5f}));
@@ -136,8 +136,8 @@ TEST(SkinVertices, PoseAppliesOnlyInPoseModeAndBendsTheWholeChain) {
 
 TEST(SkinVertices, RunningTwiceGivesTheSameVertices) {
     SkinRecord r = Make({{"L_ARM", {{0.1f, 0.2f, 0.3f}, {1, 1, 1}}}, {"L_ARM1", {{0.5f, 0, 0}}, {}, {{0, 0, 0}}, {0}, {0.25f}}});
-    r.bones[0].warpRotation = {10, 20, 30};
-    r.bones[1].warpScale = {1.5f, 0.5f, 2};
+    r.bones[0].warp.rotation = {10, 20, 30};
+    r.bones[1].warp.scale = {1.5f, 0.5f, 2};
     SkinVertices(r, true);
     const auto first = r.vertices;
     SkinVertices(r, true);

@@ -64,14 +64,14 @@ WarpFileReading ReadExact(const std::string& text) {
 }
 
 void ExpectFresh(const SkinBone& b) {
-    for (const rm::Vector3* v : {&b.warpRotation, &b.poseRotation, &b.warpOffset, &b.shownRotation,
-                                 &b.shownPoseRotation, &b.shownOffset}) {
+    for (const rm::Vector3* v : {&b.warp.rotation, &b.warp.poseRotation, &b.warp.offset, &b.warp.shownRotation,
+                                 &b.warp.shownPoseRotation, &b.warp.shownOffset}) {
         EXPECT_EQ(v->x, 0);
         EXPECT_EQ(v->y, 0);
         EXPECT_EQ(v->z, 0);
     }
-    EXPECT_EQ(b.warpScale.x, 1);
-    EXPECT_EQ(b.shownScale.z, 1);
+    EXPECT_EQ(b.warp.scale.x, 1);
+    EXPECT_EQ(b.warp.shownScale.z, 1);
 }
 
 TEST(WarpFileText, WritesTheHeaderTheBlocksAndTheClosingZeroWithCrLf) {
@@ -80,14 +80,14 @@ TEST(WarpFileText, WritesTheHeaderTheBlocksAndTheClosingZeroWithCrLf) {
     r->skinName = "body";
     // L_ARM after two Move Out steps and ten Rotate Out steps on Y, and one Scale Up step on X.
     SkinBone& arm = r->bones[1];
-    arm.warpOffset = arm.shownOffset = {0, 0.02f, 0};
-    arm.warpScale = arm.shownScale = {1.05f, 1, 1};
-    arm.warpRotation = arm.shownRotation = {0, 10, 0};
+    arm.warp.offset = arm.warp.shownOffset = {0, 0.02f, 0};
+    arm.warp.scale = arm.warp.shownScale = {1.05f, 1, 1};
+    arm.warp.rotation = arm.warp.shownRotation = {0, 10, 0};
     // Twenty Scale Down steps on the pelvis: about zero, written in exponent form.
     float s = 1;
     for (int i = 0; i < 20; ++i) s += -0.05f;
-    r->bones[0].warpScale.y = s;
-    r->bones[0].poseRotation = {-180, 0.5f, 1e6f};
+    r->bones[0].warp.scale.y = s;
+    r->bones[0].warp.poseRotation = {-180, 0.5f, 1e6f};
 
     const std::string text = WarpFileText(*r).text;
     const std::vector<std::string> lines = Lines(text);
@@ -113,14 +113,14 @@ TEST(WarpFileText, ReadsBackEveryTripleOfEveryBone) {
     for (std::uint32_t k = 0; k < 2; ++k) {
         SkinBone& b = source->bones[k];
         const float f = static_cast<float>(k + 1);
-        b.poseRotation = {1.25f * f, -2.5f, 179.999f};
-        b.shownPoseRotation = {-1.25f * f, 2.5f, -3};
-        b.warpOffset = {0.0123456789f * f, -4e-7f, 5};
-        b.shownOffset = {6, 7 * f, 8};
-        b.warpScale = {1.05f, 0.95f * f, -0.1f};
-        b.shownScale = {0.333333333f, 2, 3 * f};
-        b.warpRotation = {10 * f, 20, -30};
-        b.shownRotation = {-10, -20 * f, 30};
+        b.warp.poseRotation = {1.25f * f, -2.5f, 179.999f};
+        b.warp.shownPoseRotation = {-1.25f * f, 2.5f, -3};
+        b.warp.offset = {0.0123456789f * f, -4e-7f, 5};
+        b.warp.shownOffset = {6, 7 * f, 8};
+        b.warp.scale = {1.05f, 0.95f * f, -0.1f};
+        b.warp.shownScale = {0.333333333f, 2, 3 * f};
+        b.warp.rotation = {10 * f, 20, -30};
+        b.warp.shownRotation = {-10, -20 * f, 30};
     }
     const WarpFileReading reading = ReadWarpText(WarpFileText(*source).text);
     EXPECT_EQ(reading.stop, "");
@@ -137,19 +137,19 @@ TEST(WarpFileText, ReadsBackEveryTripleOfEveryBone) {
         SCOPED_TRACE(k);
         const SkinBone& a = target->bones[k];
         const SkinBone& b = source->bones[k];
-        same(a.poseRotation, b.poseRotation);
-        same(a.shownPoseRotation, b.shownPoseRotation);
-        same(a.warpOffset, b.warpOffset);
-        same(a.shownOffset, b.shownOffset);
-        same(a.warpScale, b.warpScale);
-        same(a.shownScale, b.shownScale);
-        same(a.warpRotation, b.warpRotation);
-        same(a.shownRotation, b.shownRotation);
+        same(a.warp.poseRotation, b.warp.poseRotation);
+        same(a.warp.shownPoseRotation, b.warp.shownPoseRotation);
+        same(a.warp.offset, b.warp.offset);
+        same(a.warp.shownOffset, b.warp.shownOffset);
+        same(a.warp.scale, b.warp.scale);
+        same(a.warp.shownScale, b.warp.shownScale);
+        same(a.warp.rotation, b.warp.rotation);
+        same(a.warp.shownRotation, b.warp.shownRotation);
         // The pose rotation reaches the vertex transform through the bone's standard index.
         const skel::PoseTriple& pose = target->poseRotations[a.boneIndex];
-        EXPECT_EQ(pose[0], a.poseRotation.x);
-        EXPECT_EQ(pose[1], a.poseRotation.y);
-        EXPECT_EQ(pose[2], a.poseRotation.z);
+        EXPECT_EQ(pose[0], a.warp.poseRotation.x);
+        EXPECT_EQ(pose[1], a.warp.poseRotation.y);
+        EXPECT_EQ(pose[2], a.warp.poseRotation.z);
     }
     EXPECT_EQ(target->modified, 0u);
     EXPECT_EQ(target->poseMode, 0u);
@@ -177,7 +177,7 @@ TEST(WarpFileText, RefusesWhatWouldNotReadBack) {
         auto r = TwoBones();
         ASSERT_TRUE(r);
         r->boneNames[1] = c.name;
-        r->bones[1].warpScale = c.scale;
+        r->bones[1].warp.scale = c.scale;
         const WarpText text = WarpFileText(*r);
         EXPECT_EQ(static_cast<bool>(text), c.refusal == nullptr);
         EXPECT_EQ(text.refusal, c.refusal ? c.refusal : "");
@@ -189,7 +189,7 @@ TEST(WarpFileText, RefusesWhatWouldNotReadBack) {
         auto r = TwoBones();
         ASSERT_TRUE(r);
         r->skinName = name;
-        r->bones[1].warpRotation = {1, 2, 3};
+        r->bones[1].warp.rotation = {1, 2, 3};
         const WarpText text = WarpFileText(*r);
         ASSERT_TRUE(text) << text.refusal;
         const std::vector<std::string> lines = Lines(text.text);
@@ -198,15 +198,15 @@ TEST(WarpFileText, RefusesWhatWouldNotReadBack) {
         auto back = TwoBones();
         ASSERT_TRUE(back);
         EXPECT_EQ(ApplyWarpReading(*back, ReadWarpText(text.text)), 16u);
-        EXPECT_EQ(back->bones[1].warpRotation.z, 3);
+        EXPECT_EQ(back->bones[1].warp.rotation.z, 3);
     }
 }
 
 TEST(WarpFileRead, LfOnlyReadsAsCrLf) {
     auto source = TwoBones();
     ASSERT_TRUE(source);
-    source->bones[1].warpRotation = {1, 2, 3};
-    source->bones[0].shownOffset = {-1, 0.5f, 0.25f};
+    source->bones[1].warp.rotation = {1, 2, 3};
+    source->bones[0].warp.shownOffset = {-1, 0.5f, 0.25f};
     const std::string crlf = WarpFileText(*source).text;
     std::string lf;
     for (char c : crlf)
@@ -217,7 +217,7 @@ TEST(WarpFileRead, LfOnlyReadsAsCrLf) {
     EXPECT_EQ(ApplyWarpReading(*a, ReadWarpText(crlf)), 16u);
     EXPECT_EQ(ApplyWarpReading(*b, ReadWarpText(lf)), 16u);
     EXPECT_EQ(WarpFileText(*a).text, WarpFileText(*b).text);
-    EXPECT_EQ(a->bones[1].warpRotation.z, 3);
+    EXPECT_EQ(a->bones[1].warp.rotation.z, 3);
 }
 
 // Files that hold fewer, other or no blocks: what is applied, and whether the reading says it stopped short.
@@ -262,14 +262,14 @@ TEST(WarpFileRead, AppliesOnlyTheBlocksThatNameABoneOfTheSkin) {
         EXPECT_EQ(!reading.stop.empty(), c.stoppedShort) << reading.stop;
         EXPECT_EQ(ApplyWarpReading(*r, reading), c.stored);
         if (c.pelvisSet) {
-            EXPECT_EQ(r->bones[0].warpRotation.y, 107.5f);
+            EXPECT_EQ(r->bones[0].warp.rotation.y, 107.5f);
         } else {
             ExpectFresh(r->bones[0]);
         }
         if (c.armRotationX == 0) {
             ExpectFresh(r->bones[1]);
         } else {
-            EXPECT_EQ(r->bones[1].warpRotation.x, c.armRotationX);
+            EXPECT_EQ(r->bones[1].warp.rotation.x, c.armRotationX);
         }
     }
 }
@@ -307,10 +307,10 @@ TEST(WarpFileRead, ANameLongerThanABoneNameMatchesNothing) {
     EXPECT_EQ(tooLong.blocks[0].name, thirtyOne);
     EXPECT_EQ(ApplyWarpReading(r, tooLong), 8u);
     ExpectFresh(r.bones[0]);
-    EXPECT_EQ(r.bones[1].warpRotation.x, 107);
+    EXPECT_EQ(r.bones[1].warp.rotation.x, 107);
 
     EXPECT_EQ(ApplyWarpReading(r, ReadExact(Header(1) + Block(thirtyOne))), 8u);
-    EXPECT_EQ(r.bones[0].warpRotation.x, 107);
+    EXPECT_EQ(r.bones[0].warp.rotation.x, 107);
 }
 
 // The first three lines are taken as a 255-byte line buffer takes them: a line of 254 characters or more
@@ -335,8 +335,8 @@ TEST(WarpFileRead, AHeaderLineOf254CharactersCountsAsTwo) {
 TEST(WarpFileRead, EveryPrefixReadsTheLinesBeforeTheCut) {
     auto r = TwoBones();
     ASSERT_TRUE(r);
-    r->bones[0].warpRotation = {12.5f, -33.25f, 101.125f};
-    r->bones[1].shownScale = {1.05f, 0.95f, 2};
+    r->bones[0].warp.rotation = {12.5f, -33.25f, 101.125f};
+    r->bones[1].warp.shownScale = {1.05f, 0.95f, 2};
     const std::string text = WarpFileText(*r).text;
     const WarpFileReading whole = ReadWarpText(text);
     ASSERT_EQ(whole.stop, "");

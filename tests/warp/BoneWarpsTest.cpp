@@ -66,18 +66,18 @@ TEST(AxisMappingTable, EveryRowAsWritten) {
         skin::SkinBone b = Bone(c.bone);
         ASSERT_NE(b.boneMask, 1u << 31);
         RotateBone(record, b, 1, 2, 4);
-        ExpectVec(b.warpRotation, c.rotation);
-        ExpectVec(b.shownRotation, {1, 2, 4});
+        ExpectVec(b.warp.rotation, c.rotation);
+        ExpectVec(b.warp.shownRotation, {1, 2, 4});
         record.poseMode = 1;
         RotateBone(record, b, 1, 2, 4);
-        ExpectVec(b.poseRotation, c.pose);
-        ExpectVec(b.warpRotation, c.rotation);  // untouched in pose mode
+        ExpectVec(b.warp.poseRotation, c.pose);
+        ExpectVec(b.warp.rotation, c.rotation);  // untouched in pose mode
         ScaleBone(record, b, 1, 2, 4);
-        ExpectVec(b.warpScale, rm::Vector3{1, 1, 1} + c.scale);
-        ExpectVec(b.shownScale, {2, 3, 5});
+        ExpectVec(b.warp.scale, rm::Vector3{1, 1, 1} + c.scale);
+        ExpectVec(b.warp.shownScale, {2, 3, 5});
         OffsetBone(record, b, 1, 2, 4);
-        ExpectVec(b.warpOffset, c.offset);
-        ExpectVec(b.shownOffset, {1, 2, 4});
+        ExpectVec(b.warp.offset, c.offset);
+        ExpectVec(b.warp.shownOffset, {1, 2, 4});
     }
 }
 
@@ -85,15 +85,15 @@ TEST(AxisMappingTable, UnmatchedBoneUsesTheRootRow) {
     skin::SkinRecord record;
     skin::SkinBone b = Bone("NOT_A_BONE");
     RotateBone(record, b, 1, 2, 4);
-    ExpectVec(b.warpRotation, {2, 1, 4});
+    ExpectVec(b.warp.rotation, {2, 1, 4});
 }
 
 TEST(BoneWarps, TenRotationStepsOnLeftArm) {
     skin::SkinRecord record;
     skin::SkinBone b = Bone("L_ARM");
     for (int i = 0; i < 10; ++i) RotateBone(record, b, 0, kRotationStep, 0);
-    ExpectVec(b.shownRotation, {0, 10, 0});
-    ExpectVec(b.warpRotation, {0, 10, 0});
+    ExpectVec(b.warp.shownRotation, {0, 10, 0});
+    ExpectVec(b.warp.rotation, {0, 10, 0});
 }
 
 TEST(BoneWarps, AnglesWrapAtHalfATurn) {
@@ -104,11 +104,11 @@ TEST(BoneWarps, AnglesWrapAtHalfATurn) {
     for (const Case& c : cases) {
         skin::SkinRecord record;
         skin::SkinBone b = Bone("PELVIS");  // maps dX to local y
-        b.shownRotation = {c.start, 0, 0};
-        b.warpRotation = {0, c.start, 0};
+        b.warp.shownRotation = {c.start, 0, 0};
+        b.warp.rotation = {0, c.start, 0};
         RotateBone(record, b, c.step, 0, 0);
-        EXPECT_EQ(b.shownRotation.x, c.expected) << c.start << " + " << c.step;
-        EXPECT_EQ(b.warpRotation.y, c.expected) << c.start << " + " << c.step;
+        EXPECT_EQ(b.warp.shownRotation.x, c.expected) << c.start << " + " << c.step;
+        EXPECT_EQ(b.warp.rotation.y, c.expected) << c.start << " + " << c.step;
     }
     rm::Vector3 a{181, -181, 180};
     WrapAngles(a);
@@ -119,12 +119,12 @@ TEST(BoneWarps, ScaleAndOffsetHaveNoLimit) {
     skin::SkinRecord record;
     skin::SkinBone b = Bone("HEAD");
     for (int i = 0; i < 20; ++i) ScaleBone(record, b, -kScaleStep, 0, 0);
-    EXPECT_NEAR(b.shownScale.x, 0, 1e-5f);
+    EXPECT_NEAR(b.warp.shownScale.x, 0, 1e-5f);
     ScaleBone(record, b, -kScaleStep, 0, 0);
-    EXPECT_LT(b.shownScale.x, 0);
-    EXPECT_LT(b.warpScale.y, 0);
+    EXPECT_LT(b.warp.shownScale.x, 0);
+    EXPECT_LT(b.warp.scale.y, 0);
     for (int i = 0; i < 50000; ++i) OffsetBone(record, b, 0, 0, kOffsetStep);
-    EXPECT_NEAR(b.warpOffset.z, 500, 0.5f);
+    EXPECT_NEAR(b.warp.offset.z, 500, 0.5f);
 }
 
 TEST(BoneWarps, PoseStepsMirrorIntoTheRecord) {
@@ -132,32 +132,32 @@ TEST(BoneWarps, PoseStepsMirrorIntoTheRecord) {
     record.poseMode = 1;
     skin::SkinBone b = Bone("L_LEG1");
     RotateBone(record, b, 0, 0, 3);
-    ExpectVec(b.poseRotation, {0, 0, 3});
-    ExpectVec(b.shownPoseRotation, {0, 0, 3});
-    ExpectVec(b.warpRotation, {0, 0, 0});
+    ExpectVec(b.warp.poseRotation, {0, 0, 3});
+    ExpectVec(b.warp.shownPoseRotation, {0, 0, 3});
+    ExpectVec(b.warp.rotation, {0, 0, 0});
     EXPECT_EQ(record.poseRotations[3], (skel::PoseTriple{0, 0, 3}));
 }
 
 TEST(BoneWarps, CloneMirrorsRotationsOntoTheCounterpart) {
     skin::SkinRecord record;
     skin::SkinBone left = Bone("L_ARM"), right = Bone("R_ARM");
-    left.warpRotation = {10, 20, 30};
-    left.shownRotation = {10, 20, 30};
-    left.poseRotation = {1, 2, 3};
-    left.shownPoseRotation = {4, 5, 6};
-    left.warpScale = {1.5f, 2, 0.5f};
-    left.warpOffset = {0.1f, -0.2f, 0.3f};
-    left.shownScale = {3, 2, 1};
-    left.shownOffset = {-1, 0, 1};
+    left.warp.rotation = {10, 20, 30};
+    left.warp.shownRotation = {10, 20, 30};
+    left.warp.poseRotation = {1, 2, 3};
+    left.warp.shownPoseRotation = {4, 5, 6};
+    left.warp.scale = {1.5f, 2, 0.5f};
+    left.warp.offset = {0.1f, -0.2f, 0.3f};
+    left.warp.shownScale = {3, 2, 1};
+    left.warp.shownOffset = {-1, 0, 1};
     CloneBoneWarp(record, left, right);
-    ExpectVec(right.warpRotation, {-10, 20, -30});
-    ExpectVec(right.shownRotation, {10, 20, 30});
-    ExpectVec(right.poseRotation, {-1, 2, -3});
-    ExpectVec(right.shownPoseRotation, {4, 5, 6});
-    ExpectVec(right.warpScale, left.warpScale);
-    ExpectVec(right.warpOffset, left.warpOffset);
-    ExpectVec(right.shownScale, left.shownScale);
-    ExpectVec(right.shownOffset, left.shownOffset);
+    ExpectVec(right.warp.rotation, {-10, 20, -30});
+    ExpectVec(right.warp.shownRotation, {10, 20, 30});
+    ExpectVec(right.warp.poseRotation, {-1, 2, -3});
+    ExpectVec(right.warp.shownPoseRotation, {4, 5, 6});
+    ExpectVec(right.warp.scale, left.warp.scale);
+    ExpectVec(right.warp.offset, left.warp.offset);
+    ExpectVec(right.warp.shownScale, left.warp.shownScale);
+    ExpectVec(right.warp.shownOffset, left.warp.shownOffset);
     // Outside pose mode too, the record's pose entry follows the target.
     EXPECT_EQ(record.poseRotations[24], (skel::PoseTriple{-1, 2, -3}));
     EXPECT_EQ(record.poseRotations[19], (skel::PoseTriple{0, 0, 0}));

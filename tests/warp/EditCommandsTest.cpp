@@ -26,8 +26,8 @@ std::vector<float> Warps(const skin::SkinRecord& r) {
     std::vector<float> out;
     auto add = [&out](const rm::Vector3& v) { out.insert(out.end(), {v.x, v.y, v.z}); };
     for (const skin::SkinBone& b : r.bones)
-        for (const rm::Vector3* v : {&b.warpOffset, &b.warpScale, &b.warpRotation, &b.poseRotation, &b.shownOffset,
-                                     &b.shownScale, &b.shownRotation, &b.shownPoseRotation})
+        for (const rm::Vector3* v : {&b.warp.offset, &b.warp.scale, &b.warp.rotation, &b.warp.poseRotation, &b.warp.shownOffset,
+                                     &b.warp.shownScale, &b.warp.shownRotation, &b.warp.shownPoseRotation})
             add(*v);
     for (const rm::Vector3* v : {&r.allRotation, &r.allPoseRotation, &r.allScale, &r.allOffset}) add(*v);
     for (const skel::PoseTriple& p : r.poseRotations) out.insert(out.end(), p.begin(), p.end());
@@ -43,7 +43,9 @@ std::vector<std::uint32_t> Colors(const std::vector<D3DRMVERTEX>& vertices) {
 // The step commands with axis locks of the test's own.
 class EditCommands : public WarpFixture {
 protected:
-    void Step(int command) { warp::StepCommand(stage.ui, locks, command, stage.picked.frame, stage.picked.visual); }
+    void Step(int command) {
+        warp::StepCommand(stage.ui, locks, command, stage.picked.frame, stage.picked.visual, Skin());
+    }
     void Lock(bool x, bool y, bool z) { locks = {x, y, z}; }
 
     warp::AxisLocks locks;
@@ -62,23 +64,23 @@ TEST_F(EditCommands, ScaleDownStopsAtTheSmallestStepAboveZero) {
     for (const Case& c : {Case{"a bone", kLArm, false}, Case{"a linked pair", kLArm, true}, Case{"All", kAll, false}}) {
         SCOPED_TRACE(c.what);
         r = LoadText("pairs", kPairsSkin);
-        warp::SelectBone(Mesh(), int(c.selection));
+        warp::SelectBone(Skin(), int(c.selection));
         r->linkPairs = c.link ? 1 : 0;
         for (int i = 0; i < 30; ++i) {
             Step(ui::kCmdScaleDown);
             for (const skin::SkinBone& b : r->bones)
-                ASSERT_GT(std::min({b.shownScale.x, b.shownScale.y, b.shownScale.z}), 0.0f) << b.name << " at step " << i;
+                ASSERT_GT(std::min({b.warp.shownScale.x, b.warp.shownScale.y, b.warp.shownScale.z}), 0.0f) << b.name << " at step " << i;
         }
         const skin::SkinBone& chosen = r->bones[c.selection == kAll ? kPelvis : c.selection];
-        EXPECT_NEAR(chosen.shownScale.x, 0.05f, 1e-5f);
-        const float counterpart = r->bones[kRArm].shownScale.x;
+        EXPECT_NEAR(chosen.warp.shownScale.x, 0.05f, 1e-5f);
+        const float counterpart = r->bones[kRArm].warp.shownScale.x;
         EXPECT_NEAR(counterpart, c.link || c.selection == kAll ? 0.05f : 1.0f, 1e-5f) << "the counterpart as linked";
         EXPECT_NEAR(r->allScale.x, c.selection == kAll ? 0.05f : 1.0f, 1e-5f);
         EXPECT_EQ(statusBar.PaneText(2), std::string("Scale X Y Z: 0.05  0.05  0.05") + warp::kScaleStopNote);
         const std::vector<D3DRMVERTEX> shown = Shown(*r);
         for (const D3DRMVERTEX& v : shown) ASSERT_TRUE(std::isfinite(v.position.x));
         Step(ui::kCmdScaleUp);
-        EXPECT_NEAR(chosen.shownScale.x, 0.10f, 1e-5f);
+        EXPECT_NEAR(chosen.warp.shownScale.x, 0.10f, 1e-5f);
         EXPECT_EQ(statusBar.PaneText(2), "Scale X Y Z: 0.10  0.10  0.10") << "the note goes with the stop";
     }
 }
@@ -86,14 +88,14 @@ TEST_F(EditCommands, ScaleDownStopsAtTheSmallestStepAboveZero) {
 TEST_F(EditCommands, TenRotateOutStepsOnlyYUnlockedTurnOneArm) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
-    warp::SelectBone(Mesh(), kLArm);
+    warp::SelectBone(Skin(), kLArm);
     const std::vector<D3DRMVERTEX> before = Shown(*r);
     Lock(true, false, true);
     for (int i = 0; i < 10; ++i) Step(ui::kCmdRotateOut);
     EXPECT_EQ(statusBar.PaneText(1), "Rotation X Y Z: 0.00  10.00  0.00");
-    ExpectTriple(r->bones[kLArm].shownRotation, {0, 10, 0});
-    ExpectTriple(r->bones[kLArm].warpRotation, {0, 10, 0});
-    ExpectTriple(r->bones[kRArm].shownRotation, {0, 0, 0});
+    ExpectTriple(r->bones[kLArm].warp.shownRotation, {0, 10, 0});
+    ExpectTriple(r->bones[kLArm].warp.rotation, {0, 10, 0});
+    ExpectTriple(r->bones[kRArm].warp.shownRotation, {0, 0, 0});
     ExpectTriple(r->allRotation, {0, 0, 0});
     EXPECT_EQ(r->modified, 1u);
     EXPECT_EQ(mainWindow.Title(), "Plindra - [pairs *]  Viewing with Adult Bones.");
@@ -154,12 +156,12 @@ TEST_F(EditCommands, StepsOfEachCommandHonourTheLocks) {
 TEST_F(EditCommands, AllAccumulatesWithoutWrapWhileEveryBoneWraps) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 1, 1, 1));
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 1, 1, 1));
     ExpectTriple(r->allRotation, {200, 200, 200});
     EXPECT_EQ(statusBar.PaneText(1), "Rotation X Y Z: 200.00  200.00  200.00");
     for (std::uint32_t k = 0; k < r->boneCount; ++k) {
-        ExpectTriple(r->bones[k].shownRotation, {-161, -161, -161});
-        for (float c : {r->bones[k].warpRotation.x, r->bones[k].warpRotation.y, r->bones[k].warpRotation.z}) {
+        ExpectTriple(r->bones[k].warp.shownRotation, {-161, -161, -161});
+        for (float c : {r->bones[k].warp.rotation.x, r->bones[k].warp.rotation.y, r->bones[k].warp.rotation.z}) {
             EXPECT_GE(c, -180);
             EXPECT_LE(c, 180);
         }
@@ -170,13 +172,13 @@ TEST_F(EditCommands, AllAccumulatesWithoutWrapWhileEveryBoneWraps) {
 TEST_F(EditCommands, NoneChosenChangesNothing) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
-    warp::SelectBone(Mesh(), kNone);
+    warp::SelectBone(Skin(), kNone);
     const std::vector<float> warps = Warps(*r);
     const std::vector<D3DRMVERTEX> shown = Shown(*r);
     ClearLogs();
-    EXPECT_FALSE(warp::RotateSelectedBones(stage.ui, Mesh(), 1, 1, 1));
-    EXPECT_TRUE(warp::ScaleSelectedBones(stage.ui, Mesh(), 0.05f, 0.05f, 0.05f));
-    EXPECT_TRUE(warp::OffsetSelectedBones(stage.ui, Mesh(), 0.01f, 0.01f, 0.01f));
+    EXPECT_FALSE(warp::RotateSelectedBones(stage.ui, Skin(), 1, 1, 1));
+    EXPECT_TRUE(warp::ScaleSelectedBones(stage.ui, Skin(), 0.05f, 0.05f, 0.05f));
+    EXPECT_TRUE(warp::OffsetSelectedBones(stage.ui, Skin(), 0.01f, 0.01f, 0.01f));
     ASSERT_EQ(errors.Messages().size(), 3u);
     for (const std::string& m : errors.Messages())
         EXPECT_EQ(m, "No Mesh Parts are currently Selected\nPlease select a body part, or \"All\"\r\n");
@@ -204,13 +206,13 @@ TEST_F(EditCommands, ALinkedStepGoesToTheCounterpartToo) {
         skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
         ASSERT_NE(r, nullptr);
         r->linkPairs = c.link;
-        warp::SelectBone(Mesh(), int(c.chosen));
-        ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 1, 2, 4));
-        ExpectTriple(r->bones[c.chosen].warpRotation, c.chosenWarp);
-        ExpectTriple(r->bones[c.other].warpRotation, c.otherWarp);
-        ExpectTriple(r->bones[c.other].shownRotation, c.otherWarp.y == 0 ? rm::Vector3{0, 0, 0} : rm::Vector3{1, 2, 4});
+        warp::SelectBone(Skin(), int(c.chosen));
+        ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 1, 2, 4));
+        ExpectTriple(r->bones[c.chosen].warp.rotation, c.chosenWarp);
+        ExpectTriple(r->bones[c.other].warp.rotation, c.otherWarp);
+        ExpectTriple(r->bones[c.other].warp.shownRotation, c.otherWarp.y == 0 ? rm::Vector3{0, 0, 0} : rm::Vector3{1, 2, 4});
         EXPECT_EQ(statusBar.PaneText(1), "Rotation X Y Z: 1.00  2.00  4.00");
-        for (std::uint32_t k : {kPelvis, kLLeg, kRLeg}) ExpectTriple(r->bones[k].warpRotation, {0, 0, 0});
+        for (std::uint32_t k : {kPelvis, kLLeg, kRLeg}) ExpectTriple(r->bones[k].warp.rotation, {0, 0, 0});
     }
 }
 
@@ -218,32 +220,32 @@ TEST_F(EditCommands, PoseRotationsLeaveThePelvisAlone) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
     r->poseMode = 1;
-    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 1, 1, 1));
+    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 1, 1, 1));
     EXPECT_EQ(statusBar.PaneText(1), "*Rotation X Y Z: 1.00  1.00  1.00");
     ExpectTriple(r->allPoseRotation, {1, 1, 1});
     ExpectTriple(r->allRotation, {0, 0, 0});
     for (std::uint32_t k = 0; k < r->boneCount; ++k) {
         const rm::Vector3 expected = k == kPelvis ? rm::Vector3{0, 0, 0} : rm::Vector3{1, 1, 1};
-        ExpectTriple(r->bones[k].shownPoseRotation, expected);
-        ExpectTriple(r->bones[k].warpRotation, {0, 0, 0});
+        ExpectTriple(r->bones[k].warp.shownPoseRotation, expected);
+        ExpectTriple(r->bones[k].warp.rotation, {0, 0, 0});
     }
 
-    warp::SelectBone(Mesh(), kPelvis);
+    warp::SelectBone(Skin(), kPelvis);
     const std::vector<float> warps = Warps(*r);
     const std::vector<D3DRMVERTEX> shown = Shown(*r);
     errors.Clear();
     ClearLogs();
-    EXPECT_FALSE(warp::RotateSelectedBones(stage.ui, Mesh(), 1, 1, 1));
+    EXPECT_FALSE(warp::RotateSelectedBones(stage.ui, Skin(), 1, 1, 1));
     EXPECT_EQ(errors.Last(), "Pose Rotations are not applied to the PELVIS");
     EXPECT_EQ(Warps(*r), warps);
     EXPECT_TRUE(SamePositions(Shown(*r), shown));
     EXPECT_TRUE(statusBar.Calls().empty());
     // Only rotation is refused: the PELVIS still scales in pose mode, and rotates out of it.
-    EXPECT_TRUE(warp::ScaleSelectedBones(stage.ui, Mesh(), 0.05f, 0, 0));
-    ExpectTriple(r->bones[kPelvis].shownScale, {1.05f, 1, 1});
+    EXPECT_TRUE(warp::ScaleSelectedBones(stage.ui, Skin(), 0.05f, 0, 0));
+    ExpectTriple(r->bones[kPelvis].warp.shownScale, {1.05f, 1, 1});
     r->poseMode = 0;
-    EXPECT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 1, 0, 0));
-    ExpectTriple(r->bones[kPelvis].shownRotation, {1, 0, 0});
+    EXPECT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 1, 0, 0));
+    ExpectTriple(r->bones[kPelvis].warp.shownRotation, {1, 0, 0});
     EXPECT_EQ(errors.Messages().size(), 1u);
 }
 
@@ -273,8 +275,8 @@ TEST_F(EditCommands, StepCommandsNeedAStatusBarAMeshAndAStepId) {
     stage.ui.statusBar = nullptr;
     Step(ui::kCmdRotateOut);
     stage.ui.statusBar = &statusBar;
-    warp::StepCommand(stage.ui, locks, ui::kCmdRotateOut, stage.picked.frame, nullptr);
-    warp::StepCommand(stage.ui, locks, ui::kCmdLockX, stage.picked.frame, stage.picked.visual);
+    warp::StepCommand(stage.ui, locks, ui::kCmdRotateOut, stage.picked.frame, nullptr, Skin());
+    warp::StepCommand(stage.ui, locks, ui::kCmdLockX, stage.picked.frame, stage.picked.visual, Skin());
     EXPECT_EQ(Warps(*r), warps);
     EXPECT_TRUE(mainWindow.Calls().empty());
     Step(ui::kCmdMoveOut);
@@ -338,7 +340,7 @@ TEST_F(EditCommands, SelectBoneColoursTheChoice) {
     };
     for (const Case& c : cases) {
         r->linkPairs = c.link;
-        warp::SelectBone(Mesh(), int(c.choice));
+        warp::SelectBone(Skin(), int(c.choice));
         EXPECT_EQ(r->selection, c.choice);
         EXPECT_EQ(Colors(Shown(*r)), c.colors) << c.choice;
     }
@@ -347,10 +349,10 @@ TEST_F(EditCommands, SelectBoneColoursTheChoice) {
 
     // Outside the list, and the same choice again, change nothing: not even an upload is tried.
     r->groupId = 99;
-    for (int index : {-1, int(kNone) + 1, int(kAll)}) warp::SelectBone(Mesh(), index);
+    for (int index : {-1, int(kNone) + 1, int(kAll)}) warp::SelectBone(Skin(), index);
     EXPECT_EQ(r->selection, kAll);
     EXPECT_TRUE(errors.Messages().empty());
-    warp::SelectBone(Mesh(), kLArm);
+    warp::SelectBone(Skin(), kLArm);
     EXPECT_EQ(r->selection, kLArm);
     EXPECT_EQ(errors.Messages().size(), 1u) << "a failed upload is shown";
     warp::SelectBone(nullptr, kPelvis);
@@ -372,7 +374,7 @@ TEST_F(EditCommands, AHighlightNeverRunsPastTheVertices) {
         text.replace(text.find("1 2 2 -1 0"), 10, c.binding);
         skin::SkinRecord* r = LoadText("far", text);
         ASSERT_NE(r, nullptr) << c.binding;
-        warp::SelectBone(Mesh(), kLArm);
+        warp::SelectBone(Skin(), kLArm);
         std::vector<std::uint32_t> red;
         const std::vector<D3DRMVERTEX> shown = Shown(*r);
         for (std::uint32_t i = 0; i < shown.size(); ++i)
@@ -384,23 +386,23 @@ TEST_F(EditCommands, AHighlightNeverRunsPastTheVertices) {
 TEST_F(EditCommands, LinkingAllClonesLeftBonesOntoRightOnes) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
-    warp::SelectBone(Mesh(), kLArm);
-    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 10, 20, 30));
-    warp::SelectBone(Mesh(), kRLeg);
-    ASSERT_TRUE(warp::OffsetSelectedBones(stage.ui, Mesh(), 0.5f, 0, 0));
-    warp::SelectBone(Mesh(), kAll);
+    warp::SelectBone(Skin(), kLArm);
+    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 10, 20, 30));
+    warp::SelectBone(Skin(), kRLeg);
+    ASSERT_TRUE(warp::OffsetSelectedBones(stage.ui, Skin(), 0.5f, 0, 0));
+    warp::SelectBone(Skin(), kAll);
     const std::vector<D3DRMVERTEX> before = Shown(*r);
     ClearLogs();
-    EXPECT_TRUE(warp::LinkBonePairs(Mesh()));
+    EXPECT_TRUE(warp::LinkBonePairs(Skin()));
     EXPECT_EQ(r->linkPairs, 1u);
     const skin::SkinBone& lArm = r->bones[kLArm];
     const skin::SkinBone& rArm = r->bones[kRArm];
-    ExpectTriple(rArm.shownRotation, lArm.shownRotation);
-    ExpectTriple(rArm.warpRotation, {-lArm.warpRotation.x, lArm.warpRotation.y, -lArm.warpRotation.z});
+    ExpectTriple(rArm.warp.shownRotation, lArm.warp.shownRotation);
+    ExpectTriple(rArm.warp.rotation, {-lArm.warp.rotation.x, lArm.warp.rotation.y, -lArm.warp.rotation.z});
     // R_LEG is only a target: it takes L_LEG's warp, which is none.
-    ExpectTriple(r->bones[kRLeg].shownOffset, {0, 0, 0});
-    ExpectTriple(r->bones[kLLeg].shownOffset, {0, 0, 0});
-    ExpectTriple(lArm.shownRotation, {10, 20, 30});
+    ExpectTriple(r->bones[kRLeg].warp.shownOffset, {0, 0, 0});
+    ExpectTriple(r->bones[kLLeg].warp.shownOffset, {0, 0, 0});
+    ExpectTriple(lArm.warp.shownRotation, {10, 20, 30});
     const std::vector<D3DRMVERTEX> after = Shown(*r);
     EXPECT_TRUE(SamePositions(after, r->vertices));
     EXPECT_FALSE(SamePositions(after, before));
@@ -408,13 +410,13 @@ TEST_F(EditCommands, LinkingAllClonesLeftBonesOntoRightOnes) {
     EXPECT_TRUE(statusBar.Calls().empty());
 
     // Off again: nothing cloned back, and the highlight follows.
-    warp::SelectBone(Mesh(), kLArm);
+    warp::SelectBone(Skin(), kLArm);
     EXPECT_EQ(Colors(Shown(*r))[4], kRed);
-    EXPECT_TRUE(warp::LinkBonePairs(Mesh()));
+    EXPECT_TRUE(warp::LinkBonePairs(Skin()));
     EXPECT_EQ(r->linkPairs, 0u);
     EXPECT_EQ(Colors(Shown(*r))[4], kWhite);
     EXPECT_EQ(Colors(Shown(*r))[2], kRed);
-    ExpectTriple(rArm.shownRotation, {10, 20, 30});
+    ExpectTriple(rArm.warp.shownRotation, {10, 20, 30});
     EXPECT_TRUE(errors.Messages().empty());
 }
 
@@ -426,31 +428,31 @@ TEST_F(EditCommands, LinkingAllNeverClonesARightBone) {
     ASSERT_NE(r, nullptr);
     constexpr std::uint32_t right = kLArm, left = kRArm;  // rows of the swapped file
     ASSERT_EQ(r->bones[right].name, "R_ARM");
-    warp::SelectBone(Mesh(), int(left));
-    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 10, 20, 30));
-    warp::SelectBone(Mesh(), kAll);
-    EXPECT_TRUE(warp::LinkBonePairs(Mesh()));
-    ExpectTriple(r->bones[left].shownRotation, {10, 20, 30});
-    ExpectTriple(r->bones[right].shownRotation, {10, 20, 30});
+    warp::SelectBone(Skin(), int(left));
+    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 10, 20, 30));
+    warp::SelectBone(Skin(), kAll);
+    EXPECT_TRUE(warp::LinkBonePairs(Skin()));
+    ExpectTriple(r->bones[left].warp.shownRotation, {10, 20, 30});
+    ExpectTriple(r->bones[right].warp.shownRotation, {10, 20, 30});
 }
 
 TEST_F(EditCommands, LinkingOneBone) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
-    warp::SelectBone(Mesh(), kRArm);
-    ASSERT_TRUE(warp::ScaleSelectedBones(stage.ui, Mesh(), 0.05f, 0.1f, 0));
-    EXPECT_TRUE(warp::LinkBonePairs(Mesh()));
-    ExpectTriple(r->bones[kLArm].shownScale, {1.05f, 1.1f, 1});
+    warp::SelectBone(Skin(), kRArm);
+    ASSERT_TRUE(warp::ScaleSelectedBones(stage.ui, Skin(), 0.05f, 0.1f, 0));
+    EXPECT_TRUE(warp::LinkBonePairs(Skin()));
+    ExpectTriple(r->bones[kLArm].warp.shownScale, {1.05f, 1.1f, 1});
     EXPECT_EQ(Colors(Shown(*r)), (std::vector<std::uint32_t>{kWhite, kWhite, kRed, kRed, kRed, kRed, kWhite,
                                                                 kWhite, kWhite}));
     EXPECT_TRUE(errors.Messages().empty());
 
     // A bone without a counterpart: linking is on, nothing else.
     r->linkPairs = 0;
-    warp::SelectBone(Mesh(), kTail);
+    warp::SelectBone(Skin(), kTail);
     const std::vector<float> warps = Warps(*r);
     const std::vector<D3DRMVERTEX> shown = Shown(*r);
-    EXPECT_FALSE(warp::LinkBonePairs(Mesh()));
+    EXPECT_FALSE(warp::LinkBonePairs(Skin()));
     EXPECT_EQ(errors.Last(), "This bone has no counterpart to Link to");
     EXPECT_EQ(r->linkPairs, 1u);
     EXPECT_EQ(Warps(*r), warps);
@@ -458,8 +460,8 @@ TEST_F(EditCommands, LinkingOneBone) {
 
     // "None": refused, linking as it was.
     r->linkPairs = 0;
-    warp::SelectBone(Mesh(), kNone);
-    EXPECT_FALSE(warp::LinkBonePairs(Mesh()));
+    warp::SelectBone(Skin(), kNone);
+    EXPECT_FALSE(warp::LinkBonePairs(Skin()));
     EXPECT_EQ(errors.Last(), "No Mesh Parts are currently Selected\nPlease select a body part, or \"All\"");
     EXPECT_EQ(r->linkPairs, 0u);
 }
@@ -468,20 +470,19 @@ TEST_F(EditCommands, LinkingNeedsSeveralBonesAndAMesh) {
     skin::SkinRecord* hand = LoadText("hand", "hand\nxskin-hand\n1\nR_HAND\n1\n0 1 2\n1\n0 0 3 -1 0\n3\n0 0\n1 0\n"
                                               "0 1\n0\n3\n0 0 0 0 0 1\n0.1 0 0 0 0 1\n0 0.1 0 0 0 1\n");
     ASSERT_NE(hand, nullptr);
-    EXPECT_TRUE(warp::LinkBonePairs(Mesh()));
+    EXPECT_TRUE(warp::LinkBonePairs(Skin()));
     EXPECT_EQ(errors.Last(), "There is only one bone in this object, nothing to Clone");
     EXPECT_EQ(hand->linkPairs, 0u);
 
     errors.Clear();
     const std::shared_ptr<rm::Mesh> plain = rm::Mesh::Create();
-    EXPECT_FALSE(warp::LinkBonePairs(plain.get()));
     EXPECT_FALSE(warp::LinkBonePairs(nullptr));
     EXPECT_TRUE(errors.Messages().empty()) << "no skin, no word";
     const std::shared_ptr<rm::MeshBuilder> marker = rm::MeshBuilder::Create();
-    warp::LinkBonePairsCommand(marker.get());
-    warp::LinkBonePairsCommand(nullptr);
+    warp::LinkBonePairsCommand(marker.get(), nullptr);
+    warp::LinkBonePairsCommand(nullptr, nullptr);
     EXPECT_EQ(errors.Messages(), (std::vector<std::string>(2, "No Mesh Selected - Can't Link Bone Pairs\r\n")));
-    warp::LinkBonePairsCommand(plain.get());
+    warp::LinkBonePairsCommand(plain.get(), nullptr);
     EXPECT_EQ(errors.Messages().size(), 2u);
 }
 

@@ -17,14 +17,14 @@ TEST_F(PoseAndSkeleton, TheSkeletonSwitchGoesThereAndBackExactly) {
     skin::SkinRecord* r = Load(Sample("adult-body.skn"));
     ASSERT_NE(r, nullptr);
     const std::vector<D3DRMVERTEX> adult = Shown(*r);
-    warp::ToggleSkeleton(stage.ui.mainWindow, Mesh());
+    warp::ToggleSkeleton(stage.ui.mainWindow, Skin());
     EXPECT_EQ(r->isAdult, 0u);
     EXPECT_EQ(r->skeleton, &skel::ChildSkeleton);
     EXPECT_EQ(mainWindow.Title(), "Plindra - [" + r->skinName + "]  Viewing with Child Bones.");
     const std::vector<D3DRMVERTEX> child = Shown(*r);
     EXPECT_FALSE(SamePositions(child, adult));
     EXPECT_TRUE(SamePositions(child, r->vertices));
-    warp::ToggleSkeleton(stage.ui.mainWindow, Mesh());
+    warp::ToggleSkeleton(stage.ui.mainWindow, Skin());
     EXPECT_EQ(r->isAdult, 1u);
     EXPECT_EQ(r->skeleton, &skel::AdultSkeleton);
     EXPECT_TRUE(SamePositions(Shown(*r), adult));
@@ -37,41 +37,38 @@ TEST_F(PoseAndSkeleton, PoseModeAppliesThePoseAndKeepsTheMarker) {
     ASSERT_NE(r, nullptr);
     r->skinName = "body";
     const std::vector<D3DRMVERTEX> unposed = Shown(*r);
-    warp::TogglePoseMode(stage.ui.mainWindow, Mesh());
+    warp::TogglePoseMode(stage.ui.mainWindow, Skin());
     EXPECT_EQ(r->poseMode, 1u);
     EXPECT_EQ(mainWindow.Title(), "Plindra - [body]  Viewing with Adult Bones in Pose Mode.");
     EXPECT_TRUE(SamePositions(Shown(*r), unposed)) << "every pose rotation is 0";
 
     // In pose mode a step bends the pose, not the warp (L_ARM maps dZ to +z for the pose, -z for the warp); the
     // pose shows only in pose mode.
-    warp::SelectBone(Mesh(), kLArm);
-    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 0, 0, 30));
-    ExpectTriple(r->bones[kLArm].warpRotation, {0, 0, 0});
-    ExpectTriple(r->bones[kLArm].poseRotation, {0, 0, 30});
+    warp::SelectBone(Skin(), kLArm);
+    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 0, 0, 30));
+    ExpectTriple(r->bones[kLArm].warp.rotation, {0, 0, 0});
+    ExpectTriple(r->bones[kLArm].warp.poseRotation, {0, 0, 30});
     const std::vector<D3DRMVERTEX> posed = Shown(*r);
     EXPECT_FALSE(SamePositions(posed, unposed));
-    warp::TogglePoseMode(stage.ui.mainWindow, Mesh());
+    warp::TogglePoseMode(stage.ui.mainWindow, Skin());
     EXPECT_EQ(r->poseMode, 0u);
     EXPECT_EQ(mainWindow.Title(), "Plindra - [body *]  Viewing with Adult Bones.");
     EXPECT_TRUE(SamePositions(Shown(*r), unposed));
-    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 0, 0, 30));
-    ExpectTriple(r->bones[kLArm].warpRotation, {0, 0, -30});
-    ExpectTriple(r->bones[kLArm].poseRotation, {0, 0, 30});
-    warp::TogglePoseMode(stage.ui.mainWindow, Mesh());
+    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 0, 0, 30));
+    ExpectTriple(r->bones[kLArm].warp.rotation, {0, 0, -30});
+    ExpectTriple(r->bones[kLArm].warp.poseRotation, {0, 0, 30});
+    warp::TogglePoseMode(stage.ui.mainWindow, Skin());
     EXPECT_FALSE(SamePositions(Shown(*r), posed)) << "warp and pose both apply";
 
     r->poseMode = 7;
-    warp::TogglePoseMode(stage.ui.mainWindow, Mesh());
+    warp::TogglePoseMode(stage.ui.mainWindow, Skin());
     EXPECT_EQ(r->poseMode, 0u);
     EXPECT_TRUE(errors.Messages().empty());
 }
 
-TEST_F(PoseAndSkeleton, MeshesWithoutASkinAreLeftAlone) {
-    const std::shared_ptr<rm::Mesh> plain = rm::Mesh::Create();
-    for (rm::Mesh* mesh : {static_cast<rm::Mesh*>(nullptr), plain.get()}) {
-        warp::ToggleSkeleton(stage.ui.mainWindow, mesh);
-        warp::TogglePoseMode(stage.ui.mainWindow, mesh);
-    }
+TEST_F(PoseAndSkeleton, WithoutASkinNothingHappens) {
+    warp::ToggleSkeleton(stage.ui.mainWindow, nullptr);
+    warp::TogglePoseMode(stage.ui.mainWindow, nullptr);
     EXPECT_TRUE(mainWindow.Calls().empty());
     EXPECT_TRUE(errors.Messages().empty());
 }

@@ -63,7 +63,7 @@ TEST_F(Readouts, AFreshSkinShowsItsStartValuesAndFillsTheSelector) {
     ASSERT_NE(r, nullptr);
     selector.Clear();
     warp::SkinViewFlags flags{.isAdult = false, .textureIsBlank = false, .linkPairs = true, .poseMode = true};
-    ASSERT_TRUE(warp::ShowSelectionReadouts(stage.ui, Mesh(), &flags));
+    ASSERT_TRUE(warp::ShowSelectionReadouts(stage.ui, Skin(), &flags));
     EXPECT_EQ(statusBar.Calls(), (std::vector<std::string>{
                                      "SetPaneText 1 Rotation X Y Z: 0.00  0.00  0.00",
                                      "SetPaneText 3 Offset X Y Z: 0.00  0.00  0.00",
@@ -93,10 +93,10 @@ TEST_F(Readouts, PanesFollowTheChoiceAndPoseMode) {
     r->allScale = {1.5f, 1, 0.5f};
     r->allOffset = {0.01f, 0, -0.02f};
     skin::SkinBone& arm = r->bones[kLArm];
-    arm.shownRotation = {0, 10, 0};
-    arm.shownPoseRotation = {-30, 0, 180};
-    arm.shownScale = {2, 2, 2};
-    arm.shownOffset = {0, 0.5f, 0};
+    arm.warp.shownRotation = {0, 10, 0};
+    arm.warp.shownPoseRotation = {-30, 0, 180};
+    arm.warp.shownScale = {2, 2, 2};
+    arm.warp.shownOffset = {0, 0.5f, 0};
     struct Case {
         std::uint32_t selection, poseMode;
         std::vector<std::string> panes;  // 0 to 3
@@ -116,7 +116,7 @@ TEST_F(Readouts, PanesFollowTheChoiceAndPoseMode) {
     for (const Case& c : cases) {
         r->selection = c.selection;
         r->poseMode = c.poseMode;
-        ASSERT_TRUE(warp::ShowSelectionReadouts(stage.ui, Mesh()));
+        ASSERT_TRUE(warp::ShowSelectionReadouts(stage.ui, Skin()));
         for (int pane = 0; pane < 4; ++pane)
             EXPECT_EQ(statusBar.PaneText(pane), c.panes[std::size_t(pane)]) << c.selection << " pane " << pane;
         EXPECT_EQ(selector.Selection(), int(c.selection));
@@ -128,12 +128,11 @@ TEST_F(Readouts, WithoutASkinEveryPaneSaysSo) {
     skin::SkinRecord* r = LoadText("pairs", warp_test::kPairsSkin);
     ASSERT_NE(r, nullptr);
     const int entries = selector.Count();
-    const std::shared_ptr<rm::Mesh> plain = rm::Mesh::Create();
-    for (rm::Mesh* mesh : {static_cast<rm::Mesh*>(nullptr), plain.get()}) {
+    {
         ClearLogs();
         warp::SkinViewFlags flags;
         flags.quality = 77;
-        EXPECT_FALSE(warp::ShowSelectionReadouts(stage.ui, mesh, &flags));
+        EXPECT_FALSE(warp::ShowSelectionReadouts(stage.ui, nullptr, &flags));
         EXPECT_EQ(statusBar.Calls(), (std::vector<std::string>{
                                          "SetPaneText 1 Rotation X Y Z: N/A",
                                          "SetPaneText 3 Offset X Y Z: N/A",
@@ -153,7 +152,7 @@ TEST_F(Readouts, WithoutABoneSelectorPaneZeroIsLeftAlone) {
     stage.ui.boneSelector = nullptr;
     statusBar.SetPaneText(0, "Splitting");
     ClearLogs();
-    EXPECT_TRUE(warp::ShowSelectionReadouts(stage.ui, Mesh()));
+    EXPECT_TRUE(warp::ShowSelectionReadouts(stage.ui, Skin()));
     EXPECT_EQ(statusBar.PaneText(0), "Splitting");
     EXPECT_EQ(statusBar.Calls().size(), 3u);
     EXPECT_EQ(mainWindow.Title(), "Plindra - [pairs]  Viewing with Adult Bones.");
@@ -164,7 +163,7 @@ TEST_F(Readouts, MissingWindowsAreSkipped) {
     ASSERT_NE(r, nullptr);
     stage.ui.statusBar = nullptr;
     stage.ui.mainWindow = nullptr;
-    EXPECT_TRUE(warp::ShowSelectionReadouts(stage.ui, Mesh()));
+    EXPECT_TRUE(warp::ShowSelectionReadouts(stage.ui, Skin()));
     EXPECT_FALSE(warp::ShowSelectionReadouts(stage.ui, nullptr));
     warp::SetSkinTitle(stage.ui.mainWindow, *r);
     EXPECT_TRUE(statusBar.Calls().empty());

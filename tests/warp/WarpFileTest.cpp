@@ -41,17 +41,17 @@ constexpr const char* kHeader = "// Warp File. test\nversion 1\nother\n";
 TEST_F(WarpFile, SavedValuesLoadBackOntoAFreshSkinAndShowOnIt) {
     skin::SkinRecord* source = LoadText("pairs", kPairsSkin);
     ASSERT_NE(source, nullptr);
-    warp::SelectBone(Mesh(), kLArm);
-    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 0, 10, 0));
-    ASSERT_TRUE(warp::ScaleSelectedBones(stage.ui, Mesh(), 0.05f, 0, 0));
-    ASSERT_TRUE(warp::OffsetSelectedBones(stage.ui, Mesh(), 0, 0.02f, 0));
-    warp::TogglePoseMode(stage.ui.mainWindow, Mesh());
-    warp::SelectBone(Mesh(), kRLeg);
-    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Mesh(), 5, 0, 0));
+    warp::SelectBone(Skin(), kLArm);
+    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 0, 10, 0));
+    ASSERT_TRUE(warp::ScaleSelectedBones(stage.ui, Skin(), 0.05f, 0, 0));
+    ASSERT_TRUE(warp::OffsetSelectedBones(stage.ui, Skin(), 0, 0.02f, 0));
+    warp::TogglePoseMode(stage.ui.mainWindow, Skin());
+    warp::SelectBone(Skin(), kRLeg);
+    ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 5, 0, 0));
     const std::vector<D3DRMVERTEX> warped = Shown(*source);
     ClearLogs();
 
-    warp::SaveWarpFile(Mesh(), Path("shape"));
+    warp::SaveWarpFile(Mesh(), Skin(), Path("shape"));
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
     EXPECT_EQ(Slurp(Path("shape.wrp")), skin::WarpFileText(*source).text);
     // Saving leaves the skin and the windows as they were.
@@ -62,17 +62,17 @@ TEST_F(WarpFile, SavedValuesLoadBackOntoAFreshSkinAndShowOnIt) {
     skin::SkinRecord* target = LoadText("fresh", kPairsSkin);
     ASSERT_NE(target, nullptr);
     ASSERT_NE(target, source);
-    warp::TogglePoseMode(stage.ui.mainWindow, Mesh());
+    warp::TogglePoseMode(stage.ui.mainWindow, Skin());
     const std::vector<D3DRMVERTEX> before = Shown(*target);
-    warp::LoadWarpFile(Mesh(), Path("shape.wrp"));
+    warp::LoadWarpFile(Mesh(), Skin(), Path("shape.wrp"));
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
     for (std::uint32_t k = 0; k < target->boneCount; ++k) {
         SCOPED_TRACE(k);
-        ExpectTriple(target->bones[k].warpRotation, source->bones[k].warpRotation);
-        ExpectTriple(target->bones[k].shownScale, source->bones[k].shownScale);
-        ExpectTriple(target->bones[k].warpOffset, source->bones[k].warpOffset);
-        ExpectTriple(target->bones[k].poseRotation, source->bones[k].poseRotation);
-        ExpectTriple(target->bones[k].shownPoseRotation, source->bones[k].shownPoseRotation);
+        ExpectTriple(target->bones[k].warp.rotation, source->bones[k].warp.rotation);
+        ExpectTriple(target->bones[k].warp.shownScale, source->bones[k].warp.shownScale);
+        ExpectTriple(target->bones[k].warp.offset, source->bones[k].warp.offset);
+        ExpectTriple(target->bones[k].warp.poseRotation, source->bones[k].warp.poseRotation);
+        ExpectTriple(target->bones[k].warp.shownPoseRotation, source->bones[k].warp.shownPoseRotation);
     }
     EXPECT_FALSE(SamePositions(Shown(*target), before));
     const std::vector<D3DRMVERTEX> loaded = Shown(*target);
@@ -99,7 +99,7 @@ TEST_F(WarpFile, AddsWrpOnlyWhenTheFileNameHasNoDot) {
                  {".hidden", ".hidden"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
-        warp::SaveWarpFile(Mesh(), Path(c.given));
+        warp::SaveWarpFile(Mesh(), Skin(), Path(c.given));
         EXPECT_TRUE(std::filesystem::is_regular_file(dir / c.written));
         EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
     }
@@ -128,19 +128,19 @@ TEST_F(WarpFile, RefusesWithoutANameOrASkin) {
          "Can't Open File: " + Path("none.wrp") + "\r\n"},
         {"load, a folder", false, Mesh(), dir.string(), ui::kErrorBoxCaption, "Can't Open File: " + dir.string() + "\r\n"},
     };
-    skin::SkinRecord* r = scene::SkinRecordOf(Visual());
+    skin::SkinRecord* r = scene::SkinRecordOf(stage, Visual());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         errors.Clear();
         if (c.save) {
-            warp::SaveWarpFile(c.mesh, c.name);
+            warp::SaveWarpFile(c.mesh, scene::ShownSkinOf(stage, c.mesh), c.name);
         } else {
-            warp::LoadWarpFile(c.mesh, c.name);
+            warp::LoadWarpFile(c.mesh, scene::ShownSkinOf(stage, c.mesh), c.name);
         }
         ASSERT_EQ(errors.Messages().size(), 1u);
         EXPECT_EQ(errors.Messages()[0], c.text);
         EXPECT_EQ(errors.Captions()[0], c.caption);
-        ExpectTriple(r->bones[kLArm].warpRotation, {0, 0, 0});
+        ExpectTriple(r->bones[kLArm].warp.rotation, {0, 0, 0});
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "x.wrp"));
     EXPECT_FALSE(std::filesystem::exists(dir / "x"));
@@ -152,11 +152,11 @@ TEST_F(WarpFile, AForeignMarkerLoadsNothingButShowsTheSkinAgain) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
     const std::vector<D3DRMVERTEX> before = Shown(*r);
-    r->bones[kPelvis].warpOffset = {0, 1, 0};
+    r->bones[kPelvis].warp.offset = {0, 1, 0};
     Write("other.wrp", std::string(kHeader) + "1\n99\nL_ARM 1 107 1 2 3\n");
-    warp::LoadWarpFile(Mesh(), Path("other.wrp"));
+    warp::LoadWarpFile(Mesh(), Skin(), Path("other.wrp"));
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
-    ExpectTriple(r->bones[kLArm].warpRotation, {0, 0, 0});
+    ExpectTriple(r->bones[kLArm].warp.rotation, {0, 0, 0});
     EXPECT_FALSE(SamePositions(Shown(*r), before));
     EXPECT_TRUE(SamePositions(Shown(*r), r->vertices));
 }
@@ -165,10 +165,10 @@ TEST_F(WarpFile, AFileThatStopsShortKeepsWhatCameBeforeAndSaysWhere) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
     Write("broken.wrp", std::string(kHeader) + "2\n100\nL_ARM 2\n107 1 2 3\n108 4 five 6\nR_ARM 1 107 7 8 9\n");
-    warp::LoadWarpFile(Mesh(), Path("broken.wrp"));
-    ExpectTriple(r->bones[kLArm].warpRotation, {1, 2, 3});
-    ExpectTriple(r->bones[kLArm].shownRotation, {0, 0, 0});
-    ExpectTriple(r->bones[kRArm].warpRotation, {0, 0, 0});
+    warp::LoadWarpFile(Mesh(), Skin(), Path("broken.wrp"));
+    ExpectTriple(r->bones[kLArm].warp.rotation, {1, 2, 3});
+    ExpectTriple(r->bones[kLArm].warp.shownRotation, {0, 0, 0});
+    ExpectTriple(r->bones[kRArm].warp.rotation, {0, 0, 0});
     EXPECT_TRUE(SamePositions(Shown(*r), r->vertices));
     ASSERT_EQ(errors.Messages().size(), 1u);
     EXPECT_EQ(LastCaption(), warp::kWarpMessageCaption);
@@ -183,10 +183,10 @@ TEST_F(WarpFile, PoseRotationsShowOnlyInPoseMode) {
     ASSERT_NE(r, nullptr);
     const std::vector<D3DRMVERTEX> before = Shown(*r);
     Write("pose.wrp", std::string(kHeader) + "1\n100\nL_ARM 1\n101 0 0 40\n");
-    warp::LoadWarpFile(Mesh(), Path("pose.wrp"));
+    warp::LoadWarpFile(Mesh(), Skin(), Path("pose.wrp"));
     EXPECT_EQ(r->poseRotations[r->bones[kLArm].boneIndex][2], 40);
     EXPECT_TRUE(SamePositions(Shown(*r), before));
-    warp::TogglePoseMode(stage.ui.mainWindow, Mesh());
+    warp::TogglePoseMode(stage.ui.mainWindow, Skin());
     EXPECT_FALSE(SamePositions(Shown(*r), before));
 }
 
@@ -194,7 +194,7 @@ TEST_F(WarpFile, PoseRotationsShowOnlyInPoseMode) {
 TEST_F(WarpFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
-    r->bones[kLArm].warpRotation = {1, 2, 3};
+    r->bones[kLArm].warp.rotation = {1, 2, 3};
     Write("kept.wrp", "old contents");
     std::filesystem::create_directory(dir / "locked");
     Write("locked/ro.wrp", "read-only contents");
@@ -217,7 +217,7 @@ TEST_F(WarpFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
         if (c.full) skin::SetSaveFaultForTesting(skin::SaveFault{skin::SaveStage::Write, ENOSPC, 10});
         const std::string name = r->boneNames[kTail];
         if (c.blankName) r->boneNames[kTail] = "MY TAIL";
-        warp::SaveWarpFile(Mesh(), c.path);
+        warp::SaveWarpFile(Mesh(), Skin(), c.path);
         r->boneNames[kTail] = name;
         skin::SetSaveFaultForTesting(std::nullopt);
         ASSERT_EQ(errors.Messages().size(), 1u);

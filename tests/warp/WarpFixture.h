@@ -46,10 +46,11 @@ protected:
         return Load(path);
     }
     skin::SkinRecord* Load(const std::string& path) {
-        EXPECT_EQ(scene::ReadSkin(stage, path, ""), scene::kSkinLoaded) << errors.Last();
+        skin::SkinRecord* record = Open(path, "");
+        EXPECT_NE(record, nullptr) << errors.Last();
         errors.Clear();
         ClearLogs();
-        return scene::SkinRecordOf(Visual());
+        return record;
     }
     static std::string Sample(const std::string& name) { return std::string(PLINDRA_SAMPLES_DIR) + "/" + name; }
 

@@ -1,0 +1,162 @@
+#include "doc/Commands.h"
+
+#include <memory>
+#include <utility>
+
+#include "scene/FaceSplitting.h"
+#include "scene/SkinTextures.h"
+#include "warp/PoseModeAndSkeleton.h"
+#include "warp/SkinSnapshot.h"
+#include "warp/StatusReadouts.h"
+#include "warp/WarpFile.h"
+
+namespace doc {
+namespace {
+
+// Whether two snapshots show the same skin; the modified mark is the history's business, not a change.
+bool SameSkin(warp::SkinSnapshot a, const warp::SkinSnapshot& b) {
+    a.modified = b.modified;
+    return a == b;
+}
+
+void ShowState(Workspace& workspace, SkinDocument& document, const Change& change, bool before) {
+    scene::ShownSkin& shown = document.Shown();
+    const std::shared_ptr<const skin::SkinRecord>& whole = before ? change.wholeBefore : change.wholeAfter;
+    // A failure has been shown; the document keeps what it had.
+    if (whole)
+        static_cast<void>(scene::ReplaceSkin(workspace.stage, shown, *whole));
+    else
+        static_cast<void>(warp::RestoreSkin(shown.Mesh(), shown.Record(), before ? change.before : change.after));
+    document.FollowHistory();
+}
+
+}  // namespace
+
+ChangeKind StepChangeKind(const Workspace& workspace, const SkinDocument& document, int command) {
+    const warp::StepCommandDef* def = warp::FindStepCommand(command);
+    if (!def) return {};
+    std::string name = def->kind == warp::StepKind::Rotation ? "Rotate "
+                       : def->kind == warp::StepKind::Scale  ? "Scale "
+                                                             : "Move ";
+    const warp::AxisLocks& l = workspace.locks;
+    int detail = (l.x ? 1 : 0) | (l.y ? 2 : 0) | (l.z ? 4 : 0);
+    const skin::SkinRecord& r = document.Record();
+    if (r.selection < r.boneCount)
+        name.append(r.boneNames[r.selection]);
+    else
+        name.append(r.selection == r.boneCount ? "All" : "None");
+    detail |= static_cast<int>(r.selection << 4) | (r.linkPairs ? 8 : 0);
+    return {name, 1 + static_cast<int>(def->kind), detail};
+}
+
+void RecordChange(SkinDocument& document, const ChangeKind& kind, const std::function<void()>& change) {
+    const skin::SkinRecord* was = &document.Record();
+    const warp::SkinSnapshot before = warp::CaptureSkin(*was);
+    std::shared_ptr<const skin::SkinRecord> wholeBefore =
+        kind.wholeSkin ? std::make_shared<const skin::SkinRecord>(*was) : nullptr;
+    change();
+    if (!document.Shown()) return;
+    Change entry{kind.name, kind.mergeId, kind.mergeDetail, before, warp::CaptureSkin(document.Record()), {}, {}};
+    if (kind.wholeSkin && &document.Record() != was) {
+        entry.wholeBefore = std::move(wholeBefore);
+        entry.wholeAfter = std::make_shared<const skin::SkinRecord>(document.Record());
+    } else if (SameSkin(entry.before, entry.after)) {
+        document.FollowHistory();
+        return;
+    }
+    document.GetHistory().Push(std::move(entry));
+    document.FollowHistory();
+}
+
+void Step(Workspace& workspace, SkinDocument& document, int command) {
+    if (!warp::FindStepCommand(command)) return;
+    scene::ShownSkin& shown = document.Shown();
+    RecordChange(document, StepChangeKind(workspace, document, command), [&] {
+        warp::StepCommand(workspace.stage.ui, workspace.locks, command, &shown.Frame(), &shown.Mesh(), &shown);
+    });
+    workspace.Changed(Workspace::Change::History);
+}
+
+void LoadWarpFile(Workspace& workspace, SkinDocument& document, const std::string& path) {
+    RecordChange(document, {"Load Warp File"},
+                 [&] { warp::LoadWarpFile(&document.Shown().Mesh(), &document.Shown(), path); });
+    workspace.Changed();
+}
+
+void SplitFaces(Workspace& workspace, SkinDocument& document, ui::WorkProgress* work) {
+    RecordChange(document, {"Split Faces", -1, 0, true},
+                 [&] { scene::SplitFaces(workspace.stage, &document.Shown(), work); });
+    workspace.Changed();
+}
+
+void TogglePoseMode(Workspace& workspace, SkinDocument& document) {
+    RecordChange(document, {"Pose Mode"},
+                 [&] { warp::TogglePoseMode(workspace.stage.ui.mainWindow, &document.Shown()); });
+    workspace.Changed();
+}
+
+void ToggleSkeleton(Workspace& workspace, SkinDocument& document) {
+    const bool adult = document.Record().isAdult != 1;
+    const std::vector<SkinDocument*> skins = [&] {
+        std::vector<SkinDocument*> out;
+        if (Character* character = workspace.CharacterOf(document)) {
+            character->SetSkeleton(adult ? skel::AdultSkeleton : skel::ChildSkeleton);
+            for (const auto& skin : character->Skins()) out.push_back(skin.get());
+        } else {
+            out.push_back(&document);
+        }
+        return out;
+    }();
+    for (SkinDocument* skin : skins) {
+        if ((skin->Record().isAdult == 1) == adult) continue;
+        RecordChange(*skin, {"Switch Skeleton"},
+                     [&] { warp::ToggleSkeleton(workspace.stage.ui.mainWindow, &skin->Shown()); });
+    }
+    workspace.Changed();
+}
+
+void LinkBonePairs(Workspace& workspace, SkinDocument& document) {
+    RecordChange(document, {"Link Bone Pairs"}, [&] { warp::LinkBonePairs(&document.Shown()); });
+    workspace.Changed();
+}
+
+void ToggleTexture(Workspace& workspace, SkinDocument& document) {
+    RecordChange(document, {"Show Texture"},
+                 [&] { scene::ToggleSkinTexture(workspace.stage, &document.Shown().Mesh()); });
+    workspace.Changed();
+}
+
+void ReplaceTexture(Workspace& workspace, SkinDocument& document, const std::string& path) {
+    RecordChange(document, {path.empty() ? "Reload Texture" : "New Texture"},
+                 [&] { scene::ReplaceSkinTexture(workspace.stage, &document.Shown().Mesh(), path); });
+    workspace.Changed();
+}
+
+void ChooseBone(Workspace& workspace, SkinDocument& document, int index) {
+    warp::SelectBone(&document.Shown(), index);
+    workspace.Changed();
+}
+
+bool Undo(Workspace& workspace, SkinDocument& document) {
+    const Change* change = document.GetHistory().Undo();
+    if (!change) return false;
+    ShowState(workspace, document, *change, true);
+    workspace.Changed();
+    return true;
+}
+
+bool Redo(Workspace& workspace, SkinDocument& document) {
+    const Change* change = document.GetHistory().Redo();
+    if (!change) return false;
+    ShowState(workspace, document, *change, false);
+    workspace.Changed();
+    return true;
+}
+
+void MarkSaved(Workspace& workspace, SkinDocument& document) {
+    document.GetHistory().MarkSaved();
+    document.FollowHistory();
+    workspace.Changed();
+}
+
+}  // namespace doc

@@ -1,0 +1,37 @@
+#include "doc/History.h"
+
+#include <utility>
+
+namespace doc {
+
+void History::Push(Change change) {
+    // What was undone past the position cannot be redone after a new change; a saved position among it is gone.
+    if (saved_ && *saved_ > index_) saved_.reset();
+    changes_.resize(index_);
+    if (!changes_.empty() && saved_ != index_ && change.mergeId >= 0) {
+        Change& top = changes_.back();
+        if (top.mergeId == change.mergeId && top.mergeDetail == change.mergeDetail && top.name == change.name &&
+            !top.wholeAfter && !change.wholeAfter) {
+            top.after = std::move(change.after);
+            return;
+        }
+    }
+    changes_.push_back(std::move(change));
+    index_ = changes_.size();
+}
+
+const Change* History::Undo() {
+    if (!CanUndo()) return nullptr;
+    return &changes_[--index_];
+}
+
+const Change* History::Redo() {
+    if (!CanRedo()) return nullptr;
+    return &changes_[index_++];
+}
+
+std::string History::UndoName() const { return CanUndo() ? changes_[index_ - 1].name : std::string(); }
+
+std::string History::RedoName() const { return CanRedo() ? changes_[index_].name : std::string(); }
+
+}  // namespace doc

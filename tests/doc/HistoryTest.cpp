@@ -1,0 +1,119 @@
+// The history of a skin document without any skin: merging, the position, and the saved position.
+#include "doc/History.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+doc::Change Named(const std::string& name, int mergeId = -1, int detail = 0) {
+    doc::Change c;
+    c.name = name;
+    c.mergeId = mergeId;
+    c.mergeDetail = detail;
+    return c;
+}
+
+// A change whose after-state is told apart by the all-offset's x.
+doc::Change Step(float x, int detail = 0) {
+    doc::Change c = Named("Move L_ARM", 3, detail);
+    c.after.allOffset = {x, 0, 0};
+    return c;
+}
+
+TEST(History, StepsOfOneKindMergeUntilTheKindTheDetailOrTheSavedPositionChanges) {
+    struct Case {
+        const char* what;
+        doc::Change change;
+        bool markSavedBefore;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"first", Step(1), false, 1},
+        {"same kind and detail", Step(2), false, 1},
+        {"other detail (axis locks, bone, linking)", Step(3, 1), false, 2},
+        {"same again", Step(4, 1), false, 2},
+        {"after a save", Step(5, 1), true, 3},
+        {"never merging", Named("Pose Mode"), false, 4},
+        {"again never merging", Named("Pose Mode"), false, 5},
+    };
+    doc::History h;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.markSavedBefore) h.MarkSaved();
+        h.Push(c.change);
+        EXPECT_EQ(h.Count(), c.count);
+        EXPECT_EQ(h.Position(), c.count);
+        EXPECT_EQ(h.UndoName(), c.change.name);
+    }
+    // The merged top holds the latest after-state.
+    h.Undo();
+    h.Undo();
+    const doc::Change* merged = h.Undo();
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->after.allOffset.x, 5);
+    merged = h.Undo();
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->after.allOffset.x, 4);
+}
+
+TEST(History, WholeSkinChangesNeverMerge) {
+    doc::History h;
+    for (int i = 0; i < 2; ++i) {
+        doc::Change split = Named("Split Faces", 7);
+        split.wholeBefore = split.wholeAfter = std::make_shared<const skin::SkinRecord>();
+        h.Push(split);
+    }
+    EXPECT_EQ(h.Count(), 2u);
+}
+
+TEST(History, UndoAndRedoWalkThePositionAndANewChangeDropsWhatWasUndone) {
+    doc::History h;
+    EXPECT_FALSE(h.CanUndo());
+    EXPECT_EQ(h.Undo(), nullptr);
+    EXPECT_EQ(h.Redo(), nullptr);
+    h.Push(Named("A"));
+    h.Push(Named("B"));
+    h.Push(Named("C"));
+    EXPECT_EQ(h.Undo()->name, "C");
+    EXPECT_EQ(h.Undo()->name, "B");
+    EXPECT_EQ(h.RedoName(), "B");
+    EXPECT_EQ(h.Redo()->name, "B");
+    EXPECT_EQ(h.Position(), 2u);
+    h.Push(Named("D"));
+    EXPECT_EQ(h.Count(), 3u);
+    EXPECT_FALSE(h.CanRedo()) << "C is gone";
+    EXPECT_EQ(h.UndoName(), "D");
+    EXPECT_EQ(h.RedoName(), "");
+}
+
+// The document is unmodified exactly at the saved position: at the start, after a save, after undoing or
+// redoing back to it; undone past it and changed, no position is the saved one any more.
+TEST(History, TheSavedPosition) {
+    doc::History h;
+    EXPECT_TRUE(h.AtSaved());
+    h.Push(Named("A"));
+    EXPECT_FALSE(h.AtSaved());
+    h.Undo();
+    EXPECT_TRUE(h.AtSaved());
+    h.Redo();
+    h.MarkSaved();
+    EXPECT_TRUE(h.AtSaved());
+    h.Push(Named("B"));
+    EXPECT_FALSE(h.AtSaved());
+    h.Undo();
+    EXPECT_TRUE(h.AtSaved());
+    h.Undo();
+    EXPECT_FALSE(h.AtSaved());
+    h.Push(Named("C"));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(h.AtSaved());
+        h.Undo();
+    }
+    EXPECT_FALSE(h.AtSaved()) << "the saved state can no longer be reached";
+    h.ForgetSaved();
+    EXPECT_FALSE(h.AtSaved());
+}
+
+}  // namespace
