@@ -146,29 +146,26 @@ void WheelZoom(Session& session, float notchesIn) {
 
 namespace {
 
-void ShowBoneColors(const scene::Stage& stage, rm::Frame& frame, bool on) {
-    for (const std::shared_ptr<rm::Visual>& visual : frame.GetVisuals()) {
-        skin::SkinRecord* record = scene::SkinRecordOf(stage, visual.get());
-        rm::Mesh* mesh = visual->AsMesh();
-        if (!record || !mesh || record->boneColors == on) continue;
-        record->boneColors = on;
-        skin::ColorSelection(*record);
-        (void)scene::UploadVertices(*mesh, *record);  // a failure has been shown
-    }
-    for (const std::shared_ptr<rm::Frame>& child : frame.GetChildren()) ShowBoneColors(stage, *child, on);
+// The bone colouring of one shown skin, uploaded when it changes.
+void ShowBoneColors(scene::ShownSkin& skin, bool on) {
+    skin::SkinRecord& record = skin.Record();
+    if (record.boneColors == on) return;
+    record.boneColors = on;
+    skin::ColorSelection(record);
+    (void)scene::UploadVertices(skin.Mesh(), record);  // a failure has been shown
 }
 
 }  // namespace
 
 void SetBoneColors(Session& session, bool on) {
     session.window.boneColors = on;
-    if (rm::Frame* scene = session.workspace.stage.app.scene.get()) ShowBoneColors(session.workspace.stage, *scene, on);
+    for (scene::ShownSkin* skin : session.workspace.stage.skins) ShowBoneColors(*skin, on);
     if (ui::MainWindow* main = session.workspace.stage.ui.mainWindow)
         if (ui::Menu* view = main->Popup(ui::kPopupView)) view->SetChecked(ui::kCmdBoneColors, on);
 }
 
 void ShowOpenedSkin(Session& session) {
-    if (rm::Frame* frame = session.workspace.stage.picked.frame) ShowBoneColors(session.workspace.stage, *frame, session.window.boneColors);
+    if (scene::ShownSkin* skin = scene::PickedSkin(session.workspace.stage)) ShowBoneColors(*skin, session.window.boneColors);
     Rig rig{};
     rm::Box box;
     if (!RigOf(session, &rig) || !SelectionBox(session, &box)) return;
