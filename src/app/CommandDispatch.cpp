@@ -358,6 +358,11 @@ void RunCommand(Session& s, int command, const ShellServices& shell, int notific
         LoadSkin(s, shell);
         s.workspace.Changed();
         break;
+    case ui::kCmdOpenCharacter:
+        if (const std::optional<std::string> path = Ask(shell.askOpenCharacterFile, "Open a Character File");
+            path && shell.openCharacter)
+            shell.openCharacter(*path);
+        break;
     case ui::kCmdOpenFromArchive:
         OpenFromArchive(s, shell);
         s.workspace.Changed();

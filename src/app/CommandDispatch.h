@@ -36,6 +36,9 @@ struct ShellServices {
     std::function<std::optional<std::string>(const std::string& title)> askOpenSkinFile;
     std::function<std::optional<std::string>(const std::string& title)> askOpenBitmapFile;
     std::function<std::optional<std::string>(const std::string& title)> askOpenArchiveFile;
+    std::function<std::optional<std::string>(const std::string& title)> askOpenCharacterFile;
+    // Opens a character file as the command line does.
+    std::function<void(const std::string& path)> openCharacter;
     // The meshes of the archive at the path, in its order, to choose one from; nullopt when cancelled.
     std::function<std::optional<std::string>(const std::string& archive, const std::vector<std::string>& meshes)>
         chooseArchiveMesh;

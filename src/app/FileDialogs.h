@@ -24,6 +24,7 @@ inline constexpr FileType kPictureFiles{"Bmp files (*.bmp);;Png files (*.png);;A
 inline constexpr FileType kWarpFiles{"Wrp files (*.wrp);;All Files (*.*)", "wrp", "warps"};
 inline constexpr FileType kArchiveFiles{"Far files (*.far);;All Files (*.*)", "far", "archives"};
 inline constexpr FileType kGltfFiles{"glTF files (*.glb *.gltf);;All Files (*.*)", "glb", "gltf"};
+inline constexpr FileType kCharacterFiles{"Character files (*.cmx *.cmx.bcf *.bcf);;All Files (*.*)", "cmx", "characters"};
 
 // The folder the type's dialogs last ended in, if it is still there; empty otherwise.
 [[nodiscard]] std::string LastFolder(const FileType& type);

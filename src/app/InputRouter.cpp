@@ -69,6 +69,7 @@ InputRouter::InputRouter(Session& session, QWidget& view, QWidget& client, std::
     services_.askSaveGltfFile = [this](const std::string& title, const std::string& preset) {
         return AskSaveFile(client_, title, preset, kGltfFiles);
     };
+    services_.askOpenCharacterFile = [this](const std::string& title) { return AskOpenFile(client_, title, kCharacterFiles); };
     services_.chooseArchiveMesh = [this](const std::string& archive, const std::vector<std::string>& meshes) {
         return ChooseArchiveMesh(client_, archive, meshes);
     };

@@ -20,6 +20,7 @@ std::string WithoutExtension(const std::string& path) { return std::filesystem::
 FileRole RoleOf(const std::string& path) {
     const std::string ext = LowerExtension(path);
     if (ext == ".skn" || ext == ".bmf") return FileRole::Skin;
+    if (ext == ".cmx" || ext == ".bcf") return FileRole::Character;
     if (ext == ".wrp") return FileRole::Warp;
     if (ext == ".bmp") return FileRole::Texture;
     return FileRole::Unknown;
@@ -39,13 +40,14 @@ std::vector<FileOpening> CommandLineOpenings(const std::vector<std::string>& fil
 std::vector<FileOpening> DropOpenings(const std::vector<std::string>& files) {
     std::vector<FileOpening> skins, rest;
     for (const std::string& file : files)
-        if (RoleOf(file) == FileRole::Skin) skins.push_back({FileRole::Skin, file, {}});
+        if (const FileRole role = RoleOf(file); role == FileRole::Skin || role == FileRole::Character)
+            skins.push_back({role, file, {}});
     for (const std::string& file : files) {
         const FileRole role = RoleOf(file);
         if (role == FileRole::Warp) rest.push_back({role, file, {}});
         if (role != FileRole::Texture) continue;
         const auto own = std::find_if(skins.begin(), skins.end(), [&](const FileOpening& skin) {
-            return WithoutExtension(skin.path) == WithoutExtension(file);
+            return skin.role == FileRole::Skin && WithoutExtension(skin.path) == WithoutExtension(file);
         });
         if (own != skins.end())
             own->texture = file;

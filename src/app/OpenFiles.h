@@ -6,9 +6,10 @@
 
 namespace app {
 
-enum class FileRole { Skin, Warp, Texture, Unknown };
+enum class FileRole { Skin, Character, Warp, Texture, Unknown };
 
-// By the extension in any case: .skn and .bmf skins, .wrp warp files, .bmp textures.
+// By the extension in any case: .skn and .bmf skins, .cmx and .cmx.bcf (or .bcf) character files, .wrp
+// warp files, .bmp textures.
 [[nodiscard]] FileRole RoleOf(const std::string& path);
 
 struct FileOpening {
@@ -21,7 +22,7 @@ struct FileOpening {
 // warp file or bitmap goes on the skin selected by then (the one opened last).
 [[nodiscard]] std::vector<FileOpening> CommandLineOpenings(const std::vector<std::string>& files);
 
-// Dropped files come in no order the user chose: the skins open first, then the warp files and the bitmaps
+// Dropped files come in no order the user chose: the skins and characters open first, then the warp files and the bitmaps
 // go on the selected skin. A bitmap named like a dropped skin is that skin's texture; unknown files are
 // left out.
 [[nodiscard]] std::vector<FileOpening> DropOpenings(const std::vector<std::string>& files);

@@ -24,6 +24,9 @@
 #include "app/AnimationPanel.h"
 #include "app/FrameLoop.h"
 #include "app/GameWarnings.h"
+#include "character/CharacterCheck.h"
+#include "doc/CharacterOpening.h"
+#include "rm/SearchPath.h"
 #include "app/InputRouter.h"
 #include "app/MainFrame.h"
 #include "app/Prompter.h"
@@ -181,6 +184,9 @@ void Shell::OpenFiles(const std::vector<FileOpening>& openings) {
         case FileRole::Skin:
             changed |= OpenSkin(opening.path, opening.texture.empty() ? TextureBeside(opening.path) : opening.texture);
             break;
+        case FileRole::Character:
+            changed |= OpenCharacter(opening.path);
+            break;
         case FileRole::Warp:
             ApplyToSelectedSkin(ui::kCmdLoadWarpFile, opening.path);
             changed = true;
@@ -191,7 +197,8 @@ void Shell::OpenFiles(const std::vector<FileOpening>& openings) {
             break;
         case FileRole::Unknown: {
             std::string text = "Can't open ";
-            text.append(opening.path).append(": not a skin (.skn, .bmf), warp file (.wrp) or bitmap (.bmp).");
+            text.append(opening.path)
+                .append(": not a skin (.skn, .bmf), character file (.cmx, .cmx.bcf), warp file (.wrp) or bitmap (.bmp).");
             ShowMessage(text);
             break;
         }
@@ -247,7 +254,7 @@ void Shell::OpenRecent(const RecentFile& file) {
     }
     // A texture gone since is replaced by the one named like the skin, as for a skin opened without one.
     const bool textureThere = !file.texture.empty() && StillThere(file.texture);
-    OpenFiles({{FileRole::Skin, file.skin, textureThere ? file.texture : std::string()}});
+    OpenFiles({{RoleOf(file.skin), file.skin, textureThere ? file.texture : std::string()}});
 }
 
 bool Shell::OpenSkin(const std::string& skinPath, const std::string& bitmapPath) {
@@ -255,6 +262,22 @@ bool Shell::OpenSkin(const std::string& skinPath, const std::string& bitmapPath)
     ShowOpenedSkin(session_);
     if (warnings_) warnings_->CheckOpened(skinPath, bitmapPath);
     NoteRecent(skinPath, bitmapPath);
+    return true;
+}
+
+bool Shell::OpenCharacter(const std::string& path) {
+    std::vector<std::string> search;
+    for (const fs::path& folder : rm::SearchPath::Folders()) search.push_back(folder.string());
+    const doc::OpenedCharacter opened = doc::OpenCharacterFile(session_.workspace, path, {}, std::nullopt, search);
+    if (!opened.character) {
+        ShowMessage("Can't open the character file " + opened.error);
+        return false;
+    }
+    if (warnings_) {
+        character::FileFinder finder(character::FolderOf(path), search);
+        warnings_->Show(character::CheckCharacter(path, finder));
+    }
+    NoteRecent(path, "");
     return true;
 }
 
@@ -270,6 +293,7 @@ void Shell::ConnectInput() {
     services.customizeToolbar = [this] {
         if (toolbar_) toolbar_->OpenCustomizeDialog();
     };
+    services.openCharacter = [this](const std::string& path) { OpenFiles({{FileRole::Character, path, {}}}); };
     services.skinSaved = [this](const std::string& skin, const std::string& texture) { NoteRecent(skin, texture); };
     services.settleUnsaved = [this](const std::vector<doc::SkinDocument*>& skins) {
         return SettleUnsavedWork(main_.get(), skins,

@@ -93,6 +93,9 @@ private:
     void OnMinimized(bool minimized);
     // Opens a skin as the menu does; an opened one is checked for what the game would refuse.
     bool OpenSkin(const std::string& skinPath, const std::string& bitmapPath);
+    // Opens a character file's first suit as one character; it is checked as the game check checks it
+    // (its missing skins and textures among the findings).
+    bool OpenCharacter(const std::string& path);
     // Runs Load Warp File or New Texture on the selected skin with path for its dialog's answer.
     void ApplyToSelectedSkin(int command, const std::string& path);
     void OpenRecent(const RecentFile& file);

@@ -10,6 +10,7 @@ inline constexpr int kCmdAbout = 1;
 inline constexpr int kCmdExit = 5;
 inline constexpr int kCmdLoadSkin = 40004;
 inline constexpr int kCmdOpenFromArchive = 40040;
+inline constexpr int kCmdOpenCharacter = 40041;
 inline constexpr int kCmdSaveSkin = 40005;
 // Ours, not the resources': glTF out and in.
 inline constexpr int kCmdExportGltf = 40060;

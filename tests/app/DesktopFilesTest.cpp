@@ -1,5 +1,6 @@
 // Several files at once (the command line, drops) and the File popup's "Recent Files": skins open with
 // their textures, warp files and bitmaps go on the selected skin, vanished recent entries are dropped.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,12 +18,14 @@
 #include <gtest/gtest.h>
 
 #include "MessageRecorder.h"
+#include "app/GameWarnings.h"
 #include "app/MainFrame.h"
 #include "app/OpenFiles.h"
 #include "app/Prompter.h"
 #include "app/QtMenus.h"
 #include "app/RecentFiles.h"
 #include "app/Shell.h"
+#include "doc/Workspace.h"
 #include "rm/Frame.h"
 #include "scene/SkinMesh.h"
 #include "skin/SkinRecord.h"
@@ -41,8 +44,11 @@ const std::string kData = PLINDRA_TEST_DATA_DIR;
 std::string Describe(const std::vector<FileOpening>& openings) {
     std::string out;
     for (const FileOpening& o : openings) {
-        const char* role = o.role == FileRole::Skin ? "skin" : o.role == FileRole::Warp ? "warp"
-                         : o.role == FileRole::Texture ? "texture" : "unknown";
+        const char* role = o.role == FileRole::Skin        ? "skin"
+                           : o.role == FileRole::Character ? "character"
+                           : o.role == FileRole::Warp      ? "warp"
+                           : o.role == FileRole::Texture   ? "texture"
+                                                           : "unknown";
         out.append(role).append(" ").append(o.path);
         if (!o.texture.empty()) out.append(" with ").append(o.texture);
         out.append("; ");
@@ -62,6 +68,7 @@ TEST(OpenFiles, TheCommandLineKeepsItsOrderAndABitmapAfterASkinIsItsTexture) {
         {{"w.wrp", "a.bmf", "b.skn", "t.bmp"}, "warp w.wrp; skin a.bmf; skin b.skn with t.bmp; "},
         {{"t.bmp", "a.skn"}, "texture t.bmp; skin a.skn; "},
         {{"a.skn", "notes.txt", "t.bmp"}, "skin a.skn; unknown notes.txt; texture t.bmp; "},
+        {{"c.cmx", "t.bmp", "d.CMX.BCF"}, "character c.cmx; texture t.bmp; character d.CMX.BCF; "},
     };
     for (const Case& c : cases) EXPECT_EQ(Describe(app::CommandLineOpenings(c.files)), c.planned);
 }
@@ -76,6 +83,7 @@ TEST(OpenFiles, ADropOpensSkinsFirstWithTheBitmapsNamedLikeThem) {
         {{"/d/t.bmp", "/d/w.wrp", "/d/a.skn", "/d/b.BMF"}, "skin /d/a.skn; skin /d/b.BMF; warp /d/w.wrp; texture /d/t.bmp; "},
         {{"/e/a.bmp", "/d/a.skn"}, "skin /d/a.skn; texture /e/a.bmp; "},
         {{"/d/x.txt", "/d/w.wrp"}, "warp /d/w.wrp; "},
+        {{"/d/w.wrp", "/d/c.bmp", "/d/c.cmx"}, "character /d/c.cmx; warp /d/w.wrp; texture /d/c.bmp; "},
     };
     for (const Case& c : cases) EXPECT_EQ(Describe(app::DropOpenings(c.files)), c.planned);
 }
@@ -312,6 +320,38 @@ TEST_F(DesktopFiles, ARecentArchiveEntryGoesWithItsArchive) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("no longer exists"), std::string::npos) << shown[0];
     EXPECT_TRUE(app::LoadRecentFiles().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A character file named on the command line, dropped, or picked from Recent Files opens every skin of its
+// suit as one character, and the game check's findings of it stand behind the status bar's button.
+TEST_F(DesktopFiles, ACharacterFileOpensEverySkinOfItsSuitAsOneCharacter) {
+    fs::copy(kSamples + "/character", dir / "character");
+    fs::remove(dir / "character" / "xskin-hmro-R_HAND-HAND.skn");
+    const std::string character = (dir / "character" / "plain-adult.cmx").string();
+    Start({character});
+    doc::Workspace& workspace = shell.GetSession().workspace;
+    ASSERT_EQ(workspace.Characters().size(), 1u) << (shown.empty() ? "" : shown.back());
+    EXPECT_EQ(workspace.Characters()[0]->Skins().size(), 3u);
+    EXPECT_EQ(Skins().size(), 3u);
+    ASSERT_NE(shell.Warnings(), nullptr);
+    const auto& findings = shell.Warnings()->Findings();
+    EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [](const skin::GameFinding& f) {
+        return f.id == "character-skin-missing" && f.message.find("xskin-hmro-R_HAND-HAND") != std::string::npos;
+    }));
+    const QList<QAction*> recent = RecentEntries();
+    ASSERT_FALSE(recent.isEmpty());
+    EXPECT_NE(recent[0]->text().toStdString().find("plain-adult.cmx"), std::string::npos) << recent[0]->text().toStdString();
+
+    // Dropped (with a file nobody opens), the same character opens again beside the first.
+    EXPECT_TRUE(Drop({character, (dir / "notes.txt").string()}));
+    EXPECT_EQ(workspace.Characters().size(), 2u);
+    // From Recent Files too.
+    recent[0]->trigger();
+    EXPECT_EQ(workspace.Characters().size(), 3u);
 }
 
 }  // namespace

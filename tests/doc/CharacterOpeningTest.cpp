@@ -1,0 +1,84 @@
+// A character file opened into the workspace: one character of a document per skin, worn on one skeleton.
+#include "doc/CharacterOpening.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../scene/SkinFixture.h"
+#include "character/Assembly.h"
+#include "doc/Workspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct WorkspaceHolder {
+    doc::Workspace workspace;
+};
+
+class CharacterOpening : protected WorkspaceHolder, public scene_test::SkinFixture {
+protected:
+    CharacterOpening() : SkinFixture(workspace.stage) {}
+    void SetUp() override {
+        SkinFixture::SetUp();
+        fs::copy(std::string(PLINDRA_SAMPLES_DIR) + "/character", dir / "character");
+    }
+    void TearDown() override {
+        workspace.CloseAll();
+        SkinFixture::TearDown();
+    }
+    std::string Path(const char* name) const { return (dir / "character" / name).string(); }
+};
+
+TEST_F(CharacterOpening, EverySkinOfTheSuitIsADocumentOfOneCharacterStandingAsOneFigure) {
+    const doc::OpenedCharacter opened = doc::OpenCharacterFile(workspace, Path("plain-adult.cmx.bcf"), {}, std::nullopt, {});
+    ASSERT_NE(opened.character, nullptr) << opened.error;
+    EXPECT_EQ(opened.suit, "B001Plain_01");
+    EXPECT_TRUE(opened.missing.empty());
+    EXPECT_EQ(opened.tones, (std::vector<character::Tone>{character::Tone::Light, character::Tone::Medium}));
+    ASSERT_EQ(workspace.Characters().size(), 1u);
+    const auto& skins = opened.character->Skins();
+    ASSERT_EQ(skins.size(), 4u);
+    EXPECT_EQ(workspace.SelectedDocument(), skins[0].get());  // the body
+    EXPECT_EQ(skins[1]->Source(), Path("xskin-c001plain_01-HEAD-HEAD.skn"));
+    // The head is at the top of the neck (alone it would sit about the origin), as the tool places it.
+    character::FileFinder finder(Path(""), {});
+    const character::Suit suit{"B001Plain_01", 0, {}, {{"HEAD", "xskin-c001plain_01-HEAD-HEAD", 0, {}}}};
+    const std::vector<character::WornSkin> worn = character::WearSuit(suit, finder, {}, character::Tone::Light);
+    ASSERT_TRUE(worn[0].record);
+    const skin::SkinRecord& head = skins[1]->Record();
+    ASSERT_EQ(head.vertices.size(), worn[0].record->vertices.size());
+    for (std::size_t i = 0; i < head.vertices.size(); ++i) ASSERT_EQ(head.vertices[i].position.y, worn[0].record->vertices[i].position.y);
+    EXPECT_GT(head.vertices[0].position.y, 1.5f);
+    // Each skin keeps its own texture in the light tone.
+    EXPECT_EQ(fs::path(head.texturePath).filename(), "c001plainlgt_01.bmp");
+}
+
+TEST_F(CharacterOpening, WhatIsMissingIsListedAndTheRestOpens) {
+    fs::remove(dir / "character" / "xskin-hmro-R_HAND-HAND.skn");
+    fs::remove(dir / "character" / "hmlolgt.bmp");
+    fs::remove(dir / "character" / "hmlomed.bmp");
+    const doc::OpenedCharacter opened = doc::OpenCharacterFile(workspace, Path("plain-adult.cmx"), {}, character::Tone::Medium, {});
+    ASSERT_NE(opened.character, nullptr) << opened.error;
+    EXPECT_EQ(opened.character->Skins().size(), 3u);
+    ASSERT_EQ(opened.missing.size(), 2u);
+    EXPECT_EQ(opened.missing[0].rfind("texture hmlomed.bmp of skin xskin-hmlo-L_HAND-HAND: not found", 0), 0u) << opened.missing[0];
+    EXPECT_EQ(opened.missing[1].rfind("skin xskin-hmro-R_HAND-HAND (on R_HAND): not found", 0), 0u) << opened.missing[1];
+}
+
+TEST_F(CharacterOpening, AFileThatCannotBeWornOpensNothing) {
+    for (const char* name : {"xskin-b001plain_01-PELVIS-BODY.skn", "xskin-c001plain_01-HEAD-HEAD.skn",
+                             "xskin-hmlo-L_HAND-HAND.skn", "xskin-hmro-R_HAND-HAND.skn"})
+        fs::remove(dir / "character" / name);
+    const doc::OpenedCharacter none = doc::OpenCharacterFile(workspace, Path("plain-adult.cmx"), {}, std::nullopt, {});
+    EXPECT_EQ(none.character, nullptr);
+    EXPECT_NE(none.error.find("no skin of suit B001Plain_01 could be worn"), std::string::npos) << none.error;
+    const doc::OpenedCharacter unknown = doc::OpenCharacterFile(workspace, Path("plain-adult.cmx"), "S9", std::nullopt, {});
+    EXPECT_NE(unknown.error.find("no suit is named S9"), std::string::npos) << unknown.error;
+    const doc::OpenedCharacter unread = doc::OpenCharacterFile(workspace, Path("nothing.cmx"), {}, std::nullopt, {});
+    EXPECT_NE(unread.error.find("nothing.cmx: no such file"), std::string::npos) << unread.error;
+    EXPECT_TRUE(workspace.Characters().empty());
+}
+
+}  // namespace
