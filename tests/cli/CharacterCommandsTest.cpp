@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "CliRun.h"
+
+using cli_test::ShellQuoted;
 #include "archive/FarArchive.h"
 
 namespace {
@@ -18,13 +20,6 @@ using cli_test::Slurp;
 
 const std::string kCharacter = std::string(PLINDRA_SAMPLES_DIR) + "/character";
 
-// Quoted for the shell (built up in steps: gcc's -O3 warns falsely about "'" + string).
-std::string Q(const fs::path& p) {
-    std::string quoted(1, '\'');
-    quoted += p.string();
-    quoted += '\'';
-    return quoted;
-}
 
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
@@ -57,7 +52,7 @@ public:  // for the cases' arrangements
 TEST_F(CharacterCommands, InfoListsSuitsWithWhereEachSkinIsAndSkills) {
     fs::remove(dir_ / "xskin-hmro-R_HAND-HAND.skn");
     MoveIntoArchive({"xskin-c001plain_01-HEAD-HEAD.skn"});
-    const auto r = Cli("info --json " + Q(dir_ / "plain-adult.cmx.bcf"));
+    const auto r = Cli("info --json " + ShellQuoted(dir_ / "plain-adult.cmx.bcf"));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto all = nlohmann::json::parse(r.out);
     const auto& info = all.at(0);
@@ -71,47 +66,47 @@ TEST_F(CharacterCommands, InfoListsSuitsWithWhereEachSkinIsAndSkills) {
     EXPECT_EQ(skins[3].at("found"), "missing");
     EXPECT_EQ(skins[3].at("bone"), "R_HAND");
 
-    const auto text = Cli("info " + Q(dir_ / "adult-skeleton.cmx"));
+    const auto text = Cli("info " + ShellQuoted(dir_ / "adult-skeleton.cmx"));
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("adult: 29 bones"), std::string::npos) << text.out;
 }
 
 TEST_F(CharacterCommands, ConvertGoesBetweenTheFormsByteForByte) {
-    ASSERT_EQ(Cli("convert " + Q(dir_ / "plain-adult.cmx") + " -o " + Q(dir_ / "out.cmx.bcf")).status, 0);
+    ASSERT_EQ(Cli("convert " + ShellQuoted(dir_ / "plain-adult.cmx") + " -o " + ShellQuoted(dir_ / "out.cmx.bcf")).status, 0);
     EXPECT_EQ(Slurp((dir_ / "out.cmx.bcf").string()), Slurp(kCharacter + "/plain-adult.cmx.bcf"));
-    ASSERT_EQ(Cli("convert " + Q(dir_ / "out.cmx.bcf") + " -o " + Q(dir_ / "back.cmx")).status, 0);
+    ASSERT_EQ(Cli("convert " + ShellQuoted(dir_ / "out.cmx.bcf") + " -o " + ShellQuoted(dir_ / "back.cmx")).status, 0);
     EXPECT_EQ(Slurp((dir_ / "back.cmx").string()), Slurp(kCharacter + "/plain-adult.cmx"));
 
-    const auto mixed = Cli("convert " + Q(dir_ / "plain-adult.cmx") + " -o " + Q(dir_ / "out.skn"));
+    const auto mixed = Cli("convert " + ShellQuoted(dir_ / "plain-adult.cmx") + " -o " + ShellQuoted(dir_ / "out.skn"));
     EXPECT_EQ(mixed.status, 1);
     EXPECT_NE(mixed.err.find("A character file converts to a character file"), std::string::npos) << mixed.err;
     EXPECT_FALSE(fs::exists(dir_ / "out.skn"));
     std::ofstream(dir_ / "bad.cmx") << "// x\r\nversion 300\r\n1\r\n";
-    const auto bad = Cli("convert " + Q(dir_ / "bad.cmx") + " -o " + Q(dir_ / "bad.cmx.bcf"));
+    const auto bad = Cli("convert " + ShellQuoted(dir_ / "bad.cmx") + " -o " + ShellQuoted(dir_ / "bad.cmx.bcf"));
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("bad.cmx: line 3: the skeleton count is 1, more than the rest of the file holds"), std::string::npos) << bad.err;
 }
 
 TEST_F(CharacterCommands, VerticesAreEverySkinOfTheSuitInItsOrderOnTheSkeleton) {
-    const auto all = Cli("vertices " + Q(dir_ / "plain-adult.cmx"));
+    const auto all = Cli("vertices " + ShellQuoted(dir_ / "plain-adult.cmx"));
     ASSERT_EQ(all.status, 0) << all.err;
     // The body, of many bones, stands as it does opened alone; the head does not.
-    const auto body = Cli("vertices " + Q(dir_ / "xskin-b001plain_01-PELVIS-BODY.skn"));
-    const auto head = Cli("vertices " + Q(dir_ / "xskin-c001plain_01-HEAD-HEAD.skn"));
-    const auto left = Cli("vertices " + Q(dir_ / "xskin-hmlo-L_HAND-HAND.skn"));
-    const auto right = Cli("vertices " + Q(dir_ / "xskin-hmro-R_HAND-HAND.skn"));
+    const auto body = Cli("vertices " + ShellQuoted(dir_ / "xskin-b001plain_01-PELVIS-BODY.skn"));
+    const auto head = Cli("vertices " + ShellQuoted(dir_ / "xskin-c001plain_01-HEAD-HEAD.skn"));
+    const auto left = Cli("vertices " + ShellQuoted(dir_ / "xskin-hmlo-L_HAND-HAND.skn"));
+    const auto right = Cli("vertices " + ShellQuoted(dir_ / "xskin-hmro-R_HAND-HAND.skn"));
     EXPECT_EQ(Lines(all.out), Lines(body.out) + Lines(head.out) + Lines(left.out) + Lines(right.out));
     EXPECT_EQ(all.out.substr(0, body.out.size()), body.out);
     EXPECT_NE(all.out.substr(body.out.size(), head.out.size()), head.out);
     // The skeleton written from the built-in one places them all the same.
-    const auto onFile = Cli("vertices " + Q(dir_ / "plain-adult.cmx") + " --skeleton " + Q(dir_ / "adult-skeleton.cmx"));
+    const auto onFile = Cli("vertices " + ShellQuoted(dir_ / "plain-adult.cmx") + " --skeleton " + ShellQuoted(dir_ / "adult-skeleton.cmx"));
     ASSERT_EQ(onFile.status, 0) << onFile.err;
     EXPECT_EQ(onFile.out, all.out);
 
-    const auto suit = Cli("vertices " + Q(dir_ / "plain-adult.cmx") + " --suit nothing");
+    const auto suit = Cli("vertices " + ShellQuoted(dir_ / "plain-adult.cmx") + " --suit nothing");
     EXPECT_EQ(suit.status, 1);
     EXPECT_NE(suit.err.find("No suit is named nothing (the suits are B001Plain_01)"), std::string::npos) << suit.err;
-    const auto noSkeleton = Cli("vertices " + Q(dir_ / "plain-adult.cmx") + " --skeleton " + Q(dir_ / "plain-adult.cmx"));
+    const auto noSkeleton = Cli("vertices " + ShellQuoted(dir_ / "plain-adult.cmx") + " --skeleton " + ShellQuoted(dir_ / "plain-adult.cmx"));
     EXPECT_EQ(noSkeleton.status, 1);
     EXPECT_NE(noSkeleton.err.find("The file holds no skeleton"), std::string::npos) << noSkeleton.err;
 }
@@ -146,7 +141,7 @@ TEST_F(CharacterCommands, CheckFindsWhatIsMissingAndWhatTheGameDoesInArchives) {
         TearDown();
         SetUp();
         c.arrange(*this);
-        const auto r = Cli("check " + Q(dir_ / c.path));
+        const auto r = Cli("check " + ShellQuoted(dir_ / c.path));
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         for (const std::string& e : c.expected) EXPECT_NE(r.out.find(e), std::string::npos) << r.out;
         if (c.status == 0) {
@@ -156,18 +151,18 @@ TEST_F(CharacterCommands, CheckFindsWhatIsMissingAndWhatTheGameDoesInArchives) {
 }
 
 TEST_F(CharacterCommands, RenderDrawsTheWholeCharacterInTheToneAsked) {
-    const std::string base = "render " + Q(dir_ / "plain-adult.cmx") + " --fit --size 120x160 --select none -o ";
-    ASSERT_EQ(Cli(base + Q(dir_ / "lgt.bmp")).status, 0);
-    ASSERT_EQ(Cli(base + Q(dir_ / "med.bmp") + " --tone med").status, 0);
+    const std::string base = "render " + ShellQuoted(dir_ / "plain-adult.cmx") + " --fit --size 120x160 --select none -o ";
+    ASSERT_EQ(Cli(base + ShellQuoted(dir_ / "lgt.bmp")).status, 0);
+    ASSERT_EQ(Cli(base + ShellQuoted(dir_ / "med.bmp") + " --tone med").status, 0);
     EXPECT_NE(Slurp((dir_ / "lgt.bmp").string()), Slurp((dir_ / "med.bmp").string()));
     // A tone not on disk draws the blank texture and says so; the picture is still made.
-    const auto dark = Cli(base + Q(dir_ / "drk.bmp") + " --tone drk");
+    const auto dark = Cli(base + ShellQuoted(dir_ / "drk.bmp") + " --tone drk");
     EXPECT_EQ(dark.status, 0);
     EXPECT_NE(dark.err.find("texture B001Plaindrk_01.bmp of skin xskin-b001plain_01-PELVIS-BODY: not found"), std::string::npos)
         << dark.err;
     // Without its head the figure is shorter.
     fs::remove(dir_ / "xskin-c001plain_01-HEAD-HEAD.skn");
-    const auto headless = Cli("render " + Q(dir_ / "plain-adult.cmx") + " --size 120x160 -o " + Q(dir_ / "headless.bmp"));
+    const auto headless = Cli("render " + ShellQuoted(dir_ / "plain-adult.cmx") + " --size 120x160 -o " + ShellQuoted(dir_ / "headless.bmp"));
     EXPECT_EQ(headless.status, 0);
     EXPECT_NE(headless.err.find("skin xskin-c001plain_01-HEAD-HEAD (on HEAD): not found"), std::string::npos) << headless.err;
 }

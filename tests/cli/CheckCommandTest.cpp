@@ -13,6 +13,8 @@
 #include "../support/BitmapBytes.h"
 #include "CliRun.h"
 
+using cli_test::ShellQuoted;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,7 +62,6 @@ protected:
     fs::path dir_;
 };
 
-std::string Q(const std::string& path) { return "'" + path + "'"; }
 
 TEST_F(CheckCommand, OneSkinGivesEachFindingOnALineAndTheStatusFollowsTheWorst) {
     struct Case {
@@ -87,7 +88,7 @@ TEST_F(CheckCommand, OneSkinGivesEachFindingOnALineAndTheStatusFollowsTheWorst) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome r = Cli("check " + Q(c.path));
+        const Outcome r = Cli("check " + ShellQuoted(c.path));
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "");
@@ -97,21 +98,21 @@ TEST_F(CheckCommand, OneSkinGivesEachFindingOnALineAndTheStatusFollowsTheWorst) 
 // Off a terminal no progress bar reaches standard error.
 TEST_F(CheckCommand, ManyFilesGiveALineEachAndASummary) {
     const std::string clean = Clean(), faulty = Faulty(), warned = WarnedOnly();
-    const Outcome r = Cli("check --summary " + Q(clean) + " " + Q(faulty) + " " + Q(warned));
+    const Outcome r = Cli("check --summary " + ShellQuoted(clean) + " " + ShellQuoted(faulty) + " " + ShellQuoted(warned));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, clean + ": ok\n" + faulty + ": 1 error, 1 warning (unknown-bone, uv-range)\n" + warned +
                          ": 0 errors, 1 warning (no-final-newline)\n" +
                          "3 files checked: 1 with errors, 1 with warnings only, 1 ok\n");
     EXPECT_EQ(r.err, "");
 
-    const Outcome noErrors = Cli("check " + Q(clean) + " " + Q(warned));
+    const Outcome noErrors = Cli("check " + ShellQuoted(clean) + " " + ShellQuoted(warned));
     EXPECT_EQ(noErrors.status, 0) << noErrors.out;
 
     // Without --summary each finding's reason stands under its file, as one file's check words it.
-    const Outcome reasons = Cli("check " + Q(clean) + " " + Q(faulty) + " " + Q(warned));
+    const Outcome reasons = Cli("check " + ShellQuoted(clean) + " " + ShellQuoted(faulty) + " " + ShellQuoted(warned));
     EXPECT_EQ(reasons.status, 1);
     std::string expected = clean + ": ok\n" + faulty + ": 1 error, 1 warning (unknown-bone, uv-range)\n";
-    const Outcome alone = Cli("check " + Q(faulty));
+    const Outcome alone = Cli("check " + ShellQuoted(faulty));
     for (std::size_t at = 0; at < alone.out.size();) {
         const std::size_t end = alone.out.find('\n', at) + 1;
         expected += "  " + alone.out.substr(at + faulty.size() + 2, end - at - faulty.size() - 2);
@@ -126,7 +127,7 @@ TEST_F(CheckCommand, ManyFilesGiveALineEachAndASummary) {
 TEST_F(CheckCommand, AGivenTextureIsCheckedOnceAndAgainstEachSkinsName) {
     const std::string body = Clean("body"), head = Clean("head");
     const std::string texture = Texture("xskin-body.bmp", 24);
-    const Outcome r = Cli("check --summary " + Q(body) + " " + Q(head) + " --texture " + Q(texture));
+    const Outcome r = Cli("check --summary " + ShellQuoted(body) + " " + ShellQuoted(head) + " --texture " + ShellQuoted(texture));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, texture + ": 1 error, 0 warnings (texture-depth)\n" + body + ": ok\n" + head +
                          ": 0 errors, 1 warning (texture-name)\n" +
@@ -134,7 +135,7 @@ TEST_F(CheckCommand, AGivenTextureIsCheckedOnceAndAgainstEachSkinsName) {
 
     // One skin: the texture's findings and the skin's, each on its line.
     const std::string good = Texture("xskin-body2.bmp", 8);
-    const Outcome one = Cli("check " + Q(body) + " --texture " + Q(good));
+    const Outcome one = Cli("check " + ShellQuoted(body) + " --texture " + ShellQuoted(good));
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.out.find(body + ": warning texture-name: "), 0u) << one.out;
     EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 1) << one.out;
@@ -143,7 +144,7 @@ TEST_F(CheckCommand, AGivenTextureIsCheckedOnceAndAgainstEachSkinsName) {
 TEST_F(CheckCommand, TheBitmapASkinNamesBesideItIsPartOfItsLine) {
     const std::string body = Clean("body");
     Texture("xskin-body.bmp", 24);
-    const Outcome r = Cli("check " + Q(body));
+    const Outcome r = Cli("check " + ShellQuoted(body));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.find((dir_ / "xskin-body.bmp").string() + ": error texture-depth: "), 0u) << r.out;
 }
@@ -151,7 +152,7 @@ TEST_F(CheckCommand, TheBitmapASkinNamesBesideItIsPartOfItsLine) {
 TEST_F(CheckCommand, JsonHasAnObjectPerFile) {
     const std::string clean = Clean(), faulty = Faulty();
     const std::string texture = Texture("xskin-body.bmp", 8);
-    const Outcome r = Cli("check " + Q(clean) + " " + Q(faulty) + " --texture " + Q(texture) + " --json");
+    const Outcome r = Cli("check " + ShellQuoted(clean) + " " + ShellQuoted(faulty) + " --texture " + ShellQuoted(texture) + " --json");
     EXPECT_EQ(r.status, 1);
     const auto all = nlohmann::json::parse(r.out);
     ASSERT_EQ(all.size(), 3u);

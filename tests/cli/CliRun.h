@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,6 +24,19 @@ inline std::string Slurp(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// A word for the shell: in single quotes, a quote inside closed, escaped and reopened. Built by appending,
+// since GCC 12's -Wrestrict misreads "'" + string at -O3.
+inline std::string ShellQuoted(const std::string& text) {
+    std::string quoted(1, '\'');
+    for (char c : text) {
+        if (c == '\'') quoted += "'\\''";
+        else quoted += c;
+    }
+    quoted += '\'';
+    return quoted;
+}
+inline std::string ShellQuoted(const std::filesystem::path& path) { return ShellQuoted(path.string()); }
 
 // args as the shell reads them; standard output and error go to files of their own.
 inline Outcome Cli(const std::string& args) {

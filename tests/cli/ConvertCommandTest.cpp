@@ -10,6 +10,8 @@
 #include "../skin/MeshBytes.h"
 #include "CliRun.h"
 
+using cli_test::ShellQuoted;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,7 +33,6 @@ protected:
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
         return Path(name);
     }
-    static std::string Q(const std::string& path) { return "'" + path + "'"; }
     static std::string Sample(const std::string& name) { return std::string(PLINDRA_SAMPLES_DIR) + "/" + name; }
 
     fs::path dir_;
@@ -43,11 +44,11 @@ TEST_F(ConvertCommand, EachSampleGoesToItsBinaryMeshAndBackByteForByte) {
     for (const char* name : {"adult-body", "child-body", "head", "hands"}) {
         SCOPED_TRACE(name);
         const std::string bmf = Path(std::string(name) + ".bmf"), skn = Path(std::string(name) + ".skn");
-        Outcome r = Cli("convert " + Q(Sample(std::string(name) + ".skn")) + " -o " + Q(bmf));
+        Outcome r = Cli("convert " + ShellQuoted(Sample(std::string(name) + ".skn")) + " -o " + ShellQuoted(bmf));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out + r.err, "");
         EXPECT_TRUE(Slurp(bmf) == Slurp(Sample(std::string(name) + ".bmf")));
-        r = Cli("convert " + Q(bmf) + " -o " + Q(skn));
+        r = Cli("convert " + ShellQuoted(bmf) + " -o " + ShellQuoted(skn));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(Slurp(skn) == Slurp(Sample(std::string(name) + ".skn")));
     }
@@ -58,11 +59,11 @@ TEST_F(ConvertCommand, EachSampleGoesToItsBinaryMeshAndBackByteForByte) {
 // base name as its name, as a save in the program does.
 TEST_F(ConvertCommand, ReadsByContentWritesByExtension) {
     const std::string misnamed = Write("mesh.skn", skin::test::MeshBytes().Str());
-    Outcome r = Cli("convert " + Q(misnamed) + " -o " + Q(Path("xskin-new.SKN")));
+    Outcome r = Cli("convert " + ShellQuoted(misnamed) + " -o " + ShellQuoted(Path("xskin-new.SKN")));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string text = Slurp(Path("xskin-new.SKN"));
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), "xskin-new\r\n");
-    r = Cli("convert " + Q(Path("xskin-new.SKN")) + " -o " + Q(Path("body.Bmf")));
+    r = Cli("convert " + ShellQuoted(Path("xskin-new.SKN")) + " -o " + ShellQuoted(Path("body.Bmf")));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Slurp(Path("body.Bmf")), skin::test::MeshBytes().Str());
 }
@@ -70,15 +71,15 @@ TEST_F(ConvertCommand, ReadsByContentWritesByExtension) {
 // An archive's entry goes to a binary mesh and back to the entry's own bytes.
 TEST_F(ConvertCommand, TakesAnArchivesEntryInPlaceOfAFile) {
     const std::string archive = std::string(PLINDRA_TEST_DATA_DIR) + "/archive/skins.far";
-    Outcome r = Cli("convert " + Q(archive + ":tiny-head.skn") + " -o " + Q(Path("tiny-head.bmf")));
+    Outcome r = Cli("convert " + ShellQuoted(archive + ":tiny-head.skn") + " -o " + ShellQuoted(Path("tiny-head.bmf")));
     ASSERT_EQ(r.status, 0) << r.err;
-    r = Cli("convert " + Q(Path("tiny-head.bmf")) + " -o " + Q(Path("tiny-head.skn")));
+    r = Cli("convert " + ShellQuoted(Path("tiny-head.bmf")) + " -o " + ShellQuoted(Path("tiny-head.skn")));
     ASSERT_EQ(r.status, 0) << r.err;
-    r = Cli("far extract " + Q(archive) + " tiny-head.skn -C " + Q(Path("entry")));
+    r = Cli("far extract " + ShellQuoted(archive) + " tiny-head.skn -C " + ShellQuoted(Path("entry")));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Slurp(Path("tiny-head.skn")), Slurp(Path("entry/tiny-head.skn")));
 
-    r = Cli("convert " + Q(archive + ":none.skn") + " -o " + Q(Path("none.bmf")));
+    r = Cli("convert " + ShellQuoted(archive + ":none.skn") + " -o " + ShellQuoted(Path("none.bmf")));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("The archive holds no entry named none.skn"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(Path("none.bmf")));
@@ -110,7 +111,7 @@ TEST_F(ConvertCommand, RefusesWithOneLineAndLeavesTheOutputAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* old : {"old.txt", "old", "old.skn"}) Write(old, "old file");
-        const Outcome r = Cli("convert " + Q(c.input) + " -o " + Q(c.output));
+        const Outcome r = Cli("convert " + ShellQuoted(c.input) + " -o " + ShellQuoted(c.output));
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -119,7 +120,7 @@ TEST_F(ConvertCommand, RefusesWithOneLineAndLeavesTheOutputAsItWas) {
         EXPECT_FALSE(fs::exists(dir_ / "gone"));
     }
     // What a text skin cannot hold, a binary mesh can.
-    const Outcome r = Cli("convert " + Q(blankName) + " -o " + Q(Path("blank-copy.bmf")));
+    const Outcome r = Cli("convert " + ShellQuoted(blankName) + " -o " + ShellQuoted(Path("blank-copy.bmf")));
     EXPECT_EQ(r.status, 0) << r.err;
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "CliRun.h"
+
+using cli_test::ShellQuoted;
 #include "archive/ArchiveMember.h"
 #include "archive/FarArchive.h"
 
@@ -19,7 +21,6 @@ using cli_test::Cli;
 using cli_test::Outcome;
 using cli_test::Slurp;
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 std::string Skins() { return std::string(PLINDRA_TEST_DATA_DIR) + "/archive/skins.far"; }
 std::string Textures() { return std::string(PLINDRA_TEST_DATA_DIR) + "/archive/textures.far"; }
 
@@ -57,14 +58,14 @@ protected:
 
 TEST_F(FarCommand, ListsEachEntrysSizeAndNameInOrder) {
     const std::string far = WriteArchive("list.far", {"head.skn", "sub\\head.bmp", std::string("bell\a.txt")});
-    const Outcome r = Cli("far list " + Quoted(far));
+    const Outcome r = Cli("far list " + ShellQuoted(far));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "        16  head.skn\n        20  sub\\head.bmp\n        17  bell?.txt\n");
     EXPECT_EQ(r.err, "");
 }
 
 TEST_F(FarCommand, ListsAsJsonWithNamesSizesAndOffsets) {
-    const Outcome r = Cli("far list " + Quoted(Skins()) + " --json");
+    const Outcome r = Cli("far list " + ShellQuoted(Skins()) + " --json");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["schemaVersion"], 1);
@@ -89,11 +90,11 @@ TEST_F(FarCommand, AnArchiveThatCannotBeReadIsOneLineAndStatusOne) {
         std::string args, err;
     };
     const Case cases[] = {
-        {"far list " + Quoted(hostile.string()),
+        {"far list " + ShellQuoted(hostile.string()),
          "plindra-cli: " + hostile.string() + ": The manifest lists 4000000000 entries, more than the 0 bytes after it can hold\n"},
-        {"far list " + Quoted((dir / "none.far").string()),
+        {"far list " + ShellQuoted((dir / "none.far").string()),
          "plindra-cli: " + (dir / "none.far").string() + ": Cannot open the archive (No such file or directory)\n"},
-        {"far extract " + Quoted(dir.string()) + " -C " + Quoted((dir / "out").string()),
+        {"far extract " + ShellQuoted(dir.string()) + " -C " + ShellQuoted((dir / "out").string()),
          "plindra-cli: " + dir.string() + ": The archive is a folder, not a file\n"},
     };
     for (const Case& c : cases) {
@@ -107,13 +108,13 @@ TEST_F(FarCommand, AnArchiveThatCannotBeReadIsOneLineAndStatusOne) {
 
 TEST_F(FarCommand, ExtractsEveryEntryOrTheNamedOnes) {
     const fs::path all = dir / "all", some = dir / "some";
-    Outcome r = Cli("far extract " + Quoted(Skins()) + " -C " + Quoted(all.string()));
+    Outcome r = Cli("far extract " + ShellQuoted(Skins()) + " -C " + ShellQuoted(all.string()));
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* name : {"tiny-head.skn", "tiny-head.bmp", "tiny-hand.skn", "readme.txt"})
         EXPECT_EQ(Slurp((all / name).string()), EntryText(Skins(), name)) << name;
     EXPECT_EQ(std::distance(fs::directory_iterator(all), {}), 4);
 
-    r = Cli("far extract " + Quoted(Skins()) + " TINY-HAND.SKN nothing.skn readme.txt -C " + Quoted(some.string()));
+    r = Cli("far extract " + ShellQuoted(Skins()) + " TINY-HAND.SKN nothing.skn readme.txt -C " + ShellQuoted(some.string()));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "plindra-cli: " + Skins() + ": The archive holds no entry named nothing.skn\n");
     EXPECT_EQ(Slurp((some / "tiny-hand.skn").string()), EntryText(Skins(), "tiny-hand.skn"));
@@ -129,7 +130,7 @@ TEST_F(FarCommand, NoEntryIsWrittenOutsideTheFolder) {
         "hostile.far", {"../evil.txt", "deep/../../evil2.txt", "..\\evil3.txt", "/tmp/plindra-evil.txt", "C:evil.txt",
                         "sub\\fine.txt", "dup.txt", "dup.txt", "ok.txt"});
     const fs::path out = dir / "out" / "deep";
-    const Outcome r = Cli("far extract " + Quoted(far) + " -C " + Quoted(out.string()));
+    const Outcome r = Cli("far extract " + ShellQuoted(far) + " -C " + ShellQuoted(out.string()));
     EXPECT_EQ(r.status, 1);
     const std::string prefix = "plindra-cli: " + far + ":";
     EXPECT_EQ(r.err, prefix + "../evil.txt: Not extracted: its name climbs out of the folder (\"..\")\n" + prefix +
@@ -153,7 +154,7 @@ TEST_F(FarCommand, ALinkInTheFolderIsNotAWayOut) {
     fs::create_directories(dir / "elsewhere");
     fs::create_directory_symlink(dir / "elsewhere", dir / "out" / "link");
     const std::string far = WriteArchive("links.far", {"link/x.txt", "link/sub/y.txt", "z.txt"});
-    const Outcome r = Cli("far extract " + Quoted(far) + " -C " + Quoted((dir / "out").string()));
+    const Outcome r = Cli("far extract " + ShellQuoted(far) + " -C " + ShellQuoted((dir / "out").string()));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("link/x.txt: Not extracted: a link in the folder leads out of it"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
@@ -165,14 +166,14 @@ TEST_F(FarCommand, SkinCommandsTakeAnArchivesEntryInPlaceOfAFile) {
     const fs::path file = dir / "tiny-head.skn";
     std::ofstream(file, std::ios::binary) << EntryText(Skins(), "tiny-head.skn");
 
-    Outcome r = Cli("info " + Quoted(member) + " --json");
+    Outcome r = Cli("info " + ShellQuoted(member) + " --json");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j[0]["path"], member);
     EXPECT_EQ(j[0]["skinName"], "tiny-head");
     EXPECT_EQ(j[0]["vertexCount"], 6);
 
-    const Outcome fromEntry = Cli("vertices " + Quoted(member)), fromFile = Cli("vertices " + Quoted(file.string()));
+    const Outcome fromEntry = Cli("vertices " + ShellQuoted(member)), fromFile = Cli("vertices " + ShellQuoted(file.string()));
     ASSERT_EQ(fromEntry.status, 0) << fromEntry.err;
     EXPECT_EQ(fromEntry.out, fromFile.out);
     EXPECT_FALSE(fromEntry.out.empty());
@@ -181,9 +182,9 @@ TEST_F(FarCommand, SkinCommandsTakeAnArchivesEntryInPlaceOfAFile) {
         std::string args, err;
     };
     const Case refused[] = {
-        {"info " + Quoted(Skins() + ":nothing.skn"),
+        {"info " + ShellQuoted(Skins() + ":nothing.skn"),
          "plindra-cli: " + Skins() + ":nothing.skn: The archive holds no entry named nothing.skn\n"},
-        {"vertices " + Quoted((dir / "none.far").string() + ":a.skn"),
+        {"vertices " + ShellQuoted((dir / "none.far").string() + ":a.skn"),
          "plindra-cli: " + (dir / "none.far").string() + ":a.skn: Cannot open the archive (No such file or directory)\n"},
     };
     for (const Case& c : refused) {
@@ -192,7 +193,7 @@ TEST_F(FarCommand, SkinCommandsTakeAnArchivesEntryInPlaceOfAFile) {
         EXPECT_EQ(r.err, c.err) << c.args;
     }
     // The reader's own refusal of an entry that is no skin, without a system reason that does not apply.
-    r = Cli("info " + Quoted(Skins() + ":readme.txt"));
+    r = Cli("info " + ShellQuoted(Skins() + ":readme.txt"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("plindra-cli: " + Skins() + ":readme.txt: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find("(No such file"), std::string::npos) << r.err;
@@ -205,21 +206,21 @@ TEST_F(FarCommand, RenderFindsTexturesInArchives) {
         std::string args, said;
     };
     const Case cases[] = {
-        {Quoted(Skins() + ":tiny-head.skn") + " --verbose", "texture " + Skins() + ":tiny-head.bmp"},
-        {Quoted(Skins() + ":tiny-hand.skn") + " --verbose", "texture " + Textures() + ":tiny-hand.bmp"},
-        {Quoted(Skins() + ":tiny-head.skn") + " --verbose --texture " + Quoted(Textures() + ":tiny-hand.bmp") +
-             " --backdrop " + Quoted(Skins() + ":tiny-head.bmp"),
+        {ShellQuoted(Skins() + ":tiny-head.skn") + " --verbose", "texture " + Skins() + ":tiny-head.bmp"},
+        {ShellQuoted(Skins() + ":tiny-hand.skn") + " --verbose", "texture " + Textures() + ":tiny-hand.bmp"},
+        {ShellQuoted(Skins() + ":tiny-head.skn") + " --verbose --texture " + ShellQuoted(Textures() + ":tiny-hand.bmp") +
+             " --backdrop " + ShellQuoted(Skins() + ":tiny-head.bmp"),
          "texture " + Textures() + ":tiny-hand.bmp"},
     };
     for (const Case& c : cases) {
         fs::remove(out);
-        const Outcome r = Cli("render " + c.args + " --size 32x32 -o " + Quoted(out));
+        const Outcome r = Cli("render " + c.args + " --size 32x32 -o " + ShellQuoted(out));
         EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args << ": " << r.err;
         EXPECT_TRUE(fs::exists(out)) << c.args;
     }
-    const Outcome r = Cli("render " + Quoted(Skins() + ":tiny-head.skn") + " --texture " + Quoted(Skins() + ":nothing.bmp") +
-                          " --size 32x32 -o " + Quoted(out));
+    const Outcome r = Cli("render " + ShellQuoted(Skins() + ":tiny-head.skn") + " --texture " + ShellQuoted(Skins() + ":nothing.bmp") +
+                          " --size 32x32 -o " + ShellQuoted(out));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "plindra-cli: " + Skins() + ":nothing.bmp: Cannot read the texture (The archive holds no entry named nothing.bmp)\n");
 }

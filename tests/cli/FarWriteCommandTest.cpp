@@ -33,13 +33,7 @@ protected:
     void Put(const std::string& name, const std::string& bytes) const {
         std::ofstream(dir / name, std::ios::binary) << bytes;
     }
-    // Built by appending: GCC 12's -Wrestrict misreads "'" + string at -O3.
-    std::string Q(const std::string& name) const {
-        std::string quoted = "'";
-        quoted += (dir / name).string();
-        quoted += '\'';
-        return quoted;
-    }
+    std::string Q(const std::string& name) const { return cli_test::ShellQuoted(dir / name); }
     std::vector<archive::FarEntry> Listing(const std::string& name) const {
         archive::Problem problem;
         const auto file = archive::FarFile::Open((dir / name).string(), &problem);

@@ -14,6 +14,8 @@
 
 #include "../support/FullDisk.h"
 #include "CliRun.h"
+
+using cli_test::ShellQuoted;
 #include "skin/CmxWriter.h"
 #include "archive/FarArchive.h"
 
@@ -25,7 +27,6 @@ using cli_test::Outcome;
 
 constexpr const char* kFull = "No space left on device";
 
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 class CliOnAFullDisk : public ::testing::Test {
 protected:
@@ -88,7 +89,7 @@ TEST_F(CliOnAFullDisk, EveryCommandThatWritesFailsNamingTheFileAndKeepsTheOldOne
         {"uvmap", "uvmap " + skin + " --size 64 -o OUT/uv.bmp", "uv.bmp"},
         {"render as PNG", "render " + skin + " --size 32x32 -o OUT/shot.png", "shot.png"},
         {"render as BMP", "render " + skin + " --size 32x32 -o OUT/shot.bmp", "shot.bmp"},
-        {"far extract", "far extract " + Quoted(far) + " -C OUT", "entry.skn"},
+        {"far extract", "far extract " + ShellQuoted(far) + " -C OUT", "entry.skn"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,7 +109,7 @@ TEST_F(CliOnAFullDisk, EveryCommandThatWritesFailsNamingTheFileAndKeepsTheOldOne
 // and the run fails naming it.
 TEST_F(CliOnAFullDisk, ApplyWithRoomForTheSkinOnlyFailsOnTheCharacterFile) {
     const std::string args = "apply " + cli_test::Data("three-bones.skn") + " --warp " + cli_test::Data("shape.wrp") +
-                             " -o " + Quoted(*disk / "xskin-p2-body.skn");
+                             " -o " + ShellQuoted(*disk / "xskin-p2-body.skn");
     // A page is the least a tmpfs hands out; the skin is smaller.
     // The skin's own character file from an earlier save, which this one may replace.
     const std::string own = skin::CmxText("xskin-p2-body", "PELVIS");
@@ -134,7 +135,7 @@ TEST_F(CliOnAFullDisk, ExtractedEntriesOfEverySizeAreWholeOrNotWritten) {
         entries[name] = std::string(size, 'n');
         if (size > 0) old[name] = "old " + name;
     }
-    const Outcome r = RunFull(old, "far extract " + Quoted(Archive(entries)) + " -C " + Quoted(disk->Root()));
+    const Outcome r = RunFull(old, "far extract " + ShellQuoted(Archive(entries)) + " -C " + ShellQuoted(disk->Root()));
     EXPECT_EQ(r.status, 1) << r.err;
     for (const auto& [name, bytes] : old) {
         EXPECT_NE(r.err.find((*disk / name).string() + ": Could not write " + (*disk / name).string() + ": " + kFull),

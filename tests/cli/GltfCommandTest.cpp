@@ -7,6 +7,8 @@
 #include <string>
 
 #include "CliRun.h"
+
+using cli_test::ShellQuoted;
 #include "character/CharacterIo.h"
 
 namespace {
@@ -26,8 +28,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    static std::string Q(const std::string& path) { return "'" + path + "'"; }
-    static std::string Sample(const std::string& name) { return Q(std::string(PLINDRA_SAMPLES_DIR) + "/" + name); }
+    static std::string Sample(const std::string& name) { return ShellQuoted(std::string(PLINDRA_SAMPLES_DIR) + "/" + name); }
 
     fs::path dir_;
 };
@@ -36,10 +37,10 @@ protected:
 // file beside it and its texture an 8-bit bitmap of the skin's texture name.
 TEST_F(GltfCommands, ExportThenImportGivesTheGamesFiles) {
     for (const char* out : {"body.glb", "body.gltf"}) {
-        const Outcome exported = Cli("export " + Sample("adult-body.skn") + " -o " + Q(Path(out)));
+        const Outcome exported = Cli("export " + Sample("adult-body.skn") + " -o " + ShellQuoted(Path(out)));
         ASSERT_EQ(exported.status, 0) << exported.err;
         const std::string folder = Path(std::string("in-") + out);
-        const Outcome imported = Cli("import " + Q(Path(out)) + " -o " + Q(folder));
+        const Outcome imported = Cli("import " + ShellQuoted(Path(out)) + " -o " + ShellQuoted(folder));
         ASSERT_EQ(imported.status, 0) << imported.err;
         EXPECT_NE(imported.out.find("1995 vertices + 180 blended, 3360 faces, the skin's vertex order"), std::string::npos)
             << imported.out;
@@ -48,7 +49,7 @@ TEST_F(GltfCommands, ExportThenImportGivesTheGamesFiles) {
         ASSERT_GT(bitmap.size(), 30u);
         EXPECT_EQ(bitmap[28], 8) << "bits per pixel";
         EXPECT_TRUE(fs::exists(folder + "/adult.cmx"));
-        const Outcome info = Cli("info " + Q(folder + "/adult-body.skn"));
+        const Outcome info = Cli("info " + ShellQuoted(folder + "/adult-body.skn"));
         EXPECT_EQ(info.status, 0) << info.err;
         EXPECT_NE(info.out.find("vertices 1995 + 180 blended"), std::string::npos) << info.out;
     }
@@ -62,41 +63,41 @@ TEST_F(GltfCommands, ACharacterFileExportsItsSuit) {
     character::CharacterFile file;
     file.suits = {{"B001FAFit_01", 0, {}, {{"PELVIS", "adult-body", 0, {}}, {"HEAD", "head", 0, {}}}}};
     std::ofstream(Path("b001.cmx"), std::ios::binary) << character::CharacterText(file);
-    const Outcome exported = Cli("export " + Q(Path("b001.cmx")) + " -o " + Q(Path("suit.glb")) + " --tone med");
+    const Outcome exported = Cli("export " + ShellQuoted(Path("b001.cmx")) + " -o " + ShellQuoted(Path("suit.glb")) + " --tone med");
     ASSERT_EQ(exported.status, 0) << exported.err;
-    const Outcome imported = Cli("import " + Q(Path("suit.glb")) + " -o " + Q(Path("back")));
+    const Outcome imported = Cli("import " + ShellQuoted(Path("suit.glb")) + " -o " + ShellQuoted(Path("back")));
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_NE(imported.out.find("adult-body.skn: 1995 vertices + 180 blended"), std::string::npos) << imported.out;
     EXPECT_NE(imported.out.find("head.skn: 493 vertices + 0 blended"), std::string::npos) << imported.out;
-    const Outcome warped = Cli("export " + Q(Path("b001.cmx")) + " -o " + Q(Path("x.glb")) + " --warp " + Q(Path("a.wrp")));
+    const Outcome warped = Cli("export " + ShellQuoted(Path("b001.cmx")) + " -o " + ShellQuoted(Path("x.glb")) + " --warp " + ShellQuoted(Path("a.wrp")));
     EXPECT_EQ(warped.status, 1);
     EXPECT_NE(warped.err.find("for a skin"), std::string::npos) << warped.err;
 }
 
 // Skills beside the skin go in as animations, one each, named as the skills are.
 TEST_F(GltfCommands, SkillsGoInAsAnimations) {
-    const Outcome one = Cli("export " + Sample("adult-body.skn") + " -o " + Q(Path("wave.glb")) + " --skill a2o-wave");
+    const Outcome one = Cli("export " + Sample("adult-body.skn") + " -o " + ShellQuoted(Path("wave.glb")) + " --skill a2o-wave");
     ASSERT_EQ(one.status, 0) << one.err;
     const std::string wave = Slurp(Path("wave.glb"));
     EXPECT_NE(wave.find("\"animations\""), std::string::npos);
     EXPECT_NE(wave.find("\"a2o-wave\""), std::string::npos);
     EXPECT_EQ(wave.find("\"a2o-walk\""), std::string::npos);
-    const Outcome all = Cli("export " + Sample("adult-body.skn") + " -o " + Q(Path("all.gltf")) + " --all-skills");
+    const Outcome all = Cli("export " + Sample("adult-body.skn") + " -o " + ShellQuoted(Path("all.gltf")) + " --all-skills");
     ASSERT_EQ(all.status, 0) << all.err;
     const std::string both = Slurp(Path("all.gltf"));
     EXPECT_NE(both.find("\"a2o-walk\""), std::string::npos);
     EXPECT_NE(both.find("\"a2o-wave\""), std::string::npos);
-    const Outcome missing = Cli("export " + Sample("adult-body.skn") + " -o " + Q(Path("none.glb")) + " --skill nope");
+    const Outcome missing = Cli("export " + Sample("adult-body.skn") + " -o " + ShellQuoted(Path("none.glb")) + " --skill nope");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("no skill named nope"), std::string::npos) << missing.err;
     EXPECT_FALSE(fs::exists(Path("none.glb")));
 }
 
 TEST_F(GltfCommands, ExportRefusesOtherOutputsAndLeavesNothing) {
-    const Outcome wrong = Cli("export " + Sample("head.skn") + " -o " + Q(Path("head.obj")));
+    const Outcome wrong = Cli("export " + Sample("head.skn") + " -o " + ShellQuoted(Path("head.obj")));
     EXPECT_EQ(wrong.status, 2);
     EXPECT_NE(wrong.err.find(".glb or .gltf"), std::string::npos) << wrong.err;
-    const Outcome missing = Cli("export " + Q(Path("none.skn")) + " -o " + Q(Path("none.glb")));
+    const Outcome missing = Cli("export " + ShellQuoted(Path("none.skn")) + " -o " + ShellQuoted(Path("none.glb")));
     EXPECT_EQ(missing.status, 1);
     EXPECT_FALSE(fs::exists(Path("none.glb")));
 }
@@ -109,12 +110,12 @@ TEST_F(GltfCommands, ImportNamesTheRefusedMesh) {
                            R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}],)"
                            R"("bufferViews":[{"buffer":0,"byteLength":36}],)"
                            R"("buffers":[{"byteLength":36,"uri":"data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}]})";
-    const Outcome r = Cli("import " + Q(gltf) + " -o " + Q(Path("out")));
+    const Outcome r = Cli("import " + ShellQuoted(gltf) + " -o " + ShellQuoted(Path("out")));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("mesh plain is not imported: it has no skin"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_empty(Path("out")));
     std::ofstream(Path("junk.glb")) << "glTF but not really";
-    const Outcome junk = Cli("import " + Q(Path("junk.glb")) + " -o " + Q(Path("out")));
+    const Outcome junk = Cli("import " + ShellQuoted(Path("junk.glb")) + " -o " + ShellQuoted(Path("out")));
     EXPECT_EQ(junk.status, 1);
     EXPECT_NE(junk.err.find("junk.glb"), std::string::npos) << junk.err;
 }

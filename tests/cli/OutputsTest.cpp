@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "CliRun.h"
+
+using cli_test::ShellQuoted;
 #include "archive/FarArchive.h"
 #include "skin/GameCheck.h"
 #include "skin/SknReader.h"
@@ -26,7 +28,6 @@ using cli_test::Cli;
 using cli_test::Outcome;
 using cli_test::Slurp;
 
-std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
 std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 
 mode_t TypeOf(const fs::path& p) {
@@ -81,11 +82,11 @@ protected:
 // The commands that write one file, the output named OUT.
 std::vector<std::pair<const char*, std::string>> Writers(const fs::path& skin, const fs::path& warp) {
     return {
-        {"render", "render " + Q(skin) + " --size 32x32 -o OUT.png"},
-        {"uvmap", "uvmap " + Q(skin) + " --size 64 -o OUT.bmp"},
-        {"convert", "convert " + Q(skin) + " -o OUT.skn"},
-        {"apply", "apply " + Q(skin) + " --warp " + Q(warp) + " --no-cmx -o OUT.skn"},
-        {"split", "split " + Q(skin) + " --bone all --no-cmx -o OUT.skn"},
+        {"render", "render " + ShellQuoted(skin) + " --size 32x32 -o OUT.png"},
+        {"uvmap", "uvmap " + ShellQuoted(skin) + " --size 64 -o OUT.bmp"},
+        {"convert", "convert " + ShellQuoted(skin) + " -o OUT.skn"},
+        {"apply", "apply " + ShellQuoted(skin) + " --warp " + ShellQuoted(warp) + " --no-cmx -o OUT.skn"},
+        {"split", "split " + ShellQuoted(skin) + " --bone all --no-cmx -o OUT.skn"},
     };
 }
 
@@ -126,7 +127,7 @@ TEST_F(CliOutputs, AnOutputThatIsNoRegularFileOrIsReadOnlyIsRefusedAndLeftAsItWa
             }
             const mode_t before = TypeOf(target);
             std::string line = args;
-            line.replace(line.find("OUT"), 3 + extension.size(), Q(target));
+            line.replace(line.find("OUT"), 3 + extension.size(), ShellQuoted(target));
             const Outcome r = Cli(line);
             EXPECT_EQ(r.status, 1) << r.err;
             EXPECT_NE(r.err.find(target.string()), std::string::npos) << r.err;
@@ -143,7 +144,7 @@ TEST_F(CliOutputs, AnOutputThatIsNoRegularFileOrIsReadOnlyIsRefusedAndLeftAsItWa
         }
     }
     // Standard output stays what "-" names.
-    const Outcome r = Cli("render " + Q(Skin()) + " --size 32x32 -o -");
+    const Outcome r = Cli("render " + ShellQuoted(Skin()) + " --size 32x32 -o -");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(1, 3), "PNG");
 }
@@ -159,14 +160,14 @@ TEST_F(CliOutputs, AnOutputThatIsAnInputIsRefusedHoweverItIsSpelled) {
         const char* said = nullptr;  // default: "is the input", or the extraction's words for status 1
     } cases[] = {
         // A skin's name is no picture's: refused for its extension before any file is compared.
-        {"uvmap over its skin", "uvmap " + Q(Skin()) + " -o OUT", Skin(), 2, "must end in .png or .bmp"},
-        {"render over its skin", "render " + Q(Skin()) + " --format bmp -o OUT", Skin(), 2},
-        {"render over its --texture", "render " + Q(Skin()) + " --texture " + Q(picture) + " -o OUT", picture, 2},
-        {"render over its --backdrop", "render " + Q(Skin()) + " --backdrop " + Q(picture) + " -o OUT", picture, 2},
-        {"render over the skin's own bitmap", "render " + Q(Skin()) + " -o OUT", ownTexture, 2},
-        {"render over the archive of its skin", "render " + Q(far.string() + ":body.skn") + " --format png -o OUT", far, 2},
-        {"apply over its warp file", "apply " + Q(Skin()) + " --warp " + Q(warp) + " --no-cmx -o OUT", warp, 2},
-        {"far extract over the archive", "far extract " + Q(far) + " pack.far -C OUTDIR", far, 1},
+        {"uvmap over its skin", "uvmap " + ShellQuoted(Skin()) + " -o OUT", Skin(), 2, "must end in .png or .bmp"},
+        {"render over its skin", "render " + ShellQuoted(Skin()) + " --format bmp -o OUT", Skin(), 2},
+        {"render over its --texture", "render " + ShellQuoted(Skin()) + " --texture " + ShellQuoted(picture) + " -o OUT", picture, 2},
+        {"render over its --backdrop", "render " + ShellQuoted(Skin()) + " --backdrop " + ShellQuoted(picture) + " -o OUT", picture, 2},
+        {"render over the skin's own bitmap", "render " + ShellQuoted(Skin()) + " -o OUT", ownTexture, 2},
+        {"render over the archive of its skin", "render " + ShellQuoted(far.string() + ":body.skn") + " --format png -o OUT", far, 2},
+        {"apply over its warp file", "apply " + ShellQuoted(Skin()) + " --warp " + ShellQuoted(warp) + " --no-cmx -o OUT", warp, 2},
+        {"far extract over the archive", "far extract " + ShellQuoted(far) + " pack.far -C OUTDIR", far, 1},
     };
     const fs::path elsewhere = dir / "links";
     for (const auto& c : cases) {
@@ -182,8 +183,8 @@ TEST_F(CliOutputs, AnOutputThatIsAnInputIsRefusedHoweverItIsSpelled) {
             if (spelled == "through a link") fs::create_symlink(c.input, out = elsewhere / c.input.filename());
             if (spelled == "as a hard link") fs::create_hard_link(c.input, out = elsewhere / c.input.filename());
             std::string line = c.args;
-            if (const std::size_t at = line.find("OUTDIR"); at != std::string::npos) line.replace(at, 6, Q(out.parent_path()));
-            if (const std::size_t at = line.find("OUT"); at != std::string::npos) line.replace(at, 3, Q(out));
+            if (const std::size_t at = line.find("OUTDIR"); at != std::string::npos) line.replace(at, 6, ShellQuoted(out.parent_path()));
+            if (const std::size_t at = line.find("OUT"); at != std::string::npos) line.replace(at, 3, ShellQuoted(out));
             const std::vector<std::string> before = Inputs();
             const Outcome r = Cli(line);
             EXPECT_EQ(r.status, c.status) << r.err;
@@ -197,9 +198,9 @@ TEST_F(CliOutputs, AnOutputThatIsAnInputIsRefusedHoweverItIsSpelled) {
     const fs::path asCmx = dir / "in" / "body.cmx";
     fs::copy_file(Skin(), asCmx);
     const std::vector<std::string> before = Inputs();
-    for (const std::string& command : {"split " + Q(asCmx) + " --bone all", "apply " + Q(asCmx) + " --warp " + Q(warp)}) {
+    for (const std::string& command : {"split " + ShellQuoted(asCmx) + " --bone all", "apply " + ShellQuoted(asCmx) + " --warp " + ShellQuoted(warp)}) {
         SCOPED_TRACE(command);
-        const Outcome r = Cli(command + " -o " + Q(dir / "in" / "xskin-body.skn"));
+        const Outcome r = Cli(command + " -o " + ShellQuoted(dir / "in" / "xskin-body.skn"));
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_NE(r.err.find(Quoted(asCmx) + " is the input"), std::string::npos) << r.err;
         EXPECT_EQ(Inputs(), before);
@@ -215,7 +216,7 @@ TEST_F(CliOutputs, ConvertApplyAndSplitRewriteTheirSkinInPlace) {
         std::string options;
     } cases[] = {
         {"convert", "convert IN -o OUT"},
-        {"apply", "apply IN --warp " + Q(warp) + " --no-cmx -o OUT"},
+        {"apply", "apply IN --warp " + ShellQuoted(warp) + " --no-cmx -o OUT"},
         {"split", "split IN --bone all --no-cmx -o OUT"},
     };
     for (const auto& c : cases) {
@@ -230,10 +231,10 @@ TEST_F(CliOutputs, ConvertApplyAndSplitRewriteTheirSkinInPlace) {
             fs::path named = place / "body.skn";
             if (throughLink) fs::create_symlink("body.skn", named = place / "link.skn");
             std::string expected = c.options, inPlace = c.options;
-            expected.replace(expected.find("IN"), 2, Q(Skin()));
-            expected.replace(expected.find("OUT"), 3, Q(fresh / named.filename()));
-            inPlace.replace(inPlace.find("IN"), 2, Q(named));
-            inPlace.replace(inPlace.find("OUT"), 3, Q(named));
+            expected.replace(expected.find("IN"), 2, ShellQuoted(Skin()));
+            expected.replace(expected.find("OUT"), 3, ShellQuoted(fresh / named.filename()));
+            inPlace.replace(inPlace.find("IN"), 2, ShellQuoted(named));
+            inPlace.replace(inPlace.find("OUT"), 3, ShellQuoted(named));
             const Outcome made = Cli(expected);
             ASSERT_EQ(made.status, 0) << made.err;
             const Outcome r = Cli(inPlace);

@@ -32,13 +32,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     QString Path(const char* name) const { return QString::fromStdString((dir / name).string()); }
-    // Built by appending: GCC 12's -Wrestrict misreads "'" + string at -O3.
-    std::string Quoted(const std::string& name) const {
-        std::string quoted = "'";
-        quoted += (dir / name).string();
-        quoted += '\'';
-        return quoted;
-    }
+    std::string Quoted(const std::string& name) const { return cli_test::ShellQuoted(dir / name); }
     fs::path dir;
 };
 
