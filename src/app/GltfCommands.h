@@ -1,8 +1,7 @@
 #pragma once
 // File > Export glTF... and File > Import glTF...: the selected skin to a glTF file, and a glTF file's
 // skins to the game's files, each opened in the scene as Load Skin opens one.
-#include "app/Session.h"
-#include "app/ShellServices.h"
+#include "app/CommandDispatch.h"
 
 namespace app {
 

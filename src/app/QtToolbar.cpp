@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <utility>
 
+#include "app/QtToolbarCustomize.h"
 #include "ui/CommandIds.h"
 
 namespace app {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/QtToolbarCustomize.h"
 #include "ui/Toolbar.h"
 
 class QAction;
@@ -20,6 +19,8 @@ class QToolButton;
 class QWidget;
 
 namespace app {
+
+class ToolbarCustomizeDialog;
 
 // The tool tip of a button's command (the string table shares the command ids); null for an id without one.
 const char* ToolTipText(int command);
@@ -32,7 +33,7 @@ QImage LoadToolbarStrip(const std::string& path, int scale = 1);
 // twice the density; an empty icon for an image outside it or a null strip.
 QIcon ToolbarIcon(const QImage& strip, int image, const QImage& fine = QImage());
 
-class QtToolbar : public ui::Toolbar, public CustomizableToolbar {
+class QtToolbar : public ui::Toolbar {
 public:
     using CommandHandler = std::function<void(int command)>;
 
@@ -57,23 +58,23 @@ public:
 
     // Customising: a button taken off keeps its state and comes back as it is then. The buttons of
     // ui::ToolbarExtraButtons() are there from the start but not shown; reset shows the starting set again.
-    void SetButtonShown(int command, bool shown) override;
-    bool IsButtonShown(int command) const override;
-    void ResetButtons() override;
+    void SetButtonShown(int command, bool shown);
+    bool IsButtonShown(int command) const;
+    void ResetButtons();
     // The buttons' command ids from left to right.
-    std::vector<int> ButtonCommands() const override;
+    std::vector<int> ButtonCommands() const;
     // A double-click on the toolbar opens the dialog, or raises the open one; null while none is open.
     ToolbarCustomizeDialog* OpenCustomizeDialog();
     ToolbarCustomizeDialog* CustomizeDialog() const;
     // Shows the dialog's help text; without a handler, in a message box owned by the dialog.
     using HelpHandler = std::function<void(QWidget* owner, const char* text)>;
     void SetHelpHandler(HelpHandler handler) { help_ = std::move(handler); }
-    void ShowCustomizeHelp(QWidget* owner) override;
+    void ShowCustomizeHelp(QWidget* owner);
 
     void SetCommandEnabled(int command, bool enabled);
     bool IsCommandEnabled(int command) const;
     // Null without a button.
-    QAction* ActionFor(int command) const override;
+    QAction* ActionFor(int command) const;
     QToolButton* ButtonFor(int command) const;
 
     QToolBar* Widget() const { return bar_; }

@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/QtToolbar.h"
+
 namespace app {
 
-ToolbarCustomizeDialog::ToolbarCustomizeDialog(CustomizableToolbar& toolbar, QWidget* parent)
+ToolbarCustomizeDialog::ToolbarCustomizeDialog(QtToolbar& toolbar, QWidget* parent)
     : QDialog(parent), toolbar_(toolbar) {
     setWindowTitle(QStringLiteral("Customize Toolbar"));
     available_ = new QListWidget(this);

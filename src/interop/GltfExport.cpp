@@ -71,6 +71,7 @@ std::string Arrays(const skin::SkinRecord& r, const GltfSkeleton& skeleton, Skin
     const std::size_t n = r.vertexCount;
     std::vector<Weights> weights(n);
     std::vector<Vec3d> placed(n);
+    std::vector<std::string> homes(n);
     std::string error;
     const bool walked = skin::ForEachWarpedVertex(r, [&](std::uint32_t k, bool blended, std::size_t i,
                                                           const rm::Vector3& p, const rm::Vector3& nrm) {
@@ -81,6 +82,7 @@ std::string Arrays(const skin::SkinRecord& r, const GltfSkeleton& skeleton, Skin
         const Vec3d normal = UnitNormal(world.Turn(MirrorDirection(D(nrm))), out.zeroNormals);
         if (!blended) {
             placed[i] = position;
+            homes[i] = b.name;
             PushVec(out.positions, position);
             PushVec(out.normals, normal);
             out.uvs.push_back(i < r.texU.size() ? r.texU[i] : 0.f);
@@ -118,6 +120,8 @@ std::string Arrays(const skin::SkinRecord& r, const GltfSkeleton& skeleton, Skin
         if (std::sqrt(dx * dx + dy * dy + dz * dz) * kUnitsPerMetre > kBlendApartLimit) ++out.blendsApart;
         tinygltf::Value::Object entry;
         entry["target"] = tinygltf::Value(static_cast<int>(target));
+        // The weights cannot say whose vertex it is once a blend pulls it by half or more.
+        entry["home"] = tinygltf::Value(homes[target]);
         entry["bone"] = tinygltf::Value(b.name);
         entry["weight"] = tinygltf::Value(static_cast<double>(skin::BlendWeightWord(r.blendWeights[i])));
         entry["position"] = VecValue(position);

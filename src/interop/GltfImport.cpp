@@ -240,6 +240,7 @@ MeshRead ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& mesh, cons
     // Weights: strongest first; more than two joints are refused unless the user lets the weakest go.
     std::size_t over = 0, most = 0, weightless = 0;
     std::vector<std::string> strangers;
+    std::vector<bool> weighted(m.jointNames.size(), false);
     for (RawVertex& v : raw) {
         std::stable_sort(v.joints.begin(), v.joints.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         if (v.joints.empty()) ++weightless;
@@ -253,6 +254,7 @@ MeshRead ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& mesh, cons
         for (const auto& [j, w] : v.joints) sum += w;
         for (auto& [j, w] : v.joints) {
             w /= sum;
+            weighted[static_cast<std::size_t>(j)] = true;
             const std::string& name = m.jointNames[static_cast<std::size_t>(j)];
             if (m.jointRows[static_cast<std::size_t>(j)] < 0 &&
                 std::find(strangers.begin(), strangers.end(), name) == strangers.end())
@@ -277,6 +279,16 @@ MeshRead ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& mesh, cons
         out.refusal = "joints that are not bones of the skeleton carry weight: " + list;
         return out;
     }
+    // A bone's weight on two nodes cannot be told apart from a blend of the bone on its own vertex.
+    for (std::size_t a = 0; a < weighted.size(); ++a)
+        for (std::size_t b = a + 1; b < weighted.size() && weighted[a]; ++b)
+            if (weighted[b] && m.jointRows[a] == m.jointRows[b]) {
+                out.refusal = std::string("two joints that carry weight are the one bone ") +
+                              skel::AdultSkeleton[static_cast<std::size_t>(m.jointRows[a])].name + " (nodes " +
+                              std::to_string(s.joints[a]) + " \"" + m.jointNames[a] + "\" and " +
+                              std::to_string(s.joints[b]) + " \"" + m.jointNames[b] + "\")";
+                return out;
+            }
     // Another tool splits a vertex where its faces part: the copies share everything and come back as one.
     std::map<MergeKey, std::uint32_t> merged;
     std::vector<std::uint32_t> to(raw.size());
@@ -367,7 +379,7 @@ GltfImport ImportGltf(std::span<const unsigned char> bytes, const std::string& p
         }
         read.mesh.name = name;
         read.mesh.extras = mesh.extras.Has(kExtrasKey) ? &mesh.extras.Get(kExtrasKey) : nullptr;
-        BuiltSkin built = BuildSkin(read.mesh);
+        BuiltSkin built = BuildSkin(std::move(read.mesh));
         if (!built.record) {
             out.refusals.push_back({name, built.refusal});
             continue;

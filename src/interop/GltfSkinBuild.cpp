@@ -25,7 +25,7 @@ struct SkinExtras {
     std::vector<Binding> bindings;
     struct Blend {
         long target = -1;
-        std::string bone;
+        std::string home, bone;
         Vec3d position{}, normal{};
     };
     std::vector<Blend> blends;
@@ -80,6 +80,7 @@ SkinExtras ReadExtras(const tinygltf::Value* e) {
             const tinygltf::Value& b = list->Get(i);
             SkinExtras::Blend blend;
             blend.target = static_cast<long>(Number(Member(b, "target"), -1));
+            blend.home = Text(b, "home");
             blend.bone = Text(b, "bone");
             if (Vector(Member(b, "position"), blend.position) && Vector(Member(b, "normal"), blend.normal))
                 x.blends.push_back(std::move(blend));
@@ -105,6 +106,34 @@ std::vector<std::string> OwnersByIndex(const SkinExtras& x, std::size_t count) {
 
 const std::string& JointName(const MeshVertices& m, const MergedVertex& v, std::size_t j) {
     return m.jointNames[static_cast<std::size_t>(v.joints[j])];
+}
+
+// The bone each original vertex index belongs to: the blends' own record of it, else the bindings'.
+std::map<long, std::string> HomesByIndex(const SkinExtras& x, const std::vector<std::string>& owners) {
+    std::map<long, std::string> homes;
+    for (const SkinExtras::Blend& b : x.blends)
+        if (b.target >= 0 && !b.home.empty()) homes.try_emplace(b.target, b.home);
+    for (std::size_t i = 0; i < owners.size(); ++i) homes.try_emplace(static_cast<long>(i), owners[i]);
+    return homes;
+}
+
+// A vertex pulled wholly by a blend carries its own bone at weight 0, which a glTF reader drops: the
+// bone comes back, at weight 0, so the blend is not taken for the vertex's home.
+void RestoreHomeJoints(MeshVertices& m, const std::map<long, std::string>& homes) {
+    for (MergedVertex& v : m.vertices) {
+        const auto home = homes.find(v.index);
+        if (home == homes.end() || v.jointCount >= v.joints.size()) continue;
+        std::size_t joint = 0;
+        while (joint < m.jointNames.size() && (m.jointNames[joint] != home->second || m.jointRows[joint] < 0)) ++joint;
+        if (joint == m.jointNames.size()) continue;
+        bool carried = false;
+        for (std::size_t j = 0; j < v.jointCount; ++j)
+            carried |= m.jointRows[static_cast<std::size_t>(v.joints[j])] == m.jointRows[joint];
+        if (carried) continue;
+        v.joints[v.jointCount] = static_cast<int>(joint);
+        v.weights[v.jointCount] = 0;
+        ++v.jointCount;
+    }
 }
 
 // Whether the merged vertices are still the exported ones, one each: then the owner of each (the bone of
@@ -157,10 +186,12 @@ struct Bone {
 
 }  // namespace
 
-BuiltSkin BuildSkin(const MeshVertices& m) {
+BuiltSkin BuildSkin(MeshVertices m) {
     BuiltSkin out;
     const SkinExtras x = ReadExtras(m.extras);
     const std::vector<std::string> owners = OwnersByIndex(x, m.vertices.size());
+    const std::map<long, std::string> homes = HomesByIndex(x, owners);
+    RestoreHomeJoints(m, homes);
     out.orderNote = OrderProblem(m, x, owners);
     out.orderKept = out.orderNote.empty();
 
@@ -175,10 +206,11 @@ BuiltSkin BuildSkin(const MeshVertices& m) {
     std::vector<bool> used(skel::kStandardBoneCount, false);
     for (std::size_t i = 0; i < m.vertices.size(); ++i) {
         const MergedVertex& v = m.vertices[i];
+        // Its own bone when the file says which, else the strongest joint (the first listed of equals).
         std::size_t owner = 0;
-        if (out.orderKept)
+        if (const auto home = homes.find(v.index); home != homes.end())
             for (std::size_t j = 0; j < v.jointCount; ++j)
-                if (JointName(m, v, j) == owners[static_cast<std::size_t>(v.index)]) owner = j;
+                if (JointName(m, v, j) == home->second) owner = j;
         ownerJoint[i] = owner;
         for (std::size_t j = 0; j < v.jointCount; ++j)
             if (j == owner || v.weights[j] >= kMinBlendWeight) used[static_cast<std::size_t>(m.jointRows[static_cast<std::size_t>(v.joints[j])])] = true;

@@ -14,7 +14,7 @@
 namespace interop {
 
 // One vertex after merging, in glTF space; joints as indexes into MeshVertices::joints, strongest first,
-// weights summing to one.
+// weights summing to one (a vertex's own bone restored at weight 0 comes last).
 struct MergedVertex {
     Vec3d position{}, normal{};
     float u = 0, v = 0;
@@ -44,6 +44,6 @@ struct [[nodiscard]] BuiltSkin {
     std::string orderNote;  // why the order was not kept, when it was not
 };
 
-BuiltSkin BuildSkin(const MeshVertices& mesh);
+BuiltSkin BuildSkin(MeshVertices mesh);
 
 }  // namespace interop

@@ -98,6 +98,12 @@ const RefusalCase kRefusals[] = {
          m.weights = {{{0, 0.5f}, {1, 0.3f}, {2, 0.2f}}, {{0, 1.f}}, {{0, 0.4f}, {1, 0.2f}, {2, 0.2f}, {1, 0.2f}}};
      }),
      {"2 vertices have weight on more than two joints (up to 3)", "--max-joints 2"}},
+    {"one_bone_on_two_nodes",
+     With([](FixtureMesh& m) {
+         m.joints = {"PELVIS", "SPINE", "SPINE"};
+         m.weights = {{{0, 1.f}}, {{1, 0.5f}, {2, 0.5f}}, {{2, 1.f}}};
+     }),
+     {"two joints that carry weight are the one bone SPINE (nodes 1 \"SPINE\" and 2 \"SPINE\")"}},
     {"lines", With([](FixtureMesh& m) { m.mode = TINYGLTF_MODE_LINE; }), {"not triangles (mode 1)"}},
     {"weightless", With([](FixtureMesh& m) { m.weights[1].clear(); }), {"1 vertices have no weight"}},
     {"too_many_vertices",

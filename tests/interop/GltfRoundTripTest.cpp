@@ -6,7 +6,7 @@
 #include <functional>
 #include <ostream>
 
-#include "GltfTestSupport.h"
+#include "GltfFixtures.h"
 #include "skin/SaveFile.h"
 
 namespace interop::test {
@@ -66,6 +66,37 @@ TEST_P(GltfRoundTrip, GivesBackTheSkinAsSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Skins, GltfRoundTrip, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A blend of half or more leaves the vertex's own bone the weaker joint (at 1, weight 0, which a reader
+// drops): the file says whose vertex it is, so it comes back as it was, through a splitting tool too.
+// Without our index (a foreign file) the strongest joint owns the vertex, the first listed of equals.
+class GltfBlendWeight : public testing::TestWithParam<float> {};
+
+TEST_P(GltfBlendWeight, ComesBackOnItsOwnBone) {
+    auto original = BlendedSkin();
+    std::fill(original->blendWeights.begin(), original->blendWeights.end(), GetParam());
+    const std::string bytes = Export(*original).bytes;
+    for (const std::string& file : {bytes, SplitAndShuffle(bytes, true)}) {
+        const GltfImport back = Import(file);
+        ASSERT_EQ(back.skins.size(), 1u) << back.error;
+        EXPECT_TRUE(back.skins[0].orderKept) << (back.skins[0].notes.empty() ? "" : back.skins[0].notes.back());
+        EXPECT_EQ(Difference(*original, *back.skins[0].record, kTolerance, FaceOrder::Any), "");
+        // and again, as the fuzzer found it
+        const GltfImport twice = Import(Export(*back.skins[0].record).bytes);
+        ASSERT_EQ(twice.skins.size(), 1u) << twice.error;
+        EXPECT_EQ(Difference(*original, *twice.skins[0].record, kTolerance, FaceOrder::Any), "");
+    }
+    const GltfImport foreign = Import(SplitAndShuffle(bytes, false));
+    ASSERT_EQ(foreign.skins.size(), 1u) << foreign.error;
+    const skin::SkinRecord& r = *foreign.skins[0].record;
+    EXPECT_EQ(r.vertexCount, original->vertexCount);
+    const float weaker = std::min(GetParam(), 1 - GetParam());
+    EXPECT_EQ(r.blendCount, weaker > 0 ? original->blendCount : 0u);
+    for (float w : r.blendWeights) EXPECT_NEAR(w, weaker, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Weights, GltfBlendWeight, testing::Values(0.25f, 0.5f, 0.75f, 1.0f),
+                         [](const auto& info) { return std::to_string(int(info.param * 100)) + "_percent"; });
 
 // Every file the exporter makes, in both containers, with and without a texture.
 TEST(GltfValidator, PassesEveryExportedFile) {
