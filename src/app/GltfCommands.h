@@ -1,7 +1,8 @@
 #pragma once
 // File > Export glTF... and File > Import glTF...: the selected skin to a glTF file, and a glTF file's
 // skins to the game's files, each opened in the scene as Load Skin opens one.
-#include "app/CommandDispatch.h"
+#include "app/Session.h"
+#include "app/ShellServices.h"
 
 namespace app {
 

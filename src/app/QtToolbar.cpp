@@ -9,7 +9,6 @@
 #include <QToolButton>
 #include <utility>
 
-#include "app/QtToolbarCustomize.h"
 #include "ui/CommandIds.h"
 
 namespace app {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/QtToolbarCustomize.h"
 #include "ui/Toolbar.h"
 
 class QAction;
@@ -19,8 +20,6 @@ class QToolButton;
 class QWidget;
 
 namespace app {
-
-class ToolbarCustomizeDialog;
 
 // The tool tip of a button's command (the string table shares the command ids); null for an id without one.
 const char* ToolTipText(int command);
@@ -33,7 +32,7 @@ QImage LoadToolbarStrip(const std::string& path, int scale = 1);
 // twice the density; an empty icon for an image outside it or a null strip.
 QIcon ToolbarIcon(const QImage& strip, int image, const QImage& fine = QImage());
 
-class QtToolbar : public ui::Toolbar {
+class QtToolbar : public ui::Toolbar, public CustomizableToolbar {
 public:
     using CommandHandler = std::function<void(int command)>;
 
@@ -58,23 +57,23 @@ public:
 
     // Customising: a button taken off keeps its state and comes back as it is then. The buttons of
     // ui::ToolbarExtraButtons() are there from the start but not shown; reset shows the starting set again.
-    void SetButtonShown(int command, bool shown);
-    bool IsButtonShown(int command) const;
-    void ResetButtons();
+    void SetButtonShown(int command, bool shown) override;
+    bool IsButtonShown(int command) const override;
+    void ResetButtons() override;
     // The buttons' command ids from left to right.
-    std::vector<int> ButtonCommands() const;
+    std::vector<int> ButtonCommands() const override;
     // A double-click on the toolbar opens the dialog, or raises the open one; null while none is open.
     ToolbarCustomizeDialog* OpenCustomizeDialog();
     ToolbarCustomizeDialog* CustomizeDialog() const;
     // Shows the dialog's help text; without a handler, in a message box owned by the dialog.
     using HelpHandler = std::function<void(QWidget* owner, const char* text)>;
     void SetHelpHandler(HelpHandler handler) { help_ = std::move(handler); }
-    void ShowCustomizeHelp(QWidget* owner);
+    void ShowCustomizeHelp(QWidget* owner) override;
 
     void SetCommandEnabled(int command, bool enabled);
     bool IsCommandEnabled(int command) const;
     // Null without a button.
-    QAction* ActionFor(int command) const;
+    QAction* ActionFor(int command) const override;
     QToolButton* ButtonFor(int command) const;
 
     QToolBar* Widget() const { return bar_; }

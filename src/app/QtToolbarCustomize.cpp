@@ -7,11 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/QtToolbar.h"
-
 namespace app {
 
-ToolbarCustomizeDialog::ToolbarCustomizeDialog(QtToolbar& toolbar, QWidget* parent)
+ToolbarCustomizeDialog::ToolbarCustomizeDialog(CustomizableToolbar& toolbar, QWidget* parent)
     : QDialog(parent), toolbar_(toolbar) {
     setWindowTitle(QStringLiteral("Customize Toolbar"));
     available_ = new QListWidget(this);

@@ -2,14 +2,30 @@
 // The toolbar's customising dialog, opened by View > Customize Toolbar... or a double-click on the
 // toolbar: buttons are taken off and put back (nothing of that is saved), and Help says how.
 #include <QDialog>
-#include <functional>
+#include <vector>
 
+class QAction;
 class QListWidget;
 class QPushButton;
 
 namespace app {
 
-class QtToolbar;
+// What the dialog edits: a toolbar's buttons, each shown or taken off, and where its help goes.
+class CustomizableToolbar {
+public:
+    // The buttons' command ids from left to right, shown or not.
+    virtual std::vector<int> ButtonCommands() const = 0;
+    // The button's action (its icon and tool tip); never null for an id of ButtonCommands().
+    virtual QAction* ActionFor(int command) const = 0;
+    virtual bool IsButtonShown(int command) const = 0;
+    virtual void SetButtonShown(int command, bool shown) = 0;
+    // Shows the buttons the program starts with.
+    virtual void ResetButtons() = 0;
+    virtual void ShowCustomizeHelp(QWidget* owner) = 0;
+
+protected:
+    ~CustomizableToolbar() = default;
+};
 
 inline constexpr const char* kToolbarHelpText =
     "The right-hand list holds the buttons on the toolbar, in their order; the left-hand list holds the "
@@ -20,7 +36,7 @@ inline constexpr const char* kToolbarHelpText =
 
 class ToolbarCustomizeDialog : public QDialog {
 public:
-    ToolbarCustomizeDialog(QtToolbar& toolbar, QWidget* parent);
+    ToolbarCustomizeDialog(CustomizableToolbar& toolbar, QWidget* parent);
 
     // The buttons taken off, and those on the toolbar, in the toolbar's order; each item's data is
     // its command id.
@@ -35,7 +51,7 @@ private:
     void Fill();
     void Move(QListWidget* from, bool shown);
 
-    QtToolbar& toolbar_;
+    CustomizableToolbar& toolbar_;
     QListWidget* available_;
     QListWidget* current_;
     QPushButton* add_;

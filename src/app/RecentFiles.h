@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 
 class QAction;
-class QMenu;
 
 namespace app {
 

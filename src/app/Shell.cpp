@@ -18,17 +18,16 @@
 #include <QToolBar>
 #include <QWindow>
 
-#include "app/CommandDispatch.h"
 #include <QShortcut>
+
+#include "app/CommandDispatch.h"
 
 #include "app/AnimationPanel.h"
 #include "app/FrameLoop.h"
 #include "app/GameWarnings.h"
-#include "character/CharacterCheck.h"
-#include "doc/CharacterOpening.h"
-#include "rm/SearchPath.h"
 #include "app/InputRouter.h"
 #include "app/MainFrame.h"
+#include "app/RecentFiles.h"
 #include "app/Prompter.h"
 #include "app/QtBoneSelector.h"
 #include "app/QtClipboard.h"
@@ -36,12 +35,10 @@
 #include "app/QtStatusBar.h"
 #include "app/QtToolbar.h"
 #include "app/OpenFiles.h"
-#include "app/RecentFiles.h"
 #include "app/SkinDrop.h"
 #include "app/UnsavedWork.h"
 #include "app/ViewCommands.h"
 #include "app/ViewWidget.h"
-#include "archive/ArchiveMember.h"
 #include "image/UvTemplate.h"
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
@@ -112,20 +109,13 @@ int QtDisplay::ColorDepth() const {
     return screen ? screen->depth() : 32;
 }
 
-std::string StartDirectoryOf(const std::string& currentDirectory) {
-    if (currentDirectory.size() >= state::kStartDirectoryCapacity) return {};
-    if (currentDirectory.empty() || currentDirectory.back() == '/') return currentDirectory;
-    return currentDirectory + '/';
-}
-
-std::string TextureBeside(const std::string& skinPath) {
-    std::error_code ec;
-    fs::path bitmap(skinPath);
-    bitmap.replace_extension(".bmp");
-    return fs::is_regular_file(bitmap, ec) ? bitmap.string() : std::string();
-}
-
-Shell::Shell() {
+Shell::Shell()
+    : opener_(session_, {[this](const std::string& text) { CurrentPrompter().Message(main_.get(), kMainTitle, text); },
+                         [this] { return input_ ? input_->Services() : ShellServices{}; },
+                         [this] {
+                             if (animation_ && animation_->isVisible()) animation_->FindSkills();
+                             if (loop_) loop_->NoteChange();
+                         }}) {
     resizeTimer_.setSingleShot(true);
     connect(&resizeTimer_, &QTimer::timeout, this, &Shell::RebuildForSize);
 }
@@ -171,113 +161,7 @@ bool Shell::Start(const ShellOptions& options) {
     std::vector<FileOpening> openings;
     if (!options.skinPath.empty()) openings.push_back({FileRole::Skin, options.skinPath, options.texturePath});
     for (FileOpening& opening : CommandLineOpenings(options.files)) openings.push_back(std::move(opening));
-    OpenFiles(openings);
-    return true;
-}
-
-void Shell::OpenFiles(const std::vector<FileOpening>& openings) {
-    // A refused file has been shown to the user; the program goes on without it. An opened skin shows its
-    // read-outs as one opened by the menu does.
-    bool changed = false;
-    for (const FileOpening& opening : openings) {
-        switch (opening.role) {
-        case FileRole::Skin:
-            changed |= OpenSkin(opening.path, opening.texture.empty() ? TextureBeside(opening.path) : opening.texture);
-            break;
-        case FileRole::Character:
-            changed |= OpenCharacter(opening.path);
-            break;
-        case FileRole::Warp:
-            ApplyToSelectedSkin(ui::kCmdLoadWarpFile, opening.path);
-            changed = true;
-            break;
-        case FileRole::Texture:
-            ApplyToSelectedSkin(ui::kCmdNewTexture, opening.path);
-            changed = true;
-            break;
-        case FileRole::Unknown: {
-            std::string text = "Can't open ";
-            text.append(opening.path)
-                .append(": not a skin (.skn, .bmf), character file (.cmx, .cmx.bcf), warp file (.wrp) or bitmap (.bmp).");
-            ShowMessage(text);
-            break;
-        }
-        }
-    }
-    if (!changed) return;
-    RefreshSelectionUi(session_);
-    if (animation_ && animation_->isVisible()) animation_->FindSkills();
-    if (loop_) loop_->NoteChange();
-}
-
-void Shell::ApplyToSelectedSkin(int command, const std::string& path) {
-    if (!session_.workspace.stage.picked.frame || !session_.workspace.SelectedDocument()) {
-        std::string text = "No skin is selected to take ";
-        text.append(path).append(".\nOpen or click on a skin first.");
-        ShowMessage(text);
-        return;
-    }
-    // The command itself, its checks and messages, with the file as its dialog's answer.
-    ShellServices services = input_ ? input_->Services() : ShellServices{};
-    const auto answer = [path](const std::string&) { return std::optional<std::string>(path); };
-    services.askOpenWarpFile = answer;
-    services.askOpenBitmapFile = answer;
-    RunCommand(session_, command, services);
-}
-
-void Shell::ShowMessage(const std::string& text) { CurrentPrompter().Message(main_.get(), kMainTitle, text); }
-
-void Shell::NoteRecent(const std::string& skin, const std::string& texture) {
-    NoteRecentFile({skin, texture});
-    if (recent_) recent_->Rebuild();
-}
-
-namespace {
-
-// A file, or the archive an entry "ARCHIVE.far:ENTRY" is read from, is still on disk.
-bool StillThere(const std::string& path) {
-    std::error_code ec;
-    const std::optional<archive::MemberPath> member = archive::MemberOf(path);
-    return fs::is_regular_file(member ? member->archive : path, ec);
-}
-
-}  // namespace
-
-void Shell::OpenRecent(const RecentFile& file) {
-    if (!StillThere(file.skin)) {
-        ForgetRecentFile(file.skin);
-        if (recent_) recent_->Rebuild();
-        std::string text = "The file ";
-        text.append(file.skin).append(" no longer exists; it has been taken off the Recent Files list.");
-        ShowMessage(text);
-        return;
-    }
-    // A texture gone since is replaced by the one named like the skin, as for a skin opened without one.
-    const bool textureThere = !file.texture.empty() && StillThere(file.texture);
-    OpenFiles({{RoleOf(file.skin), file.skin, textureThere ? file.texture : std::string()}});
-}
-
-bool Shell::OpenSkin(const std::string& skinPath, const std::string& bitmapPath) {
-    if (!session_.workspace.OpenSkin(skinPath, bitmapPath)) return false;
-    ShowOpenedSkin(session_);
-    if (warnings_) warnings_->CheckOpened(skinPath, bitmapPath);
-    NoteRecent(skinPath, bitmapPath);
-    return true;
-}
-
-bool Shell::OpenCharacter(const std::string& path) {
-    std::vector<std::string> search;
-    for (const fs::path& folder : rm::SearchPath::Folders()) search.push_back(folder.string());
-    const doc::OpenedCharacter opened = doc::OpenCharacterFile(session_.workspace, path, {}, std::nullopt, search);
-    if (!opened.character) {
-        ShowMessage("Can't open the character file " + opened.error);
-        return false;
-    }
-    if (warnings_) {
-        character::FileFinder finder(character::FolderOf(path), search);
-        warnings_->Show(character::CheckCharacter(path, finder));
-    }
-    NoteRecent(path, "");
+    opener_.OpenFiles(openings);
     return true;
 }
 
@@ -286,15 +170,14 @@ void Shell::ConnectInput() {
         if (loop_) loop_->NoteChange();
     });
     input_->Services().skinOpened = [this](const std::string& skin, const std::string& bitmap) {
-        if (warnings_) warnings_->CheckOpened(skin, bitmap);
-        NoteRecent(skin, bitmap);
+        opener_.NoteOpened(skin, bitmap);
     };
     ShellServices& services = input_->Services();
     services.customizeToolbar = [this] {
         if (toolbar_) toolbar_->OpenCustomizeDialog();
     };
-    services.openCharacter = [this](const std::string& path) { OpenFiles({{FileRole::Character, path, {}}}); };
-    services.skinSaved = [this](const std::string& skin, const std::string& texture) { NoteRecent(skin, texture); };
+    services.openCharacter = [this](const std::string& path) { opener_.OpenFiles({{FileRole::Character, path, {}}}); };
+    services.skinSaved = [this](const std::string& skin, const std::string& texture) { opener_.NoteRecent(skin, texture); };
     services.settleUnsaved = [this](const std::vector<doc::SkinDocument*>& skins) {
         return SettleUnsavedWork(main_.get(), skins,
                                  [this](doc::SkinDocument& d) { return SaveSkinDocument(session_, input_->Services(), d); });
@@ -325,7 +208,7 @@ void Shell::ConnectInput() {
         return (session_.workspace.stage.picked.frame && session_.workspace.SelectedDocument()) ||
                std::any_of(files.begin(), files.end(), [](const std::string& f) { return RoleOf(f) == FileRole::Skin; });
     };
-    new SkinDropTarget(*main_, takes, [this](const SkinDropTarget::Files& files) { OpenFiles(DropOpenings(files)); });
+    new SkinDropTarget(*main_, takes, [this](const SkinDropTarget::Files& files) { opener_.OpenFiles(DropOpenings(files)); });
 }
 
 bool Shell::SettleAllUnsaved() {
@@ -386,7 +269,7 @@ void Shell::CreateShellControls() {
         QAction* before = nullptr;
         for (int i = 0; i < file->ItemCount(); ++i)
             if (file->CommandAt(i) == ui::kCmdSaveSkin) before = file->ActionAt(i + 1);
-        recent_ = new RecentFilesMenu(*file->Widget(), before, [this](const RecentFile& f) { OpenRecent(f); });
+        recent_ = new RecentFilesMenu(*file->Widget(), before, [this](const RecentFile& f) { opener_.OpenRecent(f); });
     }
 
     auto* bar = new QToolBar(&main_->Client());
@@ -400,6 +283,7 @@ void Shell::CreateShellControls() {
     auto* statusBar = new QStatusBar(&main_->Client());
     status_ = std::make_unique<QtStatusBar>(statusBar);
     warnings_ = std::make_unique<GameWarnings>(statusBar);
+    opener_.ShowOn(warnings_.get(), recent_);
     main_->SetShellControls(bar, statusBar);
     session_.workspace.stage.ui.toolbar = toolbar_.get();
     session_.workspace.stage.ui.boneSelector = bones_.get();
@@ -511,6 +395,7 @@ void Shell::Shutdown() {
     session_.workspace.stage.root.reset();
     // The controls go next; nothing may reach them through the stage any more.
     session_.workspace.stage.ui = {};
+    opener_.ShowOn(nullptr, nullptr);
     warnings_.reset();
     status_.reset();
     bones_.reset();

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "app/FileOpener.h"
 #include "app/QtClipboard.h"
 #include "app/Session.h"
 #include "state/AppState.h"
@@ -21,8 +22,6 @@ class InputRouter;
 class MainFrame;
 class QtBoneSelector;
 class RecentFilesMenu;
-struct FileOpening;
-struct RecentFile;
 class QtMenuBar;
 class QtStatusBar;
 class QtToolbar;
@@ -79,7 +78,7 @@ public:
     // The File popup's "Recent Files" submenu; null before the windows are made.
     RecentFilesMenu* Recent() { return recent_; }
     // Opens skins and puts warp files and bitmaps on the selected skin, in order, then refreshes.
-    void OpenFiles(const std::vector<FileOpening>& openings);
+    void OpenFiles(const std::vector<FileOpening>& openings) { opener_.OpenFiles(openings); }
     // How many settled resizes went to the device (each rebuilds it unless the size is the viewport's).
     [[nodiscard]] int Rebuilds() const { return rebuilds_; }
 
@@ -91,16 +90,6 @@ private:
     void OnClientResized(int width, int height);
     void RebuildForSize();
     void OnMinimized(bool minimized);
-    // Opens a skin as the menu does; an opened one is checked for what the game would refuse.
-    bool OpenSkin(const std::string& skinPath, const std::string& bitmapPath);
-    // Opens a character file's first suit as one character; it is checked as the game check checks it
-    // (its missing skins and textures among the findings).
-    bool OpenCharacter(const std::string& path);
-    // Runs Load Warp File or New Texture on the selected skin with path for its dialog's answer.
-    void ApplyToSelectedSkin(int command, const std::string& path);
-    void OpenRecent(const RecentFile& file);
-    void NoteRecent(const std::string& skin, const std::string& texture);
-    void ShowMessage(const std::string& text);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks about every modified skin of the scene; true when the program may end.
     bool SettleAllUnsaved();
@@ -120,17 +109,11 @@ private:
     std::unique_ptr<FrameLoop> loop_;
     RecentFilesMenu* recent_ = nullptr;  // owned by the File popup
     AnimationPanel* animation_ = nullptr;  // owned by the main window
+    // Opening files; it reports to the warnings and Recent Files while they exist.
+    FileOpener opener_;
     QTimer resizeTimer_;
     int rebuilds_ = 0;
     bool shutDown_ = false;
 };
-
-// The start directory as the search path and the texture steps take it: the current directory with a
-// separator at the end; empty when it is longer than the program's buffer takes.
-[[nodiscard]] std::string StartDirectoryOf(const std::string& currentDirectory);
-
-// The texture a skin is opened with when none is given: the bitmap beside it with the skin's name and
-// ".bmp", when there; else empty.
-[[nodiscard]] std::string TextureBeside(const std::string& skinPath);
 
 }  // namespace app
