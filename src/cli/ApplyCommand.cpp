@@ -20,6 +20,12 @@ struct ApplyOptions {
 };
 
 void Apply(const ApplyOptions& o) {
+    if (IsStandardOutput(o.out)) {
+        auto record = ReadSkinOrFail(o.skin);
+        ApplyWarpFileOrFail(*record, o.warp);
+        WriteSkinToStandardOutput(*record, skin::SkinFileFormat::Text);
+        return;
+    }
     // The skin may be warped in place; the warp file and the inputs under the character file's name stay.
     const std::vector<std::string> outputs = SkinSaveOutputs(o.out, skin::SkinFileFormat::Text, !o.noCmx);
     RefuseOutputOverInput("--output", outputs[0], {{o.skin, true}, {o.warp}});
@@ -41,10 +47,13 @@ void AddApplyCommand(CLI::App& app) {
     AddPerInputOptions(sub, *per, "FILE.skn", "The skin file");
     sub->add_option("--warp", options->warp, "The warp file (*.wrp)")->required();
     sub->add_option("-o,--output", options->out,
-                    "The skin file to write (.skn added when it has no extension), or a folder to write it in")
+                    "The skin file to write (.skn added when it has no extension), a folder to write it in, or - "
+                    "for standard output (with --no-cmx)")
         ->required();
     sub->add_flag("--no-cmx", options->noCmx, "Do not write the character file (.cmx) beside it");
     sub->callback([options, per] {
+        if (!options->noCmx)
+            RefuseStandardOutput("--output", options->out, "add --no-cmx, as the character file has no place there");
         RunPerInput(*per, options->out, "applying", [](const std::string&) { return std::string(".skn"); },
                     [options](const std::string& input, const std::string& output) {
                         ApplyOptions one = *options;

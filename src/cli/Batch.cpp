@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -54,7 +55,7 @@ struct Running {
 bool IsFolderOutput(const std::string& output) {
     std::error_code ec;
     // A folder named like a file (out.png) is no folder output: it is refused as the output it names.
-    return !output.empty() &&
+    return !output.empty() && output != "-" &&
            (output.back() == '/' || (fs::is_directory(output, ec) && !fs::path(output).has_extension()));
 }
 
@@ -84,13 +85,15 @@ void AddPerInputOptions(CLI::App* sub, PerInput& per, const std::string& name, c
 void RunPerInput(const PerInput& per, const std::string& output, const std::string& verb,
                  const std::function<std::string(const std::string& input)>& extension,
                  const std::function<void(const std::string& input, const std::string& output)>& one) {
-    const bool folder = output != "-" && IsFolderOutput(output);
-    if (!folder) {
+    if (!IsFolderOutput(output)) {
         if (per.inputs.size() > 1)
             throw CLI::ValidationError("--output", "several inputs need a folder to write in: -o DIR/");
         one(per.inputs.front(), output);
         return;
     }
+    // An output in the folder is named after its input; standard input has no name.
+    if (std::find(per.inputs.begin(), per.inputs.end(), "-") != per.inputs.end())
+        throw CLI::ValidationError("--output", "standard input (-) has no name for a file in a folder: name the output");
     std::error_code ec;
     fs::create_directories(output, ec);
     if (ec) Fail(output, "Cannot make the folder", ec.message());

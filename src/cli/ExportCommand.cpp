@@ -98,9 +98,8 @@ void WriteExport(const ExportOptions& o, const interop::GltfFile& file, const st
                                 std::to_string(records[k]->blendCount) +
                                 " blended vertices lie apart from the vertex they pull: other programs show "
                                 "them at that vertex, and the file keeps their own positions for the way back");
-    RefuseOutputOverInput("--output", o.output, {{o.input}, {o.texture}, {o.warp}});
-    const skin::SaveOutcome saved = skin::SaveFileAtomically(o.output, file.bytes);
-    if (!saved) Fail(o.output, saved.error);
+    if (!IsStandardOutput(o.output)) RefuseOutputOverInput("--output", o.output, {{o.input}, {o.texture}, {o.warp}});
+    WriteOutputOrFail(o.output, file.bytes, "the glTF file");
 }
 
 void ExportCharacter(const ExportOptions& o, interop::GltfContainer container) {
@@ -134,14 +133,19 @@ void AddExportCommand(CLI::App& app) {
     sub->add_option("--suit", options->suit, "For a character file: the suit (default: its only one)");
     sub->add_option("--tone", options->tone, "For a character file: the skin tone of the textures (lgt, med, drk)")
         ->check(CLI::IsMember({"lgt", "med", "drk"}, CLI::ignore_case));
-    sub->add_option("-o,--output", options->output, "OUT.glb (binary) or OUT.gltf (text, everything inside)")
+    sub->add_option("-o,--output", options->output, "OUT.glb (binary) or OUT.gltf (text, everything inside), or - for standard output")
         ->required()
         ->check(CLI::Validator(
             [](const std::string& path) -> std::string {
                 interop::GltfContainer c;
-                return interop::ContainerOfName(path, &c) ? std::string() : "the output must end in .glb or .gltf: " + path;
+                return IsStandardOutput(path) || interop::ContainerOfName(path, &c)
+                           ? std::string()
+                           : "the output must end in .glb or .gltf: " + path;
             },
-            "OUT.glb|OUT.gltf"));
+            "OUT.glb|OUT.gltf|-"));
+    auto format = std::make_shared<std::string>();
+    sub->add_option("--format", *format, "glb or gltf: the container written to - (default glb); a named output's extension chooses it")
+        ->check(CLI::IsMember({"glb", "gltf"}));
     sub->add_option("--texture", options->texture, "For a skin: the texture bitmap (default: the one the skin names, beside it)");
     sub->add_flag("--no-texture", options->noTexture, "Export without a texture");
     sub->add_flag("--child", options->child, "Place on the child skeleton instead of the adult one");
@@ -152,9 +156,15 @@ void AddExportCommand(CLI::App& app) {
                     "Where the skills are: a character file, or a FAR archive of them (default: the character files "
                     "and archives beside the input)");
     sub->add_option("--warp", options->warp, "For a skin: apply this warp file (*.wrp) first; its warps are baked in");
-    sub->callback([options] {
+    sub->callback([options, format] {
+        // The name chooses the container; standard output has none but --format's.
         interop::GltfContainer container{};
-        (void)interop::ContainerOfName(options->output, &container);
+        (void)interop::ContainerOfName(IsStandardOutput(options->output) ? "-." + (format->empty() ? "glb" : *format)
+                                                                         : options->output,
+                                       &container);
+        interop::GltfContainer asked{};
+        if (!format->empty() && interop::ContainerOfName("-." + *format, &asked) && asked != container)
+            throw CLI::ValidationError("--format", "--format " + *format + " but the output's name says otherwise: " + options->output);
         if (doc::IsCharacterPath(options->input)) {
             if (!options->texture.empty() || !options->warp.empty())
                 Fail(options->input, "--texture and --warp are for a skin; a suit's skins bring their own");

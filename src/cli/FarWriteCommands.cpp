@@ -52,6 +52,8 @@ bool SameName(const std::string& a, const std::string& b) {
 // entries may hold the archive's own, which a file of the same name replaces in place.
 void ReadFiles(const WriteOptions& o, std::vector<Entry>& entries) {
     bool failed = false;
+    // An archive on standard output leaves no room there for the list.
+    std::FILE* const listing = IsStandardOutput(o.archive) ? stderr : stdout;
     for (const std::string& file : o.files) {
         const archive::ExtractionPath safe = archive::SafeExtractionPath(file);
         if (!safe.refusal.empty()) {
@@ -72,14 +74,14 @@ void ReadFiles(const WriteOptions& o, std::vector<Entry>& entries) {
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (SameName(entries[i].name, entry.name)) same = i;
         if (same < entries.size() && !entries[same].given) {
-            if (o.verbose) std::printf("replaced %s\n", archive::PrintableName(entry.name).c_str());
+            if (o.verbose) std::fprintf(listing, "replaced %s\n", archive::PrintableName(entry.name).c_str());
             entries[same] = std::move(entry);
         } else if (same < entries.size()) {
             Report(file, "Not added: an entry named " + archive::PrintableName(entries[same].name) +
                              " is already given (the game ignores case in names)");
             failed = true;
         } else {
-            if (o.verbose) std::printf("added %s\n", archive::PrintableName(entry.name).c_str());
+            if (o.verbose) std::fprintf(listing, "added %s\n", archive::PrintableName(entry.name).c_str());
             entries.push_back(std::move(entry));
         }
     }
@@ -95,22 +97,23 @@ void Save(const std::string& path, const std::vector<Entry>& entries) {
     } catch (const std::length_error&) {
         Fail(path, "Nothing written: the archive would pass the format's 4 GiB");
     }
-    const skin::SaveOutcome saved =
-        skin::SaveFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    if (!saved) Fail("", saved.error);
+    WriteOutputOrFail(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, "the archive");
 }
 
 void Create(const WriteOptions& o) {
     std::vector<CommandInput> inputs;
     for (const std::string& file : o.files)
         inputs.push_back({o.folder.empty() ? file : (fs::path(o.folder) / file).string()});
-    RefuseOutputOverInput("ARCHIVE", o.archive, inputs);
+    if (!IsStandardOutput(o.archive)) RefuseOutputOverInput("ARCHIVE", o.archive, inputs);
     std::vector<Entry> entries;
     ReadFiles(o, entries);
     Save(o.archive, entries);
 }
 
 void Add(const WriteOptions& o) {
+    // The archive is read and written again under its own name: standard output is neither.
+    if (IsStandardOutput(o.archive))
+        throw CLI::ValidationError("ARCHIVE", "far add rewrites the archive in place; - is no archive (far create - writes one to standard output)");
     std::vector<CommandInput> inputs{{o.archive, true}};
     for (const std::string& file : o.files)
         inputs.push_back({o.folder.empty() ? file : (fs::path(o.folder) / file).string()});
@@ -140,7 +143,7 @@ void AddWriteOptions(CLI::App* sub, WriteOptions& o, const char* archiveHelp) {
 void AddFarWriteCommands(CLI::App* far) {
     auto create = std::make_shared<WriteOptions>();
     CLI::App* creating = far->add_subcommand("create", "Write a new archive holding the files, in the order given");
-    AddWriteOptions(creating, *create, "The archive to write (replaced when it is there)");
+    AddWriteOptions(creating, *create, "The archive to write (replaced when it is there), or - for standard output");
     creating->callback([create] { Create(*create); });
 
     auto add = std::make_shared<WriteOptions>();

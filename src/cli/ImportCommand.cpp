@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/OutputFiles.h"
 #include "cli/Report.h"
 #include "interop/GltfImport.h"
 #include "interop/ImportWrite.h"
@@ -40,6 +41,7 @@ void AddImportCommand(CLI::App& app) {
                     "without it a vertex on more than two joints refuses its mesh")
         ->check(CLI::Range(1, 2));
     sub->callback([o] {
+        RefuseStandardOutput("--output", o->directory, "import writes a skin, its character file and its texture for each mesh");
         std::vector<unsigned char> bytes;
         if (rm::Failed(skin::ReadInputFile(o->input, kMaxGltfBytes, &bytes)))
             Fail(o->input, "Cannot read the glTF file", OpenFailureReason(o->input));

@@ -2,12 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <CLI/CLI.hpp>
 
 #include "archive/ArchiveMember.h"
 #include "cli/Report.h"
 #include "skin/CmxWriter.h"
 #include "skin/FileNames.h"
+#include "skin/SaveFile.h"
 
 namespace cli {
 namespace {
@@ -35,6 +40,27 @@ void RefuseOutputOverInput(const std::string& option, const std::string& output,
     if (const CommandInput* input = InputOverwrittenBy(output, inputs))
         throw CLI::ValidationError(option, Quoted(output) + " is the input " + Quoted(input->path) +
                                                "; writing it would destroy what is read from it");
+}
+
+void RefuseStandardOutput(const std::string& option, const std::string& output, const std::string& why) {
+    if (IsStandardOutput(output)) throw CLI::ValidationError(option, "standard output (-) takes one file; " + why);
+}
+
+void WriteOutputOrFail(const std::string& output, std::string_view bytes, const std::string& what) {
+    if (IsStandardOutput(output)) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+            Fail("standard output", "Cannot write " + what, std::strerror(errno));
+        return;
+    }
+    // Whole or not at all: the old file stays on a failure.
+    if (const skin::SaveOutcome saved = skin::SaveFileAtomically(output, bytes); !saved)
+        Fail(output, "Cannot write " + what, saved.reason);
+}
+
+void WriteSkinToStandardOutput(const skin::SkinRecord& record, skin::SkinFileFormat format) {
+    const skin::SkinBytes bytes = skin::SkinFileBytes(record, record.skinName, format);
+    if (!bytes) Fail("standard output", "Cannot write the skin", bytes.refusal);
+    WriteOutputOrFail(kStandardOutput, bytes.bytes, "the skin");
 }
 
 std::vector<std::string> SkinSaveOutputs(const std::string& output, skin::SkinFileFormat format, bool writeCmx) {

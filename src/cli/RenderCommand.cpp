@@ -52,11 +52,12 @@ void Render(RenderOptions o, const SkillOptions& s, bool allFrames, std::optiona
     const bool webp = !allFrames && EndsWithWebp(o.output);
     if ((allFrames || webp) && s.skill.empty())
         throw CLI::ValidationError(allFrames ? "--all-frames" : "--output", "a skill's frames need --skill NAME");
+    if (allFrames) RefuseStandardOutput("--output", o.output, "--all-frames writes a picture for each frame into a folder");
     if (quality && !webp) throw CLI::ValidationError("--quality", "only a .webp output takes a quality");
     PictureFormat format = PictureFormat::Png;
     if (!o.format.empty())
         format = o.format == "bmp" ? PictureFormat::Bmp : PictureFormat::Png;
-    else if (!allFrames && !webp && o.output != "-" && !FormatOfName(o.output, &format))
+    else if (!allFrames && !webp && !IsStandardOutput(o.output) && !FormatOfName(o.output, &format))
         throw CLI::ValidationError("--output", "\"" + o.output + "\" must end in .png, .bmp or .webp, or give --format");
 
     HeadlessProgram program(size, o.depth);
@@ -76,7 +77,7 @@ void Render(RenderOptions o, const SkillOptions& s, bool allFrames, std::optiona
         inputs.push_back({found->skillFile});
         inputs.push_back({found->dataFile});
     }
-    if (!allFrames && o.output != "-") RefuseOutputOverInput("--output", o.output, inputs);
+    if (!allFrames && !IsStandardOutput(o.output)) RefuseOutputOverInput("--output", o.output, inputs);
 
     std::vector<skin::SkinRecord*> records;
     for (const Shown& skin : built.shown) records.push_back(skin.record);
@@ -153,7 +154,7 @@ void AddRenderCommand(CLI::App& app) {
     auto allFrames = std::make_shared<bool>(false);
     auto quality = std::make_shared<std::optional<float>>();
     CLI::App* sub = app.add_subcommand("render", "Render the skin in the default scene and write the picture");
-    AddPerInputOptions(sub, *per, "FILE", "The skin file, or a character file (*.cmx, *.cmx.bcf): every skin of its suit");
+    AddPerInputOptions(sub, *per, "FILE", "The skin file (- reads it from standard input), or a character file (*.cmx, *.cmx.bcf): every skin of its suit");
     sub->add_option("--suit", o->suit, "Of a character file: the suit to wear (default: the first)");
     sub->add_option("--tone", o->tone, "Of a character file: the skin tone of the textures")
         ->check(CLI::IsMember({"lgt", "med", "drk"}))

@@ -14,6 +14,7 @@
 
 #include "archive/ArchiveMember.h"
 #include "cli/CharacterInput.h"
+#include "cli/Commands.h"
 #include "cli/InputFiles.h"
 #include "cli/InputKinds.h"
 #include "cli/Report.h"
@@ -200,7 +201,12 @@ std::vector<Shown> OpenSkin(doc::Workspace& workspace, const RenderOptions& o, s
     scene::Stage& stage = workspace.stage;
     const character::Stance stance = StanceOrFail(o.skeleton, !o.child);
     doc::SkinDocument* opened = nullptr;
-    {
+    if (o.path == kStandardInput) {
+        // Read as every command reads "-", then shown as a file is.
+        scene::ShownSkin shown;
+        if (scene::AddSkinRecord(stage, ReadSkinOrFail(o.path), "", &shown) != scene::kSkinLoaded) throw CLI::RuntimeError(1);
+        opened = &workspace.Adopt(std::move(shown), o.path);
+    } else {
         const Subject about(o.path);
         opened = workspace.OpenSkin(o.path, "");
         if (!opened) {

@@ -28,11 +28,16 @@ std::string BoneList(const skin::SkinRecord& r) {
 }
 
 void Split(const SplitOptions& o) {
-    const skin::SkinFileFormat format = skin::SkinFileFormatOf(o.output).value_or(skin::SkinFileFormat::Text);
+    const bool toStandardOutput = IsStandardOutput(o.output);
+    // Standard output takes the input's kind, as a folder does.
+    const skin::SkinFileFormat format =
+        skin::SkinFileFormatOf(toStandardOutput ? o.path : o.output).value_or(skin::SkinFileFormat::Text);
     // The skin may be split in place; its character file's name is no input's.
-    const std::vector<std::string> outputs = SkinSaveOutputs(o.output, format, !o.noCmx);
-    RefuseOutputOverInput("--output", outputs[0], {{o.path, true}});
-    if (outputs.size() > 1) RefuseOutputOverInput("--output", outputs[1], {{o.path}});
+    if (!toStandardOutput) {
+        const std::vector<std::string> outputs = SkinSaveOutputs(o.output, format, !o.noCmx);
+        RefuseOutputOverInput("--output", outputs[0], {{o.path, true}});
+        if (outputs.size() > 1) RefuseOutputOverInput("--output", outputs[1], {{o.path}});
+    }
     auto record = ReadSkinOrFail(o.path);
     skin::SkinRecord& r = *record;
     if (o.bone == "all") {
@@ -55,12 +60,21 @@ void Split(const SplitOptions& o) {
     case skin::SplitStatus::Cancelled:      // not reachable: nothing watches the work
     case skin::SplitStatus::Refused: Fail(o.path, split.refusal);
     }
+    const auto summary = [&](std::FILE* to, const std::string& written) {
+        std::fprintf(to, "%s: %lu vertices (%lu new), %lu faces (%lu new)\n", written.c_str(),
+                     static_cast<unsigned long>(r.vertexCount), static_cast<unsigned long>(r.vertexCount - vertices),
+                     static_cast<unsigned long>(r.faceCount), static_cast<unsigned long>(r.faceCount - faces));
+    };
+    if (toStandardOutput) {
+        WriteSkinToStandardOutput(r, format);
+        // Standard output holds the skin: the summary is a notice beside it.
+        if (!Quiet()) summary(stderr, "standard output");
+        return;
+    }
     const skin::SkinSaveOutcome saved =
         skin::SaveSkin(r, o.output, !o.noCmx, format);
     if (!saved) Fail(saved.path.empty() ? o.output : saved.path, saved.error);
-    std::printf("%s: %lu vertices (%lu new), %lu faces (%lu new)\n", saved.path.c_str(),
-                static_cast<unsigned long>(r.vertexCount), static_cast<unsigned long>(r.vertexCount - vertices),
-                static_cast<unsigned long>(r.faceCount), static_cast<unsigned long>(r.faceCount - faces));
+    summary(stdout, saved.path);
     // The skin is saved whatever became of its character file.
     if (!saved.cmxError.empty()) Fail(saved.cmxPath, saved.cmxError);
 }
@@ -76,10 +90,12 @@ void AddSplitCommand(CLI::App& app) {
     sub->add_option("--bone", options->bone, "The bone (its first binding of that name), or \"all\" as the bone "
                                              "selector's \"All\": bone after bone until the skin has 2000 vertices")
         ->required();
-    sub->add_option("-o,--output", options->output, "The skin to write: OUT.skn, or OUT.bmf for a binary mesh (.skn added without an extension), or a folder DIR/ (each of the input's kind)")
+    sub->add_option("-o,--output", options->output, "The skin to write: OUT.skn, or OUT.bmf for a binary mesh (.skn added without an extension), a folder DIR/ or - for standard output (with --no-cmx; each of the input's kind)")
         ->required();
     sub->add_flag("--no-cmx", options->noCmx, "Write no character file (.cmx) beside it");
     sub->callback([options, per] {
+        if (!options->noCmx)
+            RefuseStandardOutput("--output", options->output, "add --no-cmx, as the character file has no place there");
         RunPerInput(*per, options->output, "splitting",
                     [](const std::string& input) {
                         return std::string(skin::SkinFileFormatOf(input) == skin::SkinFileFormat::Binary ? ".bmf" : ".skn");

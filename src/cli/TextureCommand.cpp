@@ -1,8 +1,6 @@
 // plindra-cli texture IN -o OUT.bmp [--size N] [--dither none|floyd-steinberg]: any picture Qt reads made into
 // the 8-bit palettised, uncompressed bitmap the game shows (other depths show as a white silhouette).
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,7 +41,7 @@ QImage ReadPictureOrFail(const std::string& path) {
 }
 
 void MakeTexture(const TextureOptions& o) {
-    if (o.output != "-") RefuseOutputOverInput("--output", o.output, {{o.input}});
+    if (!IsStandardOutput(o.output)) RefuseOutputOverInput("--output", o.output, {{o.input}});
     const QImage picture = ReadPictureOrFail(o.input);
     const std::vector<std::uint8_t> bytes = image::GameTextureBytes(picture, o.size, o.dither);
     if (bytes.empty()) Fail(o.input, "Cannot make a texture of the picture", "too large for a bitmap");
@@ -51,14 +49,7 @@ void MakeTexture(const TextureOptions& o) {
         Notice(o.input, "the game takes square textures of 256, 128, 64 or 32 pixels; this one is " +
                             std::to_string(picture.width()) + "x" + std::to_string(picture.height()) +
                             " (--size resizes it)");
-    if (o.output == "-") {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-            Fail("standard output", "Cannot write the bitmap", std::strerror(errno));
-        return;
-    }
-    const skin::SaveOutcome saved =
-        skin::SaveFileAtomically(o.output, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    if (!saved) Fail("", saved.error);
+    WriteOutputOrFail(o.output, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, "the bitmap");
 }
 
 }  // namespace

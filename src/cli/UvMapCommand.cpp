@@ -1,8 +1,6 @@
 // plindra-cli uvmap FILE.skn -o OUT.bmp [--size N] [--line|--vertex|--fill|--back RRGGBB]: the skin's UV-map
 // template as the program saves it, an 8-bit bitmap.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -44,7 +42,7 @@ void SetColour(const std::string& text, image::GdiColor& colour) {
 }
 
 void WriteUvMap(const UvMapOptions& o) {
-    if (o.output != "-") RefuseOutputOverInput("--output", o.output, {{o.path}});
+    if (!IsStandardOutput(o.output)) RefuseOutputOverInput("--output", o.output, {{o.path}});
     const auto record = ReadSkinOrFail(o.path);
     image::UvColors colors;
     SetColour(o.line, colors.line);
@@ -54,10 +52,9 @@ void WriteUvMap(const UvMapOptions& o) {
     const std::optional<image::UvRaster> raster = image::MakeUvTemplate(*record, o.size, o.size, colors);
     if (!raster) Fail(o.output, "Cannot draw the template");
     const image::DibBlock block = image::PackDib(image::UvIndexedImage(*raster, colors));
-    if (o.output == "-") {
+    if (IsStandardOutput(o.output)) {
         const std::vector<std::uint8_t> bytes = image::BmpFileBytes(block);
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-            Fail("standard output", "Cannot write the template", std::strerror(errno));
+        WriteOutputOrFail(o.output, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, "the template");
         return;
     }
     // The name's extension chooses BMP or PNG.

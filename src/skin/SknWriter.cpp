@@ -225,6 +225,22 @@ std::optional<SkinFileFormat> SkinFileFormatOf(std::string_view path) {
     return std::nullopt;
 }
 
+SkinBytes SkinFileBytes(const SkinRecord& record, std::string_view skinName, SkinFileFormat format,
+                        ui::WorkProgress* progress) {
+    SkinBytes out;
+    if (format == SkinFileFormat::Binary) {
+        EncodedMesh mesh = BmfFileBytes(record, skinName);
+        if (mesh) out.bytes = std::move(mesh.bytes);
+        else out.refusal = std::move(mesh.error);
+        return out;
+    }
+    SknText text = SknFileText(record, skinName, progress);
+    if (text) out.bytes = std::move(text.text);
+    else out.refusal = std::move(text.refusal);
+    out.cancelled = text.cancelled;
+    return out;
+}
+
 SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCmx, SkinFileFormat format,
                          ui::WorkProgress* progress) {
     SkinSaveOutcome outcome;
@@ -236,23 +252,13 @@ SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCm
         return outcome;
     }
     const std::string name = BaseName(outcome.path);
-    std::string bytes;
-    if (binary) {
-        EncodedMesh mesh = BmfFileBytes(record, name);
-        if (!mesh) {
-            outcome.error = std::move(mesh.error);
-            return outcome;
-        }
-        bytes = std::move(mesh.bytes);
-    } else {
-        SknText text = SknFileText(record, name, progress);
-        if (!text) {
-            outcome.error = std::move(text.refusal);
-            outcome.cancelled = text.cancelled;
-            return outcome;
-        }
-        bytes = std::move(text.text);
+    SkinBytes encoded = SkinFileBytes(record, name, format, progress);
+    if (!encoded) {
+        outcome.error = std::move(encoded.refusal);
+        outcome.cancelled = encoded.cancelled;
+        return outcome;
     }
+    const std::string bytes = std::move(encoded.bytes);
     // The last chance to stop before the disk is touched: the steps are all done, the file is not.
     if (progress && !progress->Advance(record.vertexCount + record.blendCount, record.vertexCount + record.blendCount)) {
         outcome.error = kSaveCancelledText;

@@ -48,6 +48,16 @@ enum class SkinFileFormat { Text, Binary };
 // The kind a path's extension names, ".skn" or ".bmf" in any case; nullopt for any other or none.
 [[nodiscard]] std::optional<SkinFileFormat> SkinFileFormatOf(std::string_view path);
 
+// The bytes SaveSkin writes for record under skinName in format, or why not (refusal set, bytes empty).
+struct [[nodiscard]] SkinBytes {
+    std::string bytes;
+    std::string refusal;
+    bool cancelled = false;  // the progress asked to stop; refusal is kSaveCancelledText
+    explicit operator bool() const { return refusal.empty(); }
+};
+SkinBytes SkinFileBytes(const SkinRecord& record, std::string_view skinName, SkinFileFormat format,
+                        ui::WorkProgress* progress = nullptr);
+
 // Saves record to path (".skn", or ".bmf" for a binary mesh, appended unless its file name has a dot) in
 // format (SknFileText or BmfFileBytes) through SaveFileAtomically. On
 // success the record takes the path as skinPath and its BaseName as skinName, and modified is cleared;

@@ -1,4 +1,4 @@
-// "-" as the skin: info, check, convert and the others read it from standard input.
+// "-" as the skin: info, check, convert, render and the others read it from standard input.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,6 +26,7 @@ TEST(StandardInput, ADashReadsTheSkinFromStandardInput) {
         {"convert - -o '" + out + "'", samples + "hands.skn", 0, ""},
         {"info -", samples + "head.bmp", 1, "Not a skin: this is a bitmap"},
         {"vertices -", samples + "head.skn", 0, " "},
+        {"render - -o '" + out + ".png'", samples + "head.bmp", 1, "-: Not a skin: this is a bitmap"},
     };
     for (const auto& c : cases) {
         const auto r = Cli(c.args + " < '" + c.input + "'");
