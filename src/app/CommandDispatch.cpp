@@ -281,19 +281,20 @@ void ToggleLockX(Session& s) { ToggleLock(s, s.workspace.locks.x, ui::kCmdLockX,
 void ToggleLockY(Session& s) { ToggleLock(s, s.workspace.locks.y, ui::kCmdLockY, ui::kImageLockYOpen, ui::kImageLockYClosed); }
 void ToggleLockZ(Session& s) { ToggleLock(s, s.workspace.locks.z, ui::kCmdLockZ, ui::kImageLockZOpen, ui::kImageLockZClosed); }
 
-void RunStepCommand(Session& s, int command) {
+void RunStepCommand(Session& s, const warp::StepCommandDef& step) {
     const scene::Stage& stage = s.workspace.stage;
-    if (!stage.picked.frame || !warp::FindStepCommand(command)) return;
+    if (!stage.picked.frame) return;
     // A skin's step is a change of its document; any other object's (a scale step scales its frame) is not.
     if (doc::SkinDocument* d = s.workspace.SelectedDocument())
-        doc::Step(s.workspace, *d, command);
+        doc::Step(s.workspace, *d, step);
     else
-        warp::StepCommand(stage.ui, s.workspace.locks, command, stage.picked.frame, stage.picked.visual, nullptr);
+        warp::StepCommand(stage.ui, s.workspace.locks, step, stage.picked.frame, stage.picked.visual, nullptr);
 }
 
 namespace {
 
-void ShowUndoItems(const Session& s, const doc::SkinDocument* document) {
+void ShowUndoItems(Session& s, const doc::SkinDocument* document) {
+    s.undoItemsOf = document;
     if (!s.showUndoItems) return;
     const doc::History* h = document ? &document->GetHistory() : nullptr;
     s.showUndoItems(h && h->CanUndo(), h ? h->UndoName() : "", h && h->CanRedo(), h ? h->RedoName() : "");
@@ -302,11 +303,12 @@ void ShowUndoItems(const Session& s, const doc::SkinDocument* document) {
 }  // namespace
 
 Session::Session() {
-    workspace.SetChangeListener([this](doc::Workspace::Change what) {
-        if (what == doc::Workspace::Change::History)
-            ShowUndoItems(*this, workspace.SelectedDocument());
-        else
+    workspace.SetChangeListener([this](doc::Workspace::Change what, const doc::SkinDocument* document) {
+        // A history's change shows only where the undo items show that history: no need to find the selection.
+        if (what != doc::Workspace::Change::History)
             RefreshSelectionUi(*this);
+        else if (document && document == undoItemsOf)
+            ShowUndoItems(*this, document);
     });
 }
 
@@ -344,8 +346,8 @@ void RefreshSelectionUi(Session& s) {
 
 void RunCommand(Session& s, int command, const ShellServices& shell, int notification) {
     scene::Stage& stage = s.workspace.stage;
-    if (warp::FindStepCommand(command)) {
-        RunStepCommand(s, command);
+    if (const warp::StepCommandDef* step = warp::FindStepCommand(command)) {
+        RunStepCommand(s, *step);
         return;
     }
     if (RunMeshCommand(s, command, shell) || RunRendererCommand(s, command)) return;

@@ -11,6 +11,9 @@
 namespace doc {
 class SkinDocument;
 }
+namespace warp {
+struct StepCommandDef;
+}
 
 namespace app {
 
@@ -28,9 +31,10 @@ bool SaveSkinDocument(Session& session, const ShellServices& shell, doc::SkinDoc
 // the folder it came from (an archive's entry: beside the archive).
 [[nodiscard]] std::string SaveSkinPreset(const std::string& skinPath);
 
-// One of the warp steps on the selected frame's visual: on a skin a change of its document (the step
-// shows its own read-out and title, so no refresh follows), on any other object the step alone.
-void RunStepCommand(Session& session, int command);
+// One of the warp steps (looked up once by the caller) on the selected frame's visual: on a skin a change of
+// its document (the step shows its own read-out and title, so no refresh follows), on any other object the
+// step alone.
+void RunStepCommand(Session& session, const warp::StepCommandDef& step);
 
 // The refresh the workspace's change notice runs: the Edit menu's undo items follow the selected skin's
 // history, the bone selector is emptied, then the read-outs, the selector, the menu's check marks and the

@@ -218,12 +218,8 @@ int AcceleratorCommand(int key, bool ctrl, bool shift) {
 }
 
 void KeyDown(Session& session, int key) {
-    rm::Vector3 d, u;
-    if (session.workspace.stage.app.camera) session.workspace.stage.app.camera->GetOrientation(session.workspace.stage.app.pivot.get(), &d, &u);
-    const rm::Vector3 right = rm::Cross(u, d) * kCameraAxisScale;
-    u = u * kCameraAxisScale;
     if (const int step = CommandOf(kStepKeys, key)) {
-        RunStepCommand(session, step);
+        if (const warp::StepCommandDef* def = warp::FindStepCommand(step)) RunStepCommand(session, *def);
         return;
     }
     switch (CommandOf(kLockKeys, key)) {
@@ -234,6 +230,11 @@ void KeyDown(Session& session, int key) {
     }
     const MotionKey* motion = MotionOf(key);
     if (!motion) return;
+    // The motions go along the camera's axes.
+    rm::Vector3 d, u;
+    if (session.workspace.stage.app.camera) session.workspace.stage.app.camera->GetOrientation(session.workspace.stage.app.pivot.get(), &d, &u);
+    const rm::Vector3 right = rm::Cross(u, d) * kCameraAxisScale;
+    u = u * kCameraAxisScale;
     switch (motion->motion) {
     case Motion::CameraLeft: CameraVelocity(session, -kKeySpeed * right); break;
     case Motion::CameraRight: CameraVelocity(session, kKeySpeed * right); break;
@@ -290,8 +291,8 @@ void Wheel(Session& session, int delta, bool shift, bool ctrl) {
     if (action.zoom) {
         // A notch is 120; a finer wheel zooms by its share of one.
         WheelZoom(session, static_cast<float>(static_cast<std::int16_t>(delta)) / kWheelNotch);
-    } else {
-        RunStepCommand(session, action.command);
+    } else if (const warp::StepCommandDef* def = warp::FindStepCommand(action.command)) {
+        RunStepCommand(session, *def);
     }
 }
 

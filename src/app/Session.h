@@ -39,6 +39,8 @@ struct Session {
     doc::Workspace workspace;
     WindowState window;
     UndoItemsView showUndoItems;  // none: nothing shows them
+    // The document whose history the undo items show now (null: none); compared, never followed.
+    const doc::SkinDocument* undoItemsOf = nullptr;
 };
 
 }  // namespace app

@@ -32,11 +32,9 @@ void ShowState(Workspace& workspace, SkinDocument& document, const Change& chang
 
 }  // namespace
 
-ChangeKind StepChangeKind(const Workspace& workspace, const SkinDocument& document, int command) {
-    const warp::StepCommandDef* def = warp::FindStepCommand(command);
-    if (!def) return {};
-    std::string name = def->kind == warp::StepKind::Rotation ? "Rotate "
-                       : def->kind == warp::StepKind::Scale  ? "Scale "
+ChangeKind StepChangeKind(const Workspace& workspace, const SkinDocument& document, const warp::StepCommandDef& step) {
+    std::string name = step.kind == warp::StepKind::Rotation ? "Rotate "
+                       : step.kind == warp::StepKind::Scale  ? "Scale "
                                                              : "Move ";
     const warp::AxisLocks& l = workspace.locks;
     int detail = (l.x ? 1 : 0) | (l.y ? 2 : 0) | (l.z ? 4 : 0);
@@ -46,7 +44,7 @@ ChangeKind StepChangeKind(const Workspace& workspace, const SkinDocument& docume
     else
         name.append(r.selection == r.boneCount ? "All" : "None");
     detail |= static_cast<int>(r.selection << 4) | (r.linkPairs ? 8 : 0);
-    return {name, 1 + static_cast<int>(def->kind), detail};
+    return {name, 1 + static_cast<int>(step.kind), detail};
 }
 
 void RecordChange(SkinDocument& document, const ChangeKind& kind, const std::function<void()>& change) {
@@ -68,13 +66,12 @@ void RecordChange(SkinDocument& document, const ChangeKind& kind, const std::fun
     document.FollowHistory();
 }
 
-void Step(Workspace& workspace, SkinDocument& document, int command) {
-    if (!warp::FindStepCommand(command)) return;
+void Step(Workspace& workspace, SkinDocument& document, const warp::StepCommandDef& step) {
     scene::ShownSkin& shown = document.Shown();
-    RecordChange(document, StepChangeKind(workspace, document, command), [&] {
-        warp::StepCommand(workspace.stage.ui, workspace.locks, command, &shown.Frame(), &shown.Mesh(), &shown);
+    RecordChange(document, StepChangeKind(workspace, document, step), [&] {
+        warp::StepCommand(workspace.stage.ui, workspace.locks, step, &shown.Frame(), &shown.Mesh(), &shown);
     });
-    workspace.Changed(Workspace::Change::History);
+    workspace.Changed(Workspace::Change::History, &document);
 }
 
 void LoadWarpFile(Workspace& workspace, SkinDocument& document, const std::string& path) {

@@ -20,13 +20,14 @@ struct ChangeKind {
 
 // The kind of a warp step on the document ("Rotate L_ARM", "Scale All", "Move R_LEG"): steps of one kind
 // (rotation, scale or offset) on the same bone with the same axis locks and linking merge.
-[[nodiscard]] ChangeKind StepChangeKind(const Workspace& workspace, const SkinDocument& document, int command);
+[[nodiscard]] ChangeKind StepChangeKind(const Workspace& workspace, const SkinDocument& document,
+                                        const warp::StepCommandDef& step);
 
 // Runs change and records what it did to the document's skin as one change of kind.
 void RecordChange(SkinDocument& document, const ChangeKind& kind, const std::function<void()>& change);
 
-// One of warp::StepCommands() with the workspace's axis locks.
-void Step(Workspace& workspace, SkinDocument& document, int command);
+// One of warp::StepCommands() with the workspace's axis locks; the notice names the document.
+void Step(Workspace& workspace, SkinDocument& document, const warp::StepCommandDef& step);
 // A warp file's values on the bones of the same names ("Load Warp File").
 void LoadWarpFile(Workspace& workspace, SkinDocument& document, const std::string& path);
 // "Split Faces"; work (may be null) watches it.

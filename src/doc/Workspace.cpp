@@ -74,8 +74,8 @@ Selection Workspace::Selected() const {
     return s;
 }
 
-void Workspace::Changed(Change what) const {
-    if (listener_) listener_(what);
+void Workspace::Changed(Change what, const SkinDocument* document) const {
+    if (listener_) listener_(what, document);
 }
 
 }  // namespace doc

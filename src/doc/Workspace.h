@@ -54,19 +54,20 @@ public:
     [[nodiscard]] SkinDocument* SelectedDocument() const;
     [[nodiscard]] Selection Selected() const;
 
-    // What a change notice is about: anything the view, the title or the panes show, or only a history
-    // (a warp step, which shows its own read-out and title).
+    // What a change notice is about: anything the view, the title or the panes show, or only the history
+    // of one document (a warp step, which shows its own read-out and title).
     enum class Change { Shown, History };
-    // Something changed; the listener (the shell's refresh) runs.
-    void Changed(Change what = Change::Shown) const;
-    void SetChangeListener(std::function<void(Change)> listener) { listener_ = std::move(listener); }
+    using ChangeListener = std::function<void(Change what, const SkinDocument* document)>;
+    // Something changed (for Change::History: document's history); the listener (the shell's refresh) runs.
+    void Changed(Change what = Change::Shown, const SkinDocument* document = nullptr) const;
+    void SetChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
 
     scene::Stage stage;
     warp::AxisLocks locks;
 
 private:
     std::vector<std::unique_ptr<Character>> characters_;
-    std::function<void(Change)> listener_;
+    ChangeListener listener_;
 };
 
 }  // namespace doc

@@ -160,17 +160,16 @@ bool OffsetSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, f
     return ApplyStep(controls, skin, StepKind::Offset, dX, dY, dZ);
 }
 
-void StepCommand(const ui::Controls& controls, AxisLocks locks, int command, rm::Frame* frame, rm::Visual* visual,
-                 scene::ShownSkin* skin) {
-    const StepCommandDef* def = FindStepCommand(command);
-    if (!def || !controls.statusBar || !visual) return;
+void StepCommand(const ui::Controls& controls, AxisLocks locks, const StepCommandDef& def, rm::Frame* frame,
+                 rm::Visual* visual, scene::ShownSkin* skin) {
+    if (!controls.statusBar || !visual) return;
     rm::Mesh* const mesh = visual->AsMesh();
     if (!mesh) return;
-    const float dX = locks.x ? 0 : def->step;
-    const float dY = locks.y ? 0 : def->step;
-    const float dZ = locks.z ? 0 : def->step;
+    const float dX = locks.x ? 0 : def.step;
+    const float dY = locks.y ? 0 : def.step;
+    const float dZ = locks.z ? 0 : def.step;
     // A scale step gives false only for a mesh that is no skin.
-    if (ApplyStep(controls, skin, def->kind, dX, dY, dZ) || def->kind != StepKind::Scale || !frame) return;
+    if (ApplyStep(controls, skin, def.kind, dX, dY, dZ) || def.kind != StepKind::Scale || !frame) return;
     if (const rm::Result r = frame->AddScale(D3DRMCOMBINE_BEFORE, 1 + dX, 1 + dY, 1 + dZ); rm::Failed(r))
         ui::ErrorBox("Failed to AddScale().\n%s", rm::ErrorText(r));
 }

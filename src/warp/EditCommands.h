@@ -60,12 +60,12 @@ bool RotateSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, f
 bool ScaleSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, float dX, float dY, float dZ);
 bool OffsetSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, float dX, float dY, float dZ);
 
-// One of StepCommands() on the selected visual held by frame, the locked axes' steps 0; nothing without a
-// status bar, a visual or a mesh (a light marker is a builder). A scale step on a mesh without a skin
+// The step def (one of StepCommands(), looked up once by the caller) on the selected visual held by frame,
+// the locked axes' steps 0; nothing without a status bar, a visual or a mesh (a light marker is a builder). A scale step on a mesh without a skin
 // record scales its frame instead, by 1 + the step on each axis (1 on a locked one), in the frame's own
 // axes: the step itself as a factor would collapse or mirror the object.
-void StepCommand(const ui::Controls& controls, AxisLocks locks, int command, rm::Frame* frame, rm::Visual* visual,
-                 scene::ShownSkin* skin);
+void StepCommand(const ui::Controls& controls, AxisLocks locks, const StepCommandDef& def, rm::Frame* frame,
+                 rm::Visual* visual, scene::ShownSkin* skin);
 
 // Switches left/right linking. Switching it on copies the chosen bone's warp to its counterpart, or with
 // "All" every bone's whose name does not begin with 'R' to its counterpart, and places the skin again;

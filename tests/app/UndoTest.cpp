@@ -27,6 +27,7 @@
 #include "app/QtToolbarCustomize.h"
 #include "app/Shell.h"
 #include "app/ViewWidget.h"
+#include "doc/Commands.h"
 #include "rm/Mesh.h"
 #include "scene/SkinMesh.h"
 #include "ui/CommandIds.h"
@@ -330,6 +331,16 @@ TEST_F(Undo, TheItemsViewHearsWhatUndoAndRedoWouldDo) {
     EXPECT_FALSE(heard.back().canUndo);
     EXPECT_TRUE(heard.back().canRedo);
     EXPECT_EQ(heard.back().redo, "Rotate L_ARM");
+
+    // Another skin selected, the items show its history: a step on the first skin is not theirs.
+    doc::SkinDocument* first = Document();
+    OpenPairs("second");
+    ASSERT_NE(Document(), first);
+    doc::Step(session.workspace, *first, StepOf(ui::kCmdMoveOut));
+    EXPECT_FALSE(heard.back().canUndo) << heard.back().undo;
+    Run(ui::kCmdScaleUp);
+    EXPECT_TRUE(heard.back().canUndo);
+    EXPECT_EQ(heard.back().undo, "Scale L_ARM");
     session.showUndoItems = nullptr;
 }
 

@@ -8,7 +8,9 @@
 #include <array>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../warp/WarpFixture.h"
@@ -93,7 +95,7 @@ TEST_F(Documents, EachKindOfCommandIsOneChangeUndoneAndRedoneExactly) {
         const char* entry;
     };
     const Case cases[] = {
-        {"step", [](auto& w, auto& d) { doc::Step(w, d, ui::kCmdRotateOut); }, "Rotate L_ARM"},
+        {"step", [](auto& w, auto& d) { doc::Step(w, d, StepOf(ui::kCmdRotateOut)); }, "Rotate L_ARM"},
         {"warp file", [&](auto& w, auto& d) { doc::LoadWarpFile(w, d, warpFile); }, "Load Warp File"},
         {"split", [](auto& w, auto& d) { doc::SplitFaces(w, d); }, "Split Faces"},
         {"pose mode", [](auto& w, auto& d) { doc::TogglePoseMode(w, d); }, "Pose Mode"},
@@ -130,8 +132,16 @@ TEST_F(Documents, EachKindOfCommandIsOneChangeUndoneAndRedoneExactly) {
 TEST_F(Documents, TheCleanStateFollowsTheSavedPosition) {
     doc::SkinDocument& d = OpenPairs("saved");
     int notices = 0;
-    workspace.SetChangeListener([&](doc::Workspace::Change) { ++notices; });
-    doc::Step(workspace, d, ui::kCmdMoveOut);
+    // A step's notice is about its document's history alone.
+    std::optional<std::pair<doc::Workspace::Change, const doc::SkinDocument*>> stepNotice;
+    workspace.SetChangeListener([&](doc::Workspace::Change what, const doc::SkinDocument* about) {
+        ++notices;
+        if (!stepNotice) stepNotice.emplace(what, about);
+    });
+    doc::Step(workspace, d, StepOf(ui::kCmdMoveOut));
+    ASSERT_TRUE(stepNotice);
+    EXPECT_EQ(stepNotice->first, doc::Workspace::Change::History);
+    EXPECT_EQ(stepNotice->second, &d);
     doc::MarkSaved(workspace, d);
     EXPECT_FALSE(d.Modified());
     EXPECT_EQ(d.Record().modified, 0u);
@@ -146,7 +156,7 @@ TEST_F(Documents, TheCleanStateFollowsTheSavedPosition) {
     EXPECT_EQ(notices, 5) << "one notice a command";
     // A change that changes nothing is no change.
     d.Record().selection = kNone;
-    doc::Step(workspace, d, ui::kCmdScaleUp);
+    doc::Step(workspace, d, StepOf(ui::kCmdScaleUp));
     EXPECT_EQ(d.GetHistory().Count(), 2u);
 }
 
@@ -168,11 +178,11 @@ TEST_F(Documents, ACharacterOfTwoSkinsKeepsEachSkinsWarpsAndHistory) {
     warp::SelectBone(&second.Shown(), kLArm);
 
     const warp::SkinSnapshot secondAtStart = warp::CaptureSkin(second.Record());
-    doc::Step(workspace, first, ui::kCmdRotateOut);
-    doc::Step(workspace, first, ui::kCmdRotateOut);
+    doc::Step(workspace, first, StepOf(ui::kCmdRotateOut));
+    doc::Step(workspace, first, StepOf(ui::kCmdRotateOut));
     ExpectTriple(first.Record().bones[kLArm].warp.shownRotation, {2, 2, 2});
     EXPECT_TRUE(warp::CaptureSkin(second.Record()) == secondAtStart) << "the other skin keeps its warps";
-    doc::Step(workspace, second, ui::kCmdScaleUp);
+    doc::Step(workspace, second, StepOf(ui::kCmdScaleUp));
     ExpectTriple(second.Record().bones[kLArm].warp.shownScale, {1.05f, 1.05f, 1.05f});
     ExpectTriple(first.Record().bones[kLArm].warp.shownScale, {1, 1, 1});
     EXPECT_EQ(first.GetHistory().Count(), 1u);

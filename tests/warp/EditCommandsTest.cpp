@@ -44,7 +44,7 @@ std::vector<std::uint32_t> Colors(const std::vector<D3DRMVERTEX>& vertices) {
 class EditCommands : public WarpFixture {
 protected:
     void Step(int command) {
-        warp::StepCommand(stage.ui, locks, command, stage.picked.frame, stage.picked.visual, Skin());
+        warp::StepCommand(stage.ui, locks, StepOf(command), stage.picked.frame, stage.picked.visual, Skin());
     }
     void Lock(bool x, bool y, bool z) { locks = {x, y, z}; }
 
@@ -275,8 +275,8 @@ TEST_F(EditCommands, StepCommandsNeedAStatusBarAMeshAndAStepId) {
     stage.ui.statusBar = nullptr;
     Step(ui::kCmdRotateOut);
     stage.ui.statusBar = &statusBar;
-    warp::StepCommand(stage.ui, locks, ui::kCmdRotateOut, stage.picked.frame, nullptr, Skin());
-    warp::StepCommand(stage.ui, locks, ui::kCmdLockX, stage.picked.frame, stage.picked.visual, Skin());
+    warp::StepCommand(stage.ui, locks, StepOf(ui::kCmdRotateOut), stage.picked.frame, nullptr, Skin());
+    EXPECT_EQ(warp::FindStepCommand(ui::kCmdLockX), nullptr);
     EXPECT_EQ(Warps(*r), warps);
     EXPECT_TRUE(mainWindow.Calls().empty());
     Step(ui::kCmdMoveOut);

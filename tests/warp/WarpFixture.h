@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "scene/SkinLoading.h"
 #include "scene/SkinMesh.h"
 #include "ui/StatusBar.h"
+#include "warp/EditCommands.h"
 
 namespace warp_test {
 
@@ -28,6 +30,13 @@ inline constexpr const char* kPairsSkin =
     "-0.1 0.3 0 0 0 1\n0.2 -0.2 0.1 0 1 0\n-0.2 -0.2 0.1 0 1 0\n0 0.1 0.2 0 0 -1\n";
 
 enum Bone : std::uint32_t { kPelvis, kLArm, kRArm, kLLeg, kRLeg, kTail, kAll, kNone };
+
+// The step of a step command id; any other id fails the test.
+inline const warp::StepCommandDef& StepOf(int command) {
+    const warp::StepCommandDef* step = warp::FindStepCommand(command);
+    if (!step) throw std::invalid_argument("not a step command: " + std::to_string(command));
+    return *step;
+}
 
 class WarpFixture : public scene_test::SkinFixture {
 protected:
