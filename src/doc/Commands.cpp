@@ -14,9 +14,12 @@ namespace doc {
 namespace {
 
 // Whether two snapshots show the same skin; the modified mark is the history's business, not a change.
-bool SameSkin(warp::SkinSnapshot a, const warp::SkinSnapshot& b) {
-    a.modified = b.modified;
-    return a == b;
+// a's mark is put back: a step compares each time, and a copy of a snapshot costs more than the compare.
+bool SameSkin(warp::SkinSnapshot& a, const warp::SkinSnapshot& b) {
+    const std::uint32_t mark = std::exchange(a.modified, b.modified);
+    const bool same = a == b;
+    a.modified = mark;
+    return same;
 }
 
 void ShowState(Workspace& workspace, SkinDocument& document, const Change& change, bool before) {
@@ -49,12 +52,13 @@ ChangeKind StepChangeKind(const Workspace& workspace, const SkinDocument& docume
 
 void RecordChange(SkinDocument& document, const ChangeKind& kind, const std::function<void()>& change) {
     const skin::SkinRecord* was = &document.Record();
-    const warp::SkinSnapshot before = warp::CaptureSkin(*was);
+    // The snapshots are made in their entry's place: each is a copy of every bone's warp.
+    Change entry{kind.name, kind.mergeId, kind.mergeDetail, warp::CaptureSkin(*was), {}, {}, {}};
     std::shared_ptr<const skin::SkinRecord> wholeBefore =
         kind.wholeSkin ? std::make_shared<const skin::SkinRecord>(*was) : nullptr;
     change();
     if (!document.Shown()) return;
-    Change entry{kind.name, kind.mergeId, kind.mergeDetail, before, warp::CaptureSkin(document.Record()), {}, {}};
+    entry.after = warp::CaptureSkin(document.Record());
     if (kind.wholeSkin && &document.Record() != was) {
         entry.wholeBefore = std::move(wholeBefore);
         entry.wholeAfter = std::make_shared<const skin::SkinRecord>(document.Record());

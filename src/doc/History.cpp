@@ -4,7 +4,7 @@
 
 namespace doc {
 
-void History::Push(Change change) {
+void History::Push(Change&& change) {
     // What was undone past the position cannot be redone after a new change; a saved position among it is gone.
     if (saved_ && *saved_ > index_) saved_.reset();
     changes_.resize(index_);

@@ -26,7 +26,8 @@ struct Change {
 class History {
 public:
     // Adds change after the current position, dropping what was undone past it, or merges it into the top.
-    void Push(Change change);
+    // Taken by reference: a change holds two snapshots of every bone, too large to copy on each step.
+    void Push(Change&& change);
     // The change to undo and the position moved back over it; null when there is none.
     const Change* Undo();
     // The change to redo and the position moved on over it; null when there is none.

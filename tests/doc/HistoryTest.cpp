@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(History, StepsOfOneKindMergeUntilTheKindTheDetailOrTheSavedPositionChanges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.markSavedBefore) h.MarkSaved();
-        h.Push(c.change);
+        h.Push(doc::Change(c.change));
         EXPECT_EQ(h.Count(), c.count);
         EXPECT_EQ(h.Position(), c.count);
         EXPECT_EQ(h.UndoName(), c.change.name);
@@ -63,7 +64,7 @@ TEST(History, WholeSkinChangesNeverMerge) {
     for (int i = 0; i < 2; ++i) {
         doc::Change split = Named("Split Faces", 7);
         split.wholeBefore = split.wholeAfter = std::make_shared<const skin::SkinRecord>();
-        h.Push(split);
+        h.Push(std::move(split));
     }
     EXPECT_EQ(h.Count(), 2u);
 }
