@@ -70,6 +70,7 @@ void ToggleLock(Session& s, bool& lock, int command, int openImage, int closedIm
     lock = !lock;
     CheckItem(s, ui::kPopupEdit, command, lock);
     CheckButton(s, command, lock, lock ? closedImage : openImage);
+    if (s.showWarpValues) s.showWarpValues();
 }
 
 std::optional<std::string> Ask(const std::function<std::optional<std::string>(const std::string&)>& ask,
@@ -305,16 +306,19 @@ void ShowUndoItems(Session& s, const doc::SkinDocument* document) {
 Session::Session() {
     workspace.SetChangeListener([this](doc::Workspace::Change what, const doc::SkinDocument* document) {
         // A history's change shows only where the undo items show that history: no need to find the selection.
-        if (what != doc::Workspace::Change::History)
+        if (what != doc::Workspace::Change::History) {
             RefreshSelectionUi(*this);
-        else if (document && document == undoItemsOf)
-            ShowUndoItems(*this, document);
+            return;
+        }
+        if (document && document == undoItemsOf) ShowUndoItems(*this, document);
+        if (showWarpValues) showWarpValues();
     });
 }
 
 void RefreshSelectionUi(Session& s) {
     const doc::SkinDocument* document = s.workspace.SelectedDocument();
     ShowUndoItems(s, document);
+    if (s.showWarpValues) s.showWarpValues();
     if (s.workspace.stage.ui.boneSelector) s.workspace.stage.ui.boneSelector->Clear();
     if (!s.workspace.stage.ui.statusBar) return;
     warp::SkinViewFlags flags;

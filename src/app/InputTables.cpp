@@ -205,6 +205,22 @@ std::span<const KeyBinding> CommandKeys() { return kCommandKeys; }
 std::span<const MotionKey> MotionKeys() { return kMotionKeys; }
 std::span<const DragBinding> DragBindings() { return kDragBindings; }
 
+namespace {
+
+constexpr std::array<PanelKey, 7> kPanelKeys{{
+    {"Space, with the Animation panel shown", "Play or pause the skill"},
+    {"Comma, with the Animation panel shown", "One frame back"},
+    {"Period, with the Animation panel shown", "One frame on"},
+    {"Return in a Warp panel field", "Set the typed value (one undo entry)"},
+    {"Up, Down, Page Up, Page Down or the wheel in a Warp panel field", "Step the value by the row's step"},
+    {"Escape in a Warp panel field", "Drop the typed text and give the keys back to the view"},
+    {"Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y in a Warp panel field", "Undo or redo the skin"},
+}};
+
+}  // namespace
+
+std::span<const PanelKey> PanelKeys() { return kPanelKeys; }
+
 int CommandKeyCommand(int key, bool ctrl, bool shift) {
     for (const KeyBinding& k : kCommandKeys)
         if (k.key == key && k.ctrl == ctrl && k.shift == shift) return k.command;
@@ -373,6 +389,7 @@ std::vector<BindingText> InputBindings() {
     add("Click in the view", "Select what is under the pointer (on empty space: nothing)");
     add("Alt+click on a skin", "Choose the bone under the pointer");
     for (const DragBinding& b : kDragBindings) add(b.keys, b.what);
+    for (const PanelKey& k : kPanelKeys) add(k.keys, k.what);
     // The wheel's rows as WheelActionFor decides them.
     struct Modifiers {
         bool shift, ctrl;

@@ -91,6 +91,14 @@ struct DragBinding {
 };
 [[nodiscard]] std::span<const DragBinding> DragBindings();
 
+// The keys the docks take while shown or while one of their fields has the keys (AnimationPanel, WarpPanel),
+// for the list of bindings; none takes a key the view binds.
+struct PanelKey {
+    const char* keys;
+    const char* what;
+};
+[[nodiscard]] std::span<const PanelKey> PanelKeys();
+
 // Every key, wheel and mouse binding of the view, from the tables above, as "keys" and "what it does",
 // for the program's list of them.
 struct BindingText {

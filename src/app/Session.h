@@ -41,6 +41,8 @@ struct Session {
     UndoItemsView showUndoItems;  // none: nothing shows them
     // The document whose history the undo items show now (null: none); compared, never followed.
     const doc::SkinDocument* undoItemsOf = nullptr;
+    // The Warp panel's fields follow the selected skin, its chosen bone and the axis locks (none: no panel).
+    std::function<void()> showWarpValues;
 };
 
 }  // namespace app

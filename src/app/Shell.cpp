@@ -23,6 +23,7 @@
 #include "app/CommandDispatch.h"
 
 #include "app/AnimationPanel.h"
+#include "app/WarpPanel.h"
 #include "app/FrameLoop.h"
 #include "app/GameWarnings.h"
 #include "app/InputRouter.h"
@@ -237,6 +238,13 @@ bool Shell::CreateMainWindows() {
     if (bones_) bones_->SetFocusReturn(view_);
 
     CreateAnimationPanel();
+    warp_ = AddWarpPanel(session_, *main_, menus_->Popup(ui::kPopupView) ? menus_->Popup(ui::kPopupView)->Widget() : nullptr,
+                         view_, [this](int id) {
+                             if (input_) input_->Command(id);
+                         },
+                         [this] {
+                             if (loop_) loop_->NoteChange();
+                         });
     connect(&main_->Client(), &ClientArea::Resized, this, &Shell::OnClientResized);
     connect(main_.get(), &MainFrame::Minimized, this, &Shell::OnMinimized);
     connect(main_.get(), &MainFrame::Closing, this, [this] {
@@ -392,6 +400,7 @@ void Shell::Shutdown() {
     session_.workspace.stage.app.viewport.reset();
     session_.workspace.stage.app.device.reset();
     session_.showUndoItems = nullptr;
+    session_.showWarpValues = nullptr;
     session_.workspace.stage.root.reset();
     // The controls go next; nothing may reach them through the stage any more.
     session_.workspace.stage.ui = {};

@@ -43,6 +43,7 @@ struct ShellOptions {
 };
 
 class AnimationPanel;
+class WarpPanel;
 
 class Shell : public QObject {
     Q_OBJECT
@@ -75,6 +76,8 @@ public:
     FrameLoop* Loop() { return loop_.get(); }
     // The Animation panel (a dock under the view, hidden until View > Animation Panel shows it).
     AnimationPanel* Animation() { return animation_; }
+    // The Warp panel (a dock beside the view, hidden until View > Warp Panel shows it).
+    WarpPanel* Warp() { return warp_; }
     // The File popup's "Recent Files" submenu; null before the windows are made.
     RecentFilesMenu* Recent() { return recent_; }
     // Opens skins and puts warp files and bitmaps on the selected skin, in order, then refreshes.
@@ -109,6 +112,7 @@ private:
     std::unique_ptr<FrameLoop> loop_;
     RecentFilesMenu* recent_ = nullptr;  // owned by the File popup
     AnimationPanel* animation_ = nullptr;  // owned by the main window
+    WarpPanel* warp_ = nullptr;            // owned by the main window
     // Opening files; it reports to the warnings and Recent Files while they exist.
     FileOpener opener_;
     QTimer resizeTimer_;

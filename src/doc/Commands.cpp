@@ -33,21 +33,27 @@ void ShowState(Workspace& workspace, SkinDocument& document, const Change& chang
     document.FollowHistory();
 }
 
-}  // namespace
-
-ChangeKind StepChangeKind(const Workspace& workspace, const SkinDocument& document, const warp::StepCommandDef& step) {
-    std::string name = step.kind == warp::StepKind::Rotation ? "Rotate "
-                       : step.kind == warp::StepKind::Scale  ? "Scale "
-                                                             : "Move ";
-    const warp::AxisLocks& l = workspace.locks;
-    int detail = (l.x ? 1 : 0) | (l.y ? 2 : 0) | (l.z ? 4 : 0);
-    const skin::SkinRecord& r = document.Record();
+// "Rotate L_ARM", "Scale All", "Move None": the history's name of a step of kind on the chosen bone.
+std::string KindName(warp::StepKind kind, const skin::SkinRecord& r) {
+    std::string name = kind == warp::StepKind::Rotation ? "Rotate "
+                       : kind == warp::StepKind::Scale  ? "Scale "
+                                                        : "Move ";
     if (r.selection < r.boneCount)
         name.append(r.boneNames[r.selection]);
     else
         name.append(r.selection == r.boneCount ? "All" : "None");
-    detail |= static_cast<int>(r.selection << 4) | (r.linkPairs ? 8 : 0);
-    return {name, 1 + static_cast<int>(step.kind), detail};
+    return name;
+}
+
+// What a merge is told by besides the name: the chosen bone and linking.
+int BoneDetail(const skin::SkinRecord& r) { return static_cast<int>(r.selection << 4) | (r.linkPairs ? 8 : 0); }
+
+}  // namespace
+
+ChangeKind StepChangeKind(const Workspace& workspace, const SkinDocument& document, const warp::StepCommandDef& step) {
+    const warp::AxisLocks& l = workspace.locks;
+    const int detail = (l.x ? 1 : 0) | (l.y ? 2 : 0) | (l.z ? 4 : 0) | BoneDetail(document.Record());
+    return {KindName(step.kind, document.Record()), 1 + static_cast<int>(step.kind), detail};
 }
 
 void RecordChange(SkinDocument& document, const ChangeKind& kind, const std::function<void()>& change) {
@@ -75,6 +81,26 @@ void Step(Workspace& workspace, SkinDocument& document, const warp::StepCommandD
     RecordChange(document, StepChangeKind(workspace, document, step), [&] {
         warp::StepCommand(workspace.stage.ui, workspace.locks, step, &shown.Frame(), &shown.Mesh(), &shown);
     });
+    workspace.Changed(Workspace::Change::History, &document);
+}
+
+void SetWarpValue(Workspace& workspace, SkinDocument& document, warp::StepKind kind, int axis, float value,
+                  ValueEntry entry) {
+    const warp::AxisLocks& l = workspace.locks;
+    if (axis < 0 || axis > 2 || (axis == 0 && l.x) || (axis == 1 && l.y) || (axis == 2 && l.z)) return;
+    const skin::SkinRecord& r = document.Record();
+    const rm::Vector3 shown = kind == warp::StepKind::Rotation ? warp::ShownRotation(r)
+                              : kind == warp::StepKind::Scale  ? warp::ShownScale(r)
+                                                               : warp::ShownOffset(r);
+    float d[3] = {0, 0, 0};
+    d[axis] = value - (axis == 0 ? shown.x : axis == 1 ? shown.y : shown.z);
+    if (d[axis] == 0) return;
+    // Arrow runs merge among themselves, apart from the step keys' runs: their merge ids follow those.
+    ChangeKind change{KindName(kind, r), -1, 0};
+    if (entry == ValueEntry::Stepped) change = {change.name, 4 + static_cast<int>(kind), axis | BoneDetail(r)};
+    scene::ShownSkin& shownSkin = document.Shown();
+    RecordChange(document, change,
+                 [&] { warp::StepSelectedBones(workspace.stage.ui, &shownSkin, kind, d[0], d[1], d[2]); });
     workspace.Changed(Workspace::Change::History, &document);
 }
 

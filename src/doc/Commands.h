@@ -23,11 +23,21 @@ struct ChangeKind {
 [[nodiscard]] ChangeKind StepChangeKind(const Workspace& workspace, const SkinDocument& document,
                                         const warp::StepCommandDef& step);
 
+// How a value set on one axis came: typed (a change of its own, never merged) or by a field's arrows (a
+// run of them on one bone and axis merges, as a run of step keys does).
+enum class ValueEntry { Typed, Stepped };
+
 // Runs change and records what it did to the document's skin as one change of kind.
 void RecordChange(SkinDocument& document, const ChangeKind& kind, const std::function<void()>& change);
 
 // One of warp::StepCommands() with the workspace's axis locks; the notice names the document.
 void Step(Workspace& workspace, SkinDocument& document, const warp::StepCommandDef& step);
+// Sets one axis (0 x, 1 y, 2 z) of what the read-outs show for kind (the rotation: the pose rotation in pose
+// mode) to value, as the step from the shown value to it on that axis alone, taken where a step is taken
+// ("All": every bone; linking: the counterpart too; a scale stops at the smallest step above zero and the
+// pane says so). A locked axis takes no value, as it takes no step.
+void SetWarpValue(Workspace& workspace, SkinDocument& document, warp::StepKind kind, int axis, float value,
+                  ValueEntry entry);
 // A warp file's values on the bones of the same names ("Load Warp File").
 void LoadWarpFile(Workspace& workspace, SkinDocument& document, const std::string& path);
 // "Split Faces"; work (may be null) watches it.

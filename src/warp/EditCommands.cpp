@@ -160,6 +160,10 @@ bool OffsetSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, f
     return ApplyStep(controls, skin, StepKind::Offset, dX, dY, dZ);
 }
 
+bool StepSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, StepKind kind, float dX, float dY, float dZ) {
+    return ApplyStep(controls, skin, kind, dX, dY, dZ);
+}
+
 void StepCommand(const ui::Controls& controls, AxisLocks locks, const StepCommandDef& def, rm::Frame* frame,
                  rm::Visual* visual, scene::ShownSkin* skin) {
     if (!controls.statusBar || !visual) return;

@@ -59,6 +59,8 @@ bool PlaceAndUpload(rm::Mesh& mesh, skin::SkinRecord& record);
 bool RotateSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, float dX, float dY, float dZ);
 bool ScaleSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, float dX, float dY, float dZ);
 bool OffsetSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, float dX, float dY, float dZ);
+// The one of the three above that kind names.
+bool StepSelectedBones(const ui::Controls& controls, scene::ShownSkin* skin, StepKind kind, float dX, float dY, float dZ);
 
 // The step def (one of StepCommands(), looked up once by the caller) on the selected visual held by frame,
 // the locked axes' steps 0; nothing without a status bar, a visual or a mesh (a light marker is a builder). A scale step on a mesh without a skin

@@ -59,6 +59,7 @@ TEST(KeyboardShortcuts, F1ListsEveryBindingOfTheTables) {
     for (const app::MotionKey& m : app::MotionKeys()) EXPECT_TRUE(HasRow(rows, app::KeyName(m.key), m.what)) << m.key;
     for (const app::DragBinding& d : app::DragBindings()) EXPECT_TRUE(HasRow(rows, d.keys, d.what)) << d.keys;
     for (const app::KeyBinding& k : app::CommandKeys()) EXPECT_TRUE(HasRow(rows, app::KeyName(k.key))) << k.key;
+    for (const app::PanelKey& k : app::PanelKeys()) EXPECT_TRUE(HasRow(rows, k.keys, k.what)) << k.keys;
     // The rows name what the keys run as the menus call it, the step keys by their own pairing.
     EXPECT_TRUE(HasRow(rows, "F1", "Keyboard Shortcuts"));
     EXPECT_TRUE(HasRow(rows, "Insert", "Rotate Out"));
