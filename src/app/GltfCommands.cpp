@@ -81,19 +81,21 @@ void ImportGltfSkins(Session& s, const ShellServices& shell) {
     }
     std::string report;
     for (const interop::MeshRefusal& r : imported.refusals) report += "Mesh " + r.mesh + " is not imported: " + r.reason + "\n";
+    std::vector<interop::WrittenSkin> saved;
     for (interop::ImportedSkin& skin : imported.skins) {
         const std::optional<std::string> target =
             shell.askSaveSkinFile("Save the Imported Skin", interop::SafeFileName(skin.record->skinName));
         if (!target) continue;
         for (const std::string& n : skin.notes) report += "Mesh " + skin.meshName + ": " + n + "\n";
-        const interop::WrittenSkin written =
-            interop::WriteImportedSkin(skin, *target, s.window.saveCmxFiles, imported.childSkeleton);
+        const interop::WrittenSkin& written = saved.emplace_back(interop::WriteImportedSkin(skin, *target, imported.childSkeleton));
         for (const std::string& p : written.problems) report += p + "\n";
-        if (!written) continue;
-        // Opened from the files just written, as Load Skin opens a skin: what the game would refuse shows then.
-        if (s.workspace.OpenSkin(written.skinPath, written.bitmapPath) && shell.skinOpened)
-            shell.skinOpened(written.skinPath, written.bitmapPath);
     }
+    if (s.window.saveCmxFiles)
+        if (const interop::WrittenSuit suit = interop::WriteImportedSuit(saved); !suit) report += suit.problem + "\n";
+    // Opened from the files just written, as Load Skin opens a skin: what the game would refuse shows then.
+    for (const interop::WrittenSkin& written : saved)
+        if (written && s.workspace.OpenSkin(written.skinPath, written.bitmapPath) && shell.skinOpened)
+            shell.skinOpened(written.skinPath, written.bitmapPath);
     Tell(shell, kImportCaption, report);
 }
 

@@ -10,8 +10,9 @@ namespace app {
 // user chooses (".glb" or ".gltf"); what the user should know of the file follows in a message.
 void ExportSelectedSkinGltf(Session& session, const ShellServices& shell);
 
-// Asks for the glTF file, then for each skin it holds where to save it (its character file beside it while
-// Save .CMX Files is checked, its texture as an 8-bit bitmap beside it); each saved skin opens in the scene.
+// Asks for the glTF file, then for each skin it holds where to save it (its texture as an 8-bit bitmap
+// beside it), then, while Save .CMX Files is checked, writes one character file for the suit beside the
+// first; each saved skin opens in the scene.
 // The meshes that could not be skins and the notes of those that were are shown in one message.
 void ImportGltfSkins(Session& session, const ShellServices& shell);
 

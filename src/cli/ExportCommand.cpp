@@ -114,7 +114,7 @@ void ExportCharacter(const ExportOptions& o, interop::GltfContainer container) {
     for (std::size_t k = 0; k < suit.records.size(); ++k) {
         skin::SkinRecord& r = *suit.records[k];
         skin::UseStandardSkeleton(r, !o.child);
-        skins.push_back({&r, o.noTexture ? QImage() : suit.textures[k]});
+        skins.push_back({&r, o.noTexture ? QImage() : suit.textures[k], suit.suit, suit.bones[k]});
         records.push_back(&r);
     }
     const skel::Skeleton& skeleton = o.child ? skel::ChildSkeleton : skel::AdultSkeleton;

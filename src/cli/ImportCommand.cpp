@@ -1,5 +1,6 @@
 // plindra-cli import X.glb|X.gltf -o DIR [--skin NAME] [--max-joints N]: each skinned mesh of a glTF file
-// as a skin file with its character file and 8-bit texture, each checked as the game would.
+// as a skin file with its 8-bit texture, each checked as the game would, and one character file for the
+// suit they make.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -41,7 +42,7 @@ void AddImportCommand(CLI::App& app) {
                     "without it a vertex on more than two joints refuses its mesh")
         ->check(CLI::Range(1, 2));
     sub->callback([o] {
-        RefuseStandardOutput("--output", o->directory, "import writes a skin, its character file and its texture for each mesh");
+        RefuseStandardOutput("--output", o->directory, "import writes a skin and its texture for each mesh and a character file for the suit");
         std::vector<unsigned char> bytes;
         if (rm::Failed(skin::ReadInputFile(o->input, kMaxGltfBytes, &bytes)))
             Fail(o->input, "Cannot read the glTF file", OpenFailureReason(o->input));
@@ -51,6 +52,7 @@ void AddImportCommand(CLI::App& app) {
         fs::create_directories(o->directory, ec);
         if (!fs::is_directory(o->directory)) Fail(o->directory, "Cannot make the folder", ec.message());
         bool failed = false;
+        std::vector<interop::WrittenSkin> saved;
         for (const interop::MeshRefusal& r : imported.refusals) {
             Report(o->input, "mesh " + r.mesh + " is not imported: " + r.reason);
             failed = true;
@@ -59,7 +61,7 @@ void AddImportCommand(CLI::App& app) {
             for (const std::string& note : s.notes) Report(o->input, "mesh " + s.meshName + ": " + note);
             const std::string path =
                 (fs::path(o->directory) / (interop::SafeFileName(s.record->skinName) + ".skn")).string();
-            const interop::WrittenSkin written = interop::WriteImportedSkin(s, path, true, imported.childSkeleton);
+            interop::WrittenSkin& written = saved.emplace_back(interop::WriteImportedSkin(s, path, imported.childSkeleton));
             for (const std::string& problem : written.problems) Report(written ? written.skinPath : path, problem);
             failed |= !written.problems.empty();
             if (!written) continue;
@@ -71,6 +73,11 @@ void AddImportCommand(CLI::App& app) {
                 std::printf("%s: %s %s: %s\n", f.file.c_str(), skin::SeverityName(f.severity), f.id.c_str(),
                             f.message.c_str());
         }
+        if (const interop::WrittenSuit suit = interop::WriteImportedSuit(saved); !suit) {
+            Report(suit.path, suit.problem);
+            failed = true;
+        } else if (!suit.path.empty())
+            std::printf("%s: the character file of the suit\n", suit.path.c_str());
         if (failed) throw CLI::RuntimeError(1);
     });
 }

@@ -150,9 +150,12 @@ std::string Arrays(const skin::SkinRecord& r, const GltfSkeleton& skeleton, Skin
     return {};
 }
 
-tinygltf::Value SkinExtras(const skin::SkinRecord& r, SkinArrays& a) {
+tinygltf::Value SkinExtras(const ExportSkin& s, SkinArrays& a) {
+    const skin::SkinRecord& r = *s.record;
     tinygltf::Value::Object o;
     o["skinName"] = tinygltf::Value(r.skinName);
+    if (!s.suit.empty()) o["suit"] = tinygltf::Value(s.suit);
+    if (!s.wornOn.empty()) o["wornOn"] = tinygltf::Value(s.wornOn);
     o["textureName"] = tinygltf::Value(r.textureName);
     o["vertexCount"] = tinygltf::Value(static_cast<int>(r.vertexCount));
     tinygltf::Value::Array names, bindings, extraUvs;
@@ -297,7 +300,7 @@ GltfFile ExportGltf(std::span<const ExportSkin> skins, const skel::Skeleton& ske
                                         TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, a.triangles.size());
         tinygltf::Mesh mesh;
         mesh.name = r.skinName;
-        mesh.extras = SkinExtras(r, a);
+        mesh.extras = SkinExtras(s, a);
         if (r.vertexCount > 0) mesh.primitives.push_back(std::move(p));
         else file.notes.push_back(subject + "it has no vertices");
         model.meshes.push_back(std::move(mesh));

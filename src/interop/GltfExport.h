@@ -6,6 +6,7 @@
 // own attribute _PLINDRA_INDEX and in the mesh's extras. Vertices are warped as saving bakes them.
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -24,8 +25,12 @@ inline constexpr const char* kIndexAttribute = "_PLINDRA_INDEX";
 inline constexpr double kBlendApartLimit = 1e-3;
 
 struct ExportSkin {
+    ExportSkin(const skin::SkinRecord* r, QImage picture, std::string suitName = {}, std::string bone = {})
+        : record(r), texture(std::move(picture)), suit(std::move(suitName)), wornOn(std::move(bone)) {}
     const skin::SkinRecord* record = nullptr;
     QImage texture;  // null: the material has no texture
+    // For a suit's skin: the suit's name and the bone the suit wears it on, kept for the way back.
+    std::string suit, wornOn;
 };
 
 enum class GltfContainer { Binary, Text };  // .glb, or .gltf with its buffer and picture inside

@@ -315,6 +315,12 @@ MeshRead ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& mesh, cons
     return out;
 }
 
+// A text of our extras, empty when it is not there.
+std::string ExtrasText(const tinygltf::Value* ours, const char* key) {
+    return ours && ours->IsObject() && ours->Has(key) && ours->Get(key).IsString() ? ours->Get(key).Get<std::string>()
+                                                                                  : std::string();
+}
+
 // The encoded base-colour picture of a material, decoded; null when there is none or it does not decode.
 QImage MaterialPicture(const tinygltf::Model& model, int material, std::string* note) {
     if (material < 0 || static_cast<std::size_t>(material) >= model.materials.size()) return {};
@@ -388,6 +394,13 @@ GltfImport ImportGltf(std::span<const unsigned char> bytes, const std::string& p
         s.meshName = name;
         s.record = std::move(built.record);
         s.orderKept = built.orderKept;
+        const tinygltf::Value* ours = mesh.extras.Has(kExtrasKey) ? &mesh.extras.Get(kExtrasKey) : nullptr;
+        s.suit = ExtrasText(ours, "suit");
+        s.wornOn = ExtrasText(ours, "wornOn");
+        if (const std::optional<int> row = skel::matchStandardBone(skel::AdultSkeleton, s.wornOn))
+            s.wornOn = skel::AdultSkeleton[static_cast<std::size_t>(*row)].name;
+        else
+            s.wornOn.clear();
         s.notes = std::move(read.notes);
         if (!built.orderKept)
             s.notes.push_back("the skin file's vertex order was not kept (" + built.orderNote +

@@ -31,6 +31,9 @@ struct ImportedSkin {
     QImage texture;  // the base-colour picture; null when the mesh has none or it did not decode
     bool orderKept = false;
     std::vector<std::string> notes;  // what the user should know: the order, joints dropped, the texture
+    // As our export wrote them for a suit's skin: the suit's name, and the (standard) bone it is worn on;
+    // empty otherwise.
+    std::string suit, wornOn;
 };
 
 struct MeshRefusal {

@@ -53,6 +53,7 @@ SuitSkins LoadSuitSkins(const character::CharacterFile& file, const std::string&
         if (!problem.empty()) out.notes.push_back(problem);
         out.records.push_back(std::move(w.record));
         out.textures.push_back(std::move(picture));
+        out.bones.push_back(w.suitSkin.boneName);
     }
     if (out.records.empty()) out.error = "no skin of suit " + suit->name + " was found and read";
     return out;

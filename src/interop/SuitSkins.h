@@ -19,6 +19,7 @@ struct [[nodiscard]] SuitSkins {
     std::string suit;
     std::vector<std::unique_ptr<skin::SkinRecord>> records;
     std::vector<QImage> textures;    // per record; null when none was found
+    std::vector<std::string> bones;  // per record: the bone the suit wears it on
     std::vector<std::string> notes;  // skins or textures that were not found or not read
     std::string error;               // nothing to export; empty otherwise
     explicit operator bool() const { return error.empty(); }

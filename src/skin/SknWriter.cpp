@@ -241,6 +241,10 @@ SkinBytes SkinFileBytes(const SkinRecord& record, std::string_view skinName, Ski
     return out;
 }
 
+std::string_view WornBoneOf(const SkinRecord& record) {
+    return record.boneCount > 1 ? std::string_view("PELVIS") : std::string_view(record.boneNames[0]);
+}
+
 SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCmx, SkinFileFormat format,
                          ui::WorkProgress* progress) {
     SkinSaveOutcome outcome;
@@ -275,7 +279,7 @@ SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCm
     record.skinName = name;
     record.modified = 0;
     if (writeCmx) {
-        const std::string_view bone = record.boneCount > 1 ? std::string_view("PELVIS") : record.boneNames[0];
+        const std::string_view bone = WornBoneOf(record);
         outcome.cmxPath = CmxPath(DirectoryPart(outcome.path), name);
         if (const SaveOutcome cmx = WriteCmx(DirectoryPart(outcome.path), name, bone); !cmx) outcome.cmxError = cmx.error;
     }

@@ -42,6 +42,9 @@ struct [[nodiscard]] SkinSaveOutcome {
     explicit operator bool() const { return ok; }
 };
 
+// The bone a character file wears a skin on when nothing else says: its one bone, else PELVIS.
+[[nodiscard]] std::string_view WornBoneOf(const SkinRecord& record);
+
 // The two kinds of skin file: text (*.skn) and binary mesh (*.bmf).
 enum class SkinFileFormat { Text, Binary };
 
@@ -61,9 +64,8 @@ SkinBytes SkinFileBytes(const SkinRecord& record, std::string_view skinName, Ski
 // Saves record to path (".skn", or ".bmf" for a binary mesh, appended unless its file name has a dot) in
 // format (SknFileText or BmfFileBytes) through SaveFileAtomically. On
 // success the record takes the path as skinPath and its BaseName as skinName, and modified is cleared;
-// then, with writeCmx, the character file goes beside it (WriteCmx with "PELVIS", or the one bone's name
-// for a skin of one bone). On failure the record and whatever was on disk stay as they were. The display
-// vertices are never touched. progress (may be null) follows the text's vertices and is asked once more
+// then, with writeCmx, the character file goes beside it (WriteCmx on WornBoneOf). On failure the record
+// and whatever was on disk stay as they were. The display vertices are never touched. progress (may be null) follows the text's vertices and is asked once more
 // before the file is written; a stop there or before leaves the record and the disk as they were.
 SkinSaveOutcome SaveSkin(SkinRecord& record, std::string_view path, bool writeCmx,
                          SkinFileFormat format = SkinFileFormat::Text, ui::WorkProgress* progress = nullptr);

@@ -55,7 +55,8 @@ TEST_F(GltfCommands, ExportThenImportGivesTheGamesFiles) {
     }
 }
 
-// A character file exports its suit: every skin in one file, each back as its own skin file.
+// A character file exports its suit: every skin in one file, each back as its own skin file, and the
+// suit as one character file naming them on their bones.
 TEST_F(GltfCommands, ACharacterFileExportsItsSuit) {
     for (const char* name : {"adult-body", "head"})
         for (const char* ext : {".skn", ".bmp"})
@@ -69,6 +70,14 @@ TEST_F(GltfCommands, ACharacterFileExportsItsSuit) {
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_NE(imported.out.find("adult-body.skn: 1995 vertices + 180 blended"), std::string::npos) << imported.out;
     EXPECT_NE(imported.out.find("head.skn: 493 vertices + 0 blended"), std::string::npos) << imported.out;
+    EXPECT_NE(imported.out.find("B001FAFit_01.cmx: the character file of the suit"), std::string::npos) << imported.out;
+    std::vector<std::string> characterFiles;
+    for (const auto& e : fs::directory_iterator(Path("back")))
+        if (e.path().extension() == ".cmx") characterFiles.push_back(e.path().filename().string());
+    EXPECT_EQ(characterFiles, std::vector<std::string>{"B001FAFit_01.cmx"});
+    const character::ParsedCharacter suit = character::ReadCharacterFile(Path("back/B001FAFit_01.cmx"));
+    ASSERT_TRUE(suit.character) << suit.refusal;
+    EXPECT_EQ(suit.character->suits, file.suits);
     const Outcome warped = Cli("export " + ShellQuoted(Path("b001.cmx")) + " -o " + ShellQuoted(Path("x.glb")) + " --warp " + ShellQuoted(Path("a.wrp")));
     EXPECT_EQ(warped.status, 1);
     EXPECT_NE(warped.err.find("for a skin"), std::string::npos) << warped.err;

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "interop/ImportWrite.h"
+#include "skin/CmxWriter.h"
 
 namespace interop::test {
 namespace {
@@ -168,8 +171,9 @@ TEST(GltfImportFile, MakesMissingNormalsFromTheFaces) {
 }
 
 // An imported skin is written as the game's files: the skin under the chosen name (its first line that
-// name), the character file of its root name beside it, and the embedded picture as the 8-bit bitmap the
-// skin's texture name gives, its colours exact when there are 256 or fewer.
+// name), the character file of its root name beside it (the game's thirteen lines for one skin), and the
+// embedded picture as the 8-bit bitmap the skin's texture name gives, its colours exact when there are
+// 256 or fewer.
 TEST(GltfImportWrite, WritesTheGamesFilesWithThePictureAsAnEightBitBitmap) {
     QImage picture(64, 32, QImage::Format_RGB32);
     for (int y = 0; y < 32; ++y)
@@ -181,7 +185,7 @@ TEST(GltfImportWrite, WritesTheGamesFilesWithThePictureAsAnEightBitBitmap) {
     const fs::path dir = fs::path(testing::TempDir()) / ("gltf-write-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const WrittenSkin written = WriteImportedSkin(back.skins[0], (dir / "xskin-b001-HEAD").string(), true, false);
+    const WrittenSkin written = WriteImportedSkin(back.skins[0], (dir / "xskin-b001-HEAD").string(), false);
     ASSERT_TRUE(written) << (written.problems.empty() ? "" : written.problems[0]);
     EXPECT_TRUE(written.problems.empty()) << written.problems[0];
     EXPECT_EQ(written.skinPath, (dir / "xskin-b001-HEAD.skn").string());
@@ -190,7 +194,12 @@ TEST(GltfImportWrite, WritesTheGamesFilesWithThePictureAsAnEightBitBitmap) {
     ASSERT_TRUE(saved.record) << saved.refusal;
     EXPECT_EQ(saved.record->skinName, "xskin-b001-HEAD");
     EXPECT_EQ(saved.record->textureName, "my_head");
-    EXPECT_TRUE(fs::exists(dir / "b001.cmx"));
+    const WrittenSuit suit = WriteImportedSuit({&written, 1});
+    EXPECT_TRUE(suit) << suit.problem;
+    EXPECT_EQ(suit.path, (dir / "b001.cmx").string());
+    std::stringstream cmx;
+    cmx << std::ifstream(suit.path, std::ios::binary).rdbuf();
+    EXPECT_EQ(cmx.str(), skin::CmxText("xskin-b001-HEAD", "HEAD"));
     QImage bitmap(QString::fromStdString(written.bitmapPath));
     ASSERT_FALSE(bitmap.isNull());
     EXPECT_EQ(bitmap.format(), QImage::Format_Indexed8);

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "GltfTestSupport.h"
+#include "character/CharacterIo.h"
+#include "interop/ImportWrite.h"
 #include "interop/SuitSkins.h"
 #include "skin/SaveFile.h"
 
@@ -66,6 +68,65 @@ TEST_F(GltfSuit, EverySkinOfTheSuitInOneSceneComesBack) {
     const GltfImport one = Import(file.bytes, {0, "head"});
     ASSERT_EQ(one.skins.size(), 1u);
     EXPECT_EQ(one.skins[0].record->skinName, "head");
+}
+
+// An import of a suit writes one character file for it, naming every skin on the bone the suit wore it
+// on; a file without our extras makes a suit of the first skin's root name, each skin on its one bone or
+// PELVIS. A second import of the same suit replaces the file; a character file of other things is kept.
+TEST_F(GltfSuit, AnImportedSuitGetsOneCharacterFile) {
+    const SuitSkins suit = LoadSuitSkins(file_, (dir_ / "b001.cmx").string(), "B001FAFit_01", character::Tone::Light, {});
+    ASSERT_TRUE(suit) << suit.error;
+    struct Case {
+        bool ours;
+        std::string file;
+        character::Suit expected;
+    };
+    const Case cases[] = {
+        {true, "B001FAFit_01.cmx",
+         {"B001FAFit_01", 0, {}, {{"PELVIS", "adult-body", 0, {}}, {"HEAD", "head", 0, {}}, {"L_HAND", "hands", 0, {}}}}},
+        {false, "adult.cmx",
+         {"adult", 0, {}, {{"PELVIS", "adult-body", 0, {}}, {"HEAD", "head", 0, {}}, {"PELVIS", "hands", 0, {}}}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ExportSkin> skins;
+        for (std::size_t k = 0; k < suit.records.size(); ++k)
+            skins.emplace_back(suit.records[k].get(), QImage(), c.ours ? suit.suit : "", c.ours ? suit.bones[k] : "");
+        const GltfFile file = ExportGltf(skins, skel::AdultSkeleton, false, GltfContainer::Binary);
+        ASSERT_TRUE(file) << file.error;
+        const fs::path out = dir_ / (c.ours ? "ours" : "foreign");
+        fs::create_directories(out);
+        for (int round = 0; round < 2; ++round) {
+            GltfImport back = Import(file.bytes);
+            ASSERT_EQ(back.skins.size(), 3u);
+            std::vector<WrittenSkin> written;
+            for (ImportedSkin& s : back.skins)
+                written.push_back(WriteImportedSkin(s, (out / s.record->skinName).string(), false));
+            const WrittenSuit suitFile = WriteImportedSuit(written);
+            EXPECT_TRUE(suitFile) << suitFile.problem;
+            EXPECT_EQ(suitFile.path, (out / c.file).string());
+            const character::ParsedCharacter read = character::ReadCharacterFile(suitFile.path);
+            ASSERT_TRUE(read.character) << read.refusal;
+            EXPECT_TRUE(read.character->skeletons.empty() && read.character->skills.empty());
+            ASSERT_EQ(read.character->suits.size(), 1u);
+            EXPECT_EQ(read.character->suits[0], c.expected);
+            std::size_t characterFiles = 0;
+            for (const auto& e : fs::directory_iterator(out)) characterFiles += e.path().extension() == ".cmx";
+            EXPECT_EQ(characterFiles, 1u);
+        }
+    }
+    // Someone else's character file of that name is not ours to replace.
+    const std::string theirs = (dir_ / "ours" / "B001FAFit_01.cmx").string();
+    character::CharacterFile other;
+    other.suits = {{"B001FAFit_01", 0, {}, {{"PELVIS", "their-body", 0, {}}}}};
+    ASSERT_TRUE(character::SaveCharacterFile(theirs, other, character::CharacterForm::Text));
+    GltfImport back = Import(ExportGltf(std::vector<ExportSkin>{{suit.records[1].get(), QImage(), suit.suit, "HEAD"}},
+                                        skel::AdultSkeleton, false, GltfContainer::Binary)
+                                 .bytes);
+    ASSERT_EQ(back.skins.size(), 1u);
+    const WrittenSkin head = WriteImportedSkin(back.skins[0], (dir_ / "ours" / "head").string(), false);
+    const WrittenSuit refused = WriteImportedSuit({&head, 1});
+    EXPECT_NE(refused.problem.find("names the skin their-body"), std::string::npos) << refused.problem;
+    EXPECT_EQ(character::ReadCharacterFile(theirs).character, other);
 }
 
 TEST_F(GltfSuit, SaysWhichSuitWhenItIsNotClear) {
