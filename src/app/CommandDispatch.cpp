@@ -3,6 +3,7 @@
 
 #include "app/FrameLoop.h"
 #include "app/GltfCommands.h"
+#include "app/SkinOpening.h"
 #include "app/UnsavedWork.h"
 #include "archive/ArchiveMember.h"
 #include "archive/FarArchive.h"
@@ -84,14 +85,13 @@ void LoadSkin(Session& s, const ShellServices& shell) {
     if (!skin) return;
     const std::string bitmap = Ask(shell.askOpenBitmapFile, "Select a Bitmap (Texture)").value_or("");
     // A refused skin has shown its reason and left the scene as it was.
-    if (!s.workspace.OpenSkin(*skin, bitmap)) return;
+    if (!OpenSkinFile(s, shell, *skin, bitmap)) return;
     // A skin opens framed, however small or large it is.
     ShowOpenedSkin(s);
-    if (shell.skinOpened) shell.skinOpened(*skin, bitmap);
 }
 
-// The archive's meshes to choose from; the chosen one opens with the bitmap named like it from the archive
-// or a sibling one, the way a skin from disk opens.
+// The archive's meshes to choose from; the chosen one opens with the texture that goes with it, the way a
+// skin from disk opens.
 void OpenFromArchive(Session& s, const ShellServices& shell) {
     if (!shell.chooseArchiveMesh) return;
     const std::optional<std::string> path = Ask(shell.askOpenArchiveFile, "Open a FAR Archive");
@@ -112,12 +112,9 @@ void OpenFromArchive(Session& s, const ShellServices& shell) {
     }
     const std::optional<std::string> mesh = shell.chooseArchiveMesh(*path, meshes);
     if (!mesh) return;
-    const std::string skinPath = archive::MemberPathText(*path, *mesh);
-    const std::string bitmap = archive::FindArchiveBitmap(*path, archive::TextureNameFor(*mesh));
     // A refused skin has shown its reason and left the scene as it was.
-    if (!s.workspace.OpenSkin(skinPath, bitmap)) return;
+    if (!OpenSkinFile(s, shell, archive::MemberPathText(*path, *mesh), "")) return;
     ShowOpenedSkin(s);
-    if (shell.skinOpened) shell.skinOpened(skinPath, bitmap);
 }
 
 constexpr const char* kViewMessageCaption = ui::kErrorBoxCaption;

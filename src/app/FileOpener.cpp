@@ -6,6 +6,7 @@
 #include "app/CommandDispatch.h"
 #include "app/GameWarnings.h"
 #include "app/RecentFiles.h"
+#include "app/SkinOpening.h"
 #include "app/ViewCommands.h"
 #include "archive/ArchiveMember.h"
 #include "character/CharacterCheck.h"
@@ -34,13 +35,6 @@ std::string StartDirectoryOf(const std::string& currentDirectory) {
     return currentDirectory + '/';
 }
 
-std::string TextureBeside(const std::string& skinPath) {
-    std::error_code ec;
-    fs::path bitmap(skinPath);
-    bitmap.replace_extension(".bmp");
-    return fs::is_regular_file(bitmap, ec) ? bitmap.string() : std::string();
-}
-
 FileOpener::FileOpener(Session& session, Hooks hooks) : session_(session), hooks_(std::move(hooks)) {}
 
 void FileOpener::ShowOn(GameWarnings* warnings, RecentFilesMenu* recent) {
@@ -55,7 +49,7 @@ void FileOpener::OpenFiles(const std::vector<FileOpening>& openings) {
     for (const FileOpening& opening : openings) {
         switch (opening.role) {
         case FileRole::Skin:
-            changed |= OpenSkin(opening.path, opening.texture.empty() ? TextureBeside(opening.path) : opening.texture);
+            changed |= OpenSkin(opening.path, opening.texture);
             break;
         case FileRole::Character:
             changed |= OpenCharacter(opening.path);
@@ -116,21 +110,21 @@ void FileOpener::OpenRecent(const RecentFile& file) {
         hooks_.showMessage(text);
         return;
     }
-    // A texture gone since is replaced by the one named like the skin, as for a skin opened without one.
+    // A texture gone since is replaced by the one that goes with the skin, as for a skin opened without one.
     const bool textureThere = !file.texture.empty() && StillThere(file.texture);
     OpenFiles({{RoleOf(file.skin), file.skin, textureThere ? file.texture : std::string()}});
 }
 
 bool FileOpener::OpenSkin(const std::string& skinPath, const std::string& bitmapPath) {
-    if (!session_.workspace.OpenSkin(skinPath, bitmapPath)) return false;
+    ShellServices services;
+    services.skinOpened = [this](const std::string& skin, const std::string& bitmap) { NoteOpened(skin, bitmap); };
+    if (!OpenSkinFile(session_, services, skinPath, bitmapPath)) return false;
     ShowOpenedSkin(session_);
-    NoteOpened(skinPath, bitmapPath);
     return true;
 }
 
 bool FileOpener::OpenCharacter(const std::string& path) {
-    std::vector<std::string> search;
-    for (const fs::path& folder : rm::SearchPath::Folders()) search.push_back(folder.string());
+    const std::vector<std::string> search = rm::SearchPath::FolderNames();
     const doc::OpenedCharacter opened = doc::OpenCharacterFile(session_.workspace, path, {}, std::nullopt, search);
     if (!opened.character) {
         hooks_.showMessage("Can't open the character file " + opened.error);

@@ -43,7 +43,8 @@ public:
     void NoteRecent(const std::string& skin, const std::string& texture);
 
 private:
-    // Opens a skin as the menu does; an opened one is checked for what the game would refuse.
+    // Opens a skin as the menu does (without a texture given, with its own); an opened one is checked for
+    // what the game would refuse.
     bool OpenSkin(const std::string& skinPath, const std::string& bitmapPath);
     // Opens a character file's first suit as one character; it is checked as the game check checks it
     // (its missing skins and textures among the findings).
@@ -60,9 +61,5 @@ private:
 // The start directory as the search path and the texture steps take it: the current directory with a
 // separator at the end; empty when it is longer than the program's buffer takes.
 [[nodiscard]] std::string StartDirectoryOf(const std::string& currentDirectory);
-
-// The texture a skin is opened with when none is given: the bitmap beside it with the skin's name and
-// ".bmp", when there; else empty.
-[[nodiscard]] std::string TextureBeside(const std::string& skinPath);
 
 }  // namespace app

@@ -27,7 +27,7 @@ public:
     GameWarnings(const GameWarnings&) = delete;
     GameWarnings& operator=(const GameWarnings&) = delete;
 
-    // Checks a skin just opened and the bitmap it was opened with (empty: the one it names beside it).
+    // Checks a skin just opened and the bitmap it was opened with (empty: none was found).
     void CheckOpened(const std::string& skinPath, const std::string& bitmapPath);
     // Shows these findings in place of the last ones (none hides the button); an open list follows.
     void Show(std::vector<skin::GameFinding> findings);

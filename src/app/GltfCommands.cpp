@@ -1,5 +1,7 @@
 #include "app/GltfCommands.h"
 
+#include "app/SkinOpening.h"
+
 #include "interop/GltfExport.h"
 #include "interop/GltfImport.h"
 #include "interop/GltfTexture.h"
@@ -94,8 +96,7 @@ void ImportGltfSkins(Session& s, const ShellServices& shell) {
         if (const interop::WrittenSuit suit = interop::WriteImportedSuit(saved); !suit) report += suit.problem + "\n";
     // Opened from the files just written, as Load Skin opens a skin: what the game would refuse shows then.
     for (const interop::WrittenSkin& written : saved)
-        if (written && s.workspace.OpenSkin(written.skinPath, written.bitmapPath) && shell.skinOpened)
-            shell.skinOpened(written.skinPath, written.bitmapPath);
+        if (written) static_cast<void>(OpenSkinFile(s, shell, written.skinPath, written.bitmapPath));
     Tell(shell, kImportCaption, report);
 }
 

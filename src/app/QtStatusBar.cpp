@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace app {
 namespace {
@@ -76,6 +77,15 @@ QtStatusBar::QtStatusBar(QStatusBar* bar) : bar_(bar), resizeWatch_(std::make_un
         pane->setFont(small);
     }
     panes_[0]->setObjectName(QString::fromLatin1(kFirstPaneName));
+    note_ = new QLabel(bar);
+    note_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    note_->setTextFormat(Qt::PlainText);
+    note_->setFont(small);
+    note_->setAutoFillBackground(true);
+    note_->hide();
+    noteTimer_ = new QTimer(bar);
+    noteTimer_->setSingleShot(true);
+    QObject::connect(noteTimer_, &QTimer::timeout, note_, &QWidget::hide);
     bar->setMinimumHeight(panes_[0]->sizeHint().height() + 4);
     bar->installEventFilter(resizeWatch_.get());
     LayOut();
@@ -101,7 +111,27 @@ void QtStatusBar::LayOut() {
         panes_[i]->setGeometry(left, 0, std::max(0, right - left), bar_->height());
         left = right;
     }
+    const int noteLeft = panes_[1]->x();
+    note_->setGeometry(noteLeft, 0, std::max(0, width - noteLeft), bar_->height());
 }
+
+void QtStatusBar::ShowNote(const std::string& text) {
+    if (!bar_) return;
+    const QString shown = QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+    note_->setText(shown);
+    note_->setToolTip(shown);
+    noteTimer_->stop();
+    if (text.empty()) {
+        note_->hide();
+        return;
+    }
+    LayOut();
+    note_->show();
+    note_->raise();
+    noteTimer_->start(kNoteMs);
+}
+
+std::string QtStatusBar::Note() const { return note_ ? note_->text().toLocal8Bit().toStdString() : std::string(); }
 
 void QtStatusBar::SetPaneText(int pane, const std::string& text) {
     QLabel* label = Pane(pane);

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QObject;
+class QTimer;
 
 namespace app {
 
@@ -24,6 +25,8 @@ std::array<int, ui::kStatusPaneCount> StatusPaneEdges(int width, const std::arra
 inline constexpr int kFirstPaneReserve = 100;
 // The first pane's label is named so ("statusPane0"), for what is placed over its free end.
 inline constexpr const char* kFirstPaneName = "statusPane0";
+// How long a note stays over the panes.
+inline constexpr int kNoteMs = 12000;
 
 class QtStatusBar : public ui::StatusBar {
 public:
@@ -35,6 +38,11 @@ public:
 
     void SetPaneText(int pane, const std::string& text) override;
     std::string PaneText(int pane) const override;
+    // Over the panes after the first (the vertex count and the game check's button stay in sight), for
+    // kNoteMs.
+    void ShowNote(const std::string& text) override;
+    std::string Note() const override;
+    QLabel* NoteLabel() const { return note_; }
 
     // Null outside 0 to 3.
     QLabel* Pane(int pane) const;
@@ -45,6 +53,8 @@ public:
 private:
     QPointer<QStatusBar> bar_;
     std::array<QLabel*, ui::kStatusPaneCount> panes_{};  // owned by bar_
+    QLabel* note_ = nullptr;                             // owned by bar_
+    QTimer* noteTimer_ = nullptr;                        // owned by bar_
     std::unique_ptr<QObject> resizeWatch_;
 };
 

@@ -63,28 +63,4 @@ std::string TextureNameFor(std::string_view meshEntry) {
     return std::string(meshEntry.substr(0, extension ? dot : meshEntry.size())) + ".bmp";
 }
 
-std::string FindArchiveBitmap(const std::string& archivePath, std::string_view bitmapName) {
-    const std::string wanted(bitmapName);
-    Problem ignored;
-    if (const std::unique_ptr<FarFile> own = FarFile::Open(archivePath, &ignored))
-        if (const FarEntry* found = FindEntry(own->Entries(), wanted)) return MemberPathText(archivePath, found->name);
-
-    std::error_code ec;
-    const fs::path folder = fs::path(archivePath).parent_path();
-    std::vector<fs::path> siblings;
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& p = it->path();
-        if (EndsWithIgnoringCase(p.filename().string(), kArchiveSuffix) && !fs::equivalent(p, archivePath, ec))
-            siblings.push_back(folder.empty() ? p.filename() : p);
-        ec.clear();
-    }
-    std::sort(siblings.begin(), siblings.end());
-    for (const fs::path& sibling : siblings) {
-        const std::unique_ptr<FarFile> other = FarFile::Open(sibling.string(), &ignored);
-        if (!other) continue;
-        if (const FarEntry* found = FindEntry(other->Entries(), wanted)) return MemberPathText(sibling.string(), found->name);
-    }
-    return {};
-}
-
 }  // namespace archive

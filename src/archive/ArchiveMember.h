@@ -1,6 +1,6 @@
 #pragma once
 // Paths that name an entry inside an archive, "ARCHIVE.far:ENTRY", in place of a file; and the meshes of an
-// archive with the textures that go with them.
+// archive with the names of the textures that go with them.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,9 +33,5 @@ bool IsMeshName(std::string_view name);
 // The name of a mesh's texture: the mesh's entry name with ".bmp" in place of its extension.
 std::string TextureNameFor(std::string_view meshEntry);
 
-// The entry named bitmapName (as FindEntry finds it) in the archive at archivePath, else in the other
-// archives (*.far, any case) of its folder in name order: its member path, or empty when none holds one.
-// Archives that cannot be read are passed over.
-std::string FindArchiveBitmap(const std::string& archivePath, std::string_view bitmapName);
 
 }  // namespace archive

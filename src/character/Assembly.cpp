@@ -26,7 +26,7 @@ void WearOnCharacter(skin::SkinRecord& record, const Stance& stance) {
     skin::SkinVertices(record, skin::SkinUsesTranslations(record));
 }
 
-FoundFile FindSkinTexture(const Suit& suit, const SuitSkin& skin, const skin::SkinRecord* record, Tone tone,
+FoundFile FindWornTexture(const Suit& suit, const SuitSkin& skin, const skin::SkinRecord* record, Tone tone,
                           FileFinder& finder, ToneTexture* looked) {
     const ToneTexture byRule = ToneTextureName(TextureStem(suit, skin), tone);
     if (looked) *looked = byRule;
@@ -57,7 +57,7 @@ std::vector<WornSkin> WearSuit(const Suit& suit, FileFinder& finder, const Stanc
                 w.problem = parsed.refusal;
             }
         }
-        w.texture = FindSkinTexture(suit, suitSkin, w.record.get(), tone, finder, &w.textureName);
+        w.texture = FindWornTexture(suit, suitSkin, w.record.get(), tone, finder, &w.textureName);
         worn.push_back(std::move(w));
     }
     return worn;

@@ -39,7 +39,7 @@ struct WornSkin {
 
 // The skin's texture in tone: the tone rule's name, else the skin file's own texture name (a tone part in
 // it taking the tone); a skin whose own texture line is "x" and whose tone texture is missing has none.
-[[nodiscard]] FoundFile FindSkinTexture(const Suit& suit, const SuitSkin& skin, const skin::SkinRecord* record,
+[[nodiscard]] FoundFile FindWornTexture(const Suit& suit, const SuitSkin& skin, const skin::SkinRecord* record,
                                         Tone tone, FileFinder& finder, ToneTexture* looked = nullptr);
 
 // Every skin of suit, in the suit's order.

@@ -97,7 +97,7 @@ private:
         bool any = false;
         for (const Tone tone : kTones) {
             ToneTexture looked;
-            const FoundFile texture = FindSkinTexture(suit, skin, record, tone, finder_, &looked);
+            const FoundFile texture = FindWornTexture(suit, skin, record, tone, finder_, &looked);
             if (!texture) {
                 missing.push_back(looked.exact);
                 continue;

@@ -36,8 +36,8 @@ std::string FolderOf(std::string_view path) {
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
-FileFinder::FileFinder(std::string folder, std::vector<std::string> searchFolders)
-    : folder_(WithSeparator(std::move(folder))), searchFolders_(std::move(searchFolders)) {
+FileFinder::FileFinder(std::string folder, std::vector<std::string> searchFolders, std::string ownArchive)
+    : folder_(WithSeparator(std::move(folder))), searchFolders_(std::move(searchFolders)), ownArchive_(std::move(ownArchive)) {
     for (std::string& f : searchFolders_) f = WithSeparator(std::move(f));
 }
 
@@ -67,10 +67,14 @@ const FileFinder::Listing& FileFinder::Archive(const std::string& path) {
 }
 
 std::vector<FileFinder::Place> FileFinder::Places() {
+    std::vector<Place> places;
+    const Listing* own = ownArchive_.empty() ? nullptr : &Archive(ownArchive_);
+    if (own) places.push_back({FoundWhere::Archive, own});
     const Listing& beside = Folder(folder_);
-    std::vector<Place> places{{FoundWhere::Beside, &beside}};
+    places.push_back({FoundWhere::Beside, &beside});
     for (const std::string& name : beside.names)
-        if (EndsWithIgnoringCase(name, ".far")) places.push_back({FoundWhere::Archive, &Archive(folder_ + name)});
+        if (EndsWithIgnoringCase(name, ".far"))
+            if (const Listing* far = &Archive(folder_ + name); far != own) places.push_back({FoundWhere::Archive, far});
     for (const std::string& folder : searchFolders_)
         if (folder != folder_) places.push_back({FoundWhere::SearchPath, &Folder(folder)});
     return places;

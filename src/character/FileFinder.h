@@ -1,7 +1,7 @@
 #pragma once
-// Finding the files a character names (its skins, their textures): beside the character file, in the FAR
-// archives beside it, then in the search folders, names compared without regard to case. Each folder and
-// archive is listed once per finder.
+// Finding the files a character or a skin names (skins, textures): in the archive the file came from when
+// it is an archive's entry, beside it, in the FAR archives beside it, then in the search folders, names
+// compared without regard to case. Each folder and archive is listed once per finder.
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,7 +25,8 @@ struct FoundFile {
 class FileFinder {
 public:
     // folder: the character file's folder (empty for the current one); searchFolders after it, in order.
-    FileFinder(std::string folder, std::vector<std::string> searchFolders);
+    // ownArchive (may be empty): an archive searched before the folder, the one an entry was read from.
+    FileFinder(std::string folder, std::vector<std::string> searchFolders, std::string ownArchive = {});
 
     // The first of names found (each place tries every name before the next place is tried).
     [[nodiscard]] FoundFile Find(const std::vector<std::string>& names);
@@ -51,6 +52,7 @@ private:
 
     std::string folder_;
     std::vector<std::string> searchFolders_;
+    std::string ownArchive_;
     std::map<std::string, Listing> folders_;
     std::map<std::string, Listing> archives_;
 };

@@ -46,9 +46,8 @@ const character::Suit& SuitOrFail(const character::CharacterFile& file, const st
 
 character::FileFinder FinderFor(const std::string& characterPath) {
     const std::optional<archive::MemberPath> member = archive::MemberOf(characterPath);
-    std::vector<std::string> search;
-    for (const std::filesystem::path& folder : rm::SearchPath::Folders()) search.push_back(folder.string());
-    return character::FileFinder(character::FolderOf(member ? member->archive : characterPath), std::move(search));
+    return character::FileFinder(character::FolderOf(member ? member->archive : characterPath),
+                                 rm::SearchPath::FolderNames());
 }
 
 }  // namespace cli

@@ -11,12 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "character/CharacterCheck.h"
+#include "character/SkinTexture.h"
 #include "cli/CharacterInput.h"
 #include "cli/Commands.h"
 #include "cli/InputFiles.h"
 #include "cli/InputKinds.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
+#include "rm/SearchPath.h"
 #include "skin/GameCheck.h"
 #include "skin/SknReader.h"
 
@@ -32,7 +34,7 @@ struct CheckOptions {
 
 constexpr int kJsonSchemaVersion = 1;
 
-// One line of the report: a skin (with the bitmap it names, when found beside it) or the given texture.
+// One line of the report: a skin (with its texture) or the given texture.
 struct Checked {
     std::string path;
     const char* kind;
@@ -121,7 +123,8 @@ void AddCheckCommand(CLI::App& app) {
                     "The skin files, and character files (*.cmx, *.cmx.bcf) with every skin and texture they name")
         ->required();
     sub->add_option("--texture", options->texture,
-                    "The bitmap the skins are shown with (default: the bitmap each skin names, beside it)");
+                    "The bitmap the skins are shown with (default: each skin's own: the bitmap it names, else the one "
+                    "named like its file, beside it, in archives or on the search path)");
     sub->add_flag("--json", options->json, "A JSON array, one object per file, instead of text");
     sub->add_flag("--summary", options->summary,
                   "With several files, one line per file without the findings' reasons under it");
@@ -154,8 +157,13 @@ void AddCheckCommand(CLI::App& app) {
             } else if (IsCharacterPath(path)) {
                 character::FileFinder finder = FinderFor(path);
                 all.push_back(Count(path, "character", character::CheckCharacter(path, finder)));
-            } else {
+            } else if (given) {
                 all.push_back(Count(path, "skin", NamedKind(path, skin::CheckSkinAndTexture(path, options->texture, check))));
+            } else {
+                const skin::TextureChoice itsTexture = [&](const skin::SkinRecord& record) {
+                    return character::FindSkinTexture(path, record.textureName, rm::SearchPath::FolderNames()).found.path;
+                };
+                all.push_back(Count(path, "skin", NamedKind(path, skin::CheckSkinAndTexture(path, itsTexture, check))));
             }
             progress.Done(all.size());
         }

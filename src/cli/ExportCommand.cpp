@@ -8,6 +8,7 @@
 
 #include "archive/ArchiveMember.h"
 #include "character/CharacterIo.h"
+#include "character/SkinTexture.h"
 #include "cli/SkillInput.h"
 #include "cli/SkillPlayback.h"
 #include "doc/SkillLibrary.h"
@@ -19,6 +20,7 @@
 #include "interop/GltfTexture.h"
 #include "interop/SkillAnimation.h"
 #include "interop/SuitSkins.h"
+#include "rm/SearchPath.h"
 #include "skin/GameCheck.h"
 #include "skin/InputFile.h"
 #include "skin/SaveFile.h"
@@ -48,21 +50,14 @@ QImage ReadTextureOrFail(const std::string& path) {
     return interop::PictureOfTexture(*texture);
 }
 
-// --texture, else the bitmap the skin names beside it (in its archive for an archive's entry); none when
-// there is no such file, which is said.
+// --texture, else the texture that goes with the skin; none when it is found nowhere, which is said.
 QImage ChooseTexture(const ExportOptions& o, const skin::SkinRecord& record) {
     if (o.noTexture) return {};
     if (!o.texture.empty()) return ReadTextureOrFail(o.texture);
-    const std::string name = skin::TextureFileName(record.textureName);
-    if (const auto member = archive::MemberOf(o.input)) {
-        if (std::string found = archive::FindArchiveBitmap(member->archive, name); !found.empty())
-            return ReadTextureOrFail(found);
-    } else {
-        std::error_code ec;
-        const fs::path beside = fs::path(o.input).parent_path() / name;
-        if (fs::is_regular_file(beside, ec)) return ReadTextureOrFail(beside.string());
-    }
-    Report(o.input, "no " + name + " beside the skin: the material has no texture");
+    const character::TextureSearch search =
+        character::FindSkinTexture(o.input, record.textureName, rm::SearchPath::FolderNames());
+    if (search.found) return ReadTextureOrFail(search.found.path);
+    Report(o.input, character::MissingTextureText(o.input, search) + "; the material has no texture");
     return {};
 }
 

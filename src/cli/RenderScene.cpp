@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "archive/ArchiveMember.h"
+#include "character/SkinTexture.h"
 #include "cli/CharacterInput.h"
 #include "cli/Commands.h"
 #include "cli/InputFiles.h"
@@ -67,9 +68,9 @@ bool Readable(rm::Root* root, const std::string& path, std::string* reason) {
 // A path as the texture loader takes it: a bare name would be looked for on the search path.
 std::string AsPath(const fs::path& path) { return path.has_parent_path() ? path.string() : "./" + path.string(); }
 
-// The own texture to open the skin with: --texture, else the bitmap the skin names (beside the skin, then on
-// the search path); empty for none, which shows the blank texture. A --texture that does not read ends the
-// command; a named bitmap that is there but does not read is reported and left out.
+// The own texture to open the skin with: --texture, else the texture that goes with the skin (the one
+// texture rule); empty for none, which shows the blank texture and is said. A --texture that does not read
+// ends the command; a found bitmap that does not read is reported and left out.
 std::string ChooseTexture(const scene::Stage& stage, const RenderOptions& o, const std::string& textureName) {
     rm::Root* const root = stage.root.get();
     std::string reason;
@@ -78,26 +79,17 @@ std::string ChooseTexture(const scene::Stage& stage, const RenderOptions& o, con
         if (o.verbose) Report(o.path, "texture " + o.texture);
         return AsPath(o.texture);
     }
-    const std::string name = skin::TextureFileName(textureName);
-    std::optional<fs::path> found;
-    // A skin from an archive has its bitmap in that archive or a sibling one, as the game keeps them.
-    if (const auto member = archive::MemberOf(o.path); member && !name.empty()) {
-        if (std::string inArchive = archive::FindArchiveBitmap(member->archive, name); !inArchive.empty())
-            found = fs::path(std::move(inArchive));
+    const character::TextureSearch search =
+        character::FindSkinTexture(o.path, textureName, rm::SearchPath::FolderNames());
+    const std::string& found = search.found.path;
+    if (search.found && Readable(root, AsPath(found), &reason)) {
+        if (o.verbose) Report(o.path, "texture " + found);
+        return AsPath(found);
     }
-    if (!found && !name.empty()) {
-        std::error_code ec;
-        const fs::path beside = fs::path(o.path).parent_path() / name;
-        found = fs::exists(beside, ec) ? std::optional<fs::path>(beside) : rm::SearchPath::Find(name);
-    }
-    if (found && Readable(root, AsPath(*found), &reason)) {
-        if (o.verbose) Report(o.path, "texture " + found->string());
-        return AsPath(*found);
-    }
-    if (found)
-        Report(found->string(), std::string("Cannot read the texture; using ") + scene::kBlankTextureName, reason);
-    else if (o.verbose && !textureName.empty())
-        Report(o.path, "no " + name + " beside the skin or on the search path (" + rm::SearchPath::FolderList() + ")");
+    if (search.found)
+        Report(found, std::string("Cannot read the texture; using ") + scene::kBlankTextureName, reason);
+    else
+        Notice(o.path, character::MissingTextureText(o.path, search) + "; it shows the blank texture");
     const std::string blank = scene::BlankTexturePath(stage.startDirectory);
     if (!Readable(root, AsPath(blank), &reason))
         Report(scene::kBlankTextureName, "Cannot read the blank texture; drawing the skin untextured", reason);

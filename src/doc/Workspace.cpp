@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "character/SkinTexture.h"
 #include "scene/Selection.h"
 #include "scene/SkinLoading.h"
 
@@ -16,6 +17,17 @@ Workspace::~Workspace() {
 SkinDocument* Workspace::OpenSkin(const std::string& path, const std::string& bitmap) {
     scene::ShownSkin shown;
     if (scene::ReadSkin(stage, path, bitmap, &shown) != scene::kSkinLoaded) return nullptr;
+    return &Adopt(std::move(shown), path);
+}
+
+SkinDocument* Workspace::OpenSkinWithItsTexture(const std::string& path, const std::vector<std::string>& searchFolders,
+                                                character::TextureSearch* search) {
+    scene::ShownSkin shown;
+    const skin::TextureChoice find = [&](const skin::SkinRecord& record) {
+        *search = character::FindSkinTexture(path, record.textureName, searchFolders);
+        return search->found.path;
+    };
+    if (scene::ReadSkin(stage, path, find, &shown) != scene::kSkinLoaded) return nullptr;
     return &Adopt(std::move(shown), path);
 }
 

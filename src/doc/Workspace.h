@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "character/SkinTexture.h"
 #include "doc/Character.h"
 #include "doc/SkinDocument.h"
 #include "scene/Stage.h"
@@ -38,6 +39,10 @@ public:
     // Opens a skin file or an archive's entry as a new character of one skin, on the standard skeleton
     // the skin was read for; the document, or null once the reason was shown (the scene as it was).
     SkinDocument* OpenSkin(const std::string& path, const std::string& bitmap);
+    // As OpenSkin, with the texture that goes with the skin (character::FindSkinTexture on searchFolders);
+    // what was looked for, and what found, in *search.
+    SkinDocument* OpenSkinWithItsTexture(const std::string& path, const std::vector<std::string>& searchFolders,
+                                         character::TextureSearch* search);
     // A skin already on the stage becomes a document of character (null: a character of its own).
     SkinDocument& Adopt(scene::ShownSkin shown, std::string source, Character* character = nullptr);
     // Lets the document go: its skin leaves the scene, and its character when it held no other.

@@ -50,6 +50,12 @@ std::vector<std::filesystem::path> SearchPath::Folders() {
     return folders;
 }
 
+std::vector<std::string> SearchPath::FolderNames() {
+    std::vector<std::string> names;
+    for (const auto& dir : Folders()) names.push_back(dir.string());
+    return names;
+}
+
 std::string SearchPath::FolderList() {
     std::string list;
     for (const auto& dir : Folders()) list += (list.empty() ? "" : ", ") + dir.string();

@@ -13,6 +13,8 @@ class SearchPath {
 public:
     // The folders in search order.
     [[nodiscard]] static std::vector<std::filesystem::path> Folders();
+    // The same as strings, for the finders that take their folders as parameters.
+    [[nodiscard]] static std::vector<std::string> FolderNames();
     // The same as one line, "a, b, c", for messages about a data file that was not found.
     [[nodiscard]] static std::string FolderList();
     static void SetStartDirectory(const std::filesystem::path& dir);

@@ -26,12 +26,13 @@ namespace {
 using SkinParser = std::function<std::unique_ptr<skin::SkinRecord>()>;
 
 // The steps after the frame is made; false once a step has said why it failed.
-bool BuildSkin(Stage& stage, const SkinParser& parse, const std::string& bitmapPath, const SkinFrame& made,
+bool BuildSkin(Stage& stage, const SkinParser& parse, const skin::TextureChoice& texture, const SkinFrame& made,
                ShownSkin* out) {
     std::unique_ptr<skin::SkinRecord> record = parse();
     if (!record) return false;
     skin::SkinVertices(*record, skin::SkinUsesTranslations(*record));
-    if (!AddSkinGroup(*made.mesh, *record) || !LoadOpeningTextures(stage, *made.mesh, *record, bitmapPath)) return false;
+    if (!AddSkinGroup(*made.mesh, *record) || !LoadOpeningTextures(stage, *made.mesh, *record, texture(*record)))
+        return false;
     if (!AddSkinVisual(*made.mesh, *made.frame)) return false;
     const skin::SkinRecord& attached = *record;
     *out = ShownSkin(stage, std::move(record), made);
@@ -43,12 +44,12 @@ bool BuildSkin(Stage& stage, const SkinParser& parse, const std::string& bitmapP
 }
 
 // The one loading path, whichever way the skin's bytes arrive.
-int LoadSkin(Stage& stage, const SkinParser& parse, const std::string& bitmapPath, ShownSkin* out) {
+int LoadSkin(Stage& stage, const SkinParser& parse, const skin::TextureChoice& texture, ShownSkin* out) {
     SkinFrame made;
     if (!CreateSkinFrame(stage, &made)) return kSkinRefused;
     bool built = false;
     try {
-        built = BuildSkin(stage, parse, bitmapPath, made, out);
+        built = BuildSkin(stage, parse, texture, made, out);
     } catch (const std::bad_alloc&) {
         ui::ErrorBox("Failed to Allocate Necessary Memory\n");
     } catch (const std::length_error&) {
@@ -61,11 +62,19 @@ int LoadSkin(Stage& stage, const SkinParser& parse, const std::string& bitmapPat
     return kSkinRefused;
 }
 
+skin::TextureChoice Given(const std::string& bitmapPath) {
+    return [&bitmapPath](const skin::SkinRecord&) { return bitmapPath; };
+}
+
 }  // namespace
 
 int ReadSkin(Stage& stage, const std::string& skinPath, const std::string& bitmapPath, ShownSkin* out) {
+    return ReadSkin(stage, skinPath, Given(bitmapPath), out);
+}
+
+int ReadSkin(Stage& stage, const std::string& skinPath, const skin::TextureChoice& texture, ShownSkin* out) {
     const std::optional<archive::MemberPath> member = archive::MemberOf(skinPath);
-    if (!member) return LoadSkin(stage, [&] { return skin::ParseSkin(skinPath); }, bitmapPath, out);
+    if (!member) return LoadSkin(stage, [&] { return skin::ParseSkin(skinPath); }, texture, out);
     std::vector<std::uint8_t> bytes;
     archive::Problem problem;
     if (!archive::ReadMember(*member, &bytes, &problem)) {
@@ -73,18 +82,18 @@ int ReadSkin(Stage& stage, const std::string& skinPath, const std::string& bitma
         ui::ErrorBox("Failed to open Skin File\n%s", why.c_str());
         return kSkinRefused;
     }
-    return ReadSkinBytes(stage, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                         skinPath, bitmapPath, out);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return LoadSkin(stage, [&] { return skin::ParseSkinBytes(text, skinPath); }, texture, out);
 }
 
 int ReadSkinBytes(Stage& stage, std::string_view bytes, const std::string& skinPath, const std::string& bitmapPath,
                   ShownSkin* out) {
-    return LoadSkin(stage, [&] { return skin::ParseSkinBytes(bytes, skinPath); }, bitmapPath, out);
+    return LoadSkin(stage, [&] { return skin::ParseSkinBytes(bytes, skinPath); }, Given(bitmapPath), out);
 }
 
 int AddSkinRecord(Stage& stage, std::unique_ptr<skin::SkinRecord> record, const std::string& bitmapPath,
                   ShownSkin* out) {
-    return LoadSkin(stage, [&] { return std::move(record); }, bitmapPath, out);
+    return LoadSkin(stage, [&] { return std::move(record); }, Given(bitmapPath), out);
 }
 
 void ListSkinBones(ui::BoneSelector* selector, const skin::SkinRecord& record) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "skin/SkinRecord.h"
+#include "skin/TextureChoice.h"
 #include "scene/ShownSkin.h"
 #include "scene/Stage.h"
 #include "ui/BoneSelector.h"
@@ -25,6 +26,8 @@ inline constexpr int kSkinRefused = -1;
 // skinPath and bitmapPath may name an archive's entry, "ARCHIVE.far:ENTRY"; an entry that cannot be read is
 // refused with "Failed to open Skin File" and the archive's reason.
 [[nodiscard]] int ReadSkin(Stage& stage, const std::string& skinPath, const std::string& bitmapPath, ShownSkin* out);
+// As ReadSkin, the own texture chosen for the record read.
+[[nodiscard]] int ReadSkin(Stage& stage, const std::string& skinPath, const skin::TextureChoice& texture, ShownSkin* out);
 
 // As ReadSkin, over the bytes of a skin file already in memory; skinPath is only stored and shown.
 [[nodiscard]] int ReadSkinBytes(Stage& stage, std::string_view bytes, const std::string& skinPath,

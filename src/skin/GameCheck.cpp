@@ -357,20 +357,40 @@ std::vector<GameFinding> CheckTextureFile(const std::string& path) {
     return CheckTextureBytes(bytes, path);
 }
 
+namespace {
+
+std::vector<GameFinding> CheckReadSkinAndTexture(ReadSkin read, const std::string& skinPath,
+                                                 const std::string& texturePath, TextureCheck check) {
+    if (texturePath.empty()) {
+        if (read.record) {
+            Findings out(skinPath);
+            const std::string named = TextureFileName(read.record->textureName);
+            out.Add(Severity::Warning, "texture-missing",
+                    "no texture was found for the skin (the game looks for \"%s\"): put it beside the skin or in "
+                    "its archive",
+                    named.c_str());
+            Append(read.findings, out.Take());
+        }
+        return std::move(read.findings);
+    }
+    if (check == TextureCheck::Whole) Append(read.findings, CheckTextureFile(texturePath));
+    if (read.record) Append(read.findings, CheckTextureName(*read.record, skinPath, texturePath));
+    return std::move(read.findings);
+}
+
+}  // namespace
+
 std::vector<GameFinding> CheckSkinAndTexture(const std::string& skinPath, const std::string& texturePath,
                                              TextureCheck check) {
+    return CheckReadSkinAndTexture(ReadFile(skinPath), skinPath, texturePath, check);
+}
+
+std::vector<GameFinding> CheckSkinAndTexture(const std::string& skinPath, const TextureChoice& texture,
+                                             TextureCheck check) {
     ReadSkin read = ReadFile(skinPath);
-    std::string texture = texturePath;
-    if (texture.empty() && read.record) {
-        const std::string named = TextureFileName(read.record->textureName);
-        std::error_code ec;
-        const fs::path beside = fs::path(skinPath).parent_path() / named;
-        if (!named.empty() && fs::is_regular_file(beside, ec)) texture = beside.string();
-    }
-    if (texture.empty()) return std::move(read.findings);
-    if (check == TextureCheck::Whole) Append(read.findings, CheckTextureFile(texture));
-    if (read.record) Append(read.findings, CheckTextureName(*read.record, skinPath, texture));
-    return std::move(read.findings);
+    if (!read.record) return std::move(read.findings);
+    const std::string path = texture(*read.record);
+    return CheckReadSkinAndTexture(std::move(read), skinPath, path, check);
 }
 
 }  // namespace skin

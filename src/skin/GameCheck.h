@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "skin/SkinRecord.h"
+#include "skin/TextureChoice.h"
 
 namespace skin {
 
@@ -70,9 +71,12 @@ inline constexpr std::uint32_t kGameTextureMaxSide = 256;  // larger: only the n
 // names (for a bitmap that goes with many skins and is checked once on its own).
 enum class TextureCheck { Whole, NameOnly };
 
-// A skin and the bitmap it is shown with. texturePath empty: the bitmap the skin names, in the skin's
-// folder, when there is one (none there is no finding: the game may find it elsewhere).
+// A skin and the bitmap it is shown with (found by the caller: the texture rule lives above this layer).
+// texturePath empty: none was found, a warning "texture-missing" (the skin shows blank).
 [[nodiscard]] std::vector<GameFinding> CheckSkinAndTexture(const std::string& skinPath, const std::string& texturePath,
+                                                           TextureCheck check = TextureCheck::Whole);
+// As above, the bitmap chosen for the record read (a skin that cannot be read has no texture to check).
+[[nodiscard]] std::vector<GameFinding> CheckSkinAndTexture(const std::string& skinPath, const TextureChoice& texture,
                                                            TextureCheck check = TextureCheck::Whole);
 
 }  // namespace skin

@@ -31,6 +31,11 @@ void RecordingStatusBar::SetPaneText(int pane, const std::string& text) {
     HeadlessStatusBar::SetPaneText(pane, text);
 }
 
+void RecordingStatusBar::ShowNote(const std::string& text) {
+    Record("ShowNote " + text);
+    HeadlessStatusBar::ShowNote(text);
+}
+
 // The four setters differ only in their pane.
 #define PLINDRA_STATUS_SETTER(name, pane)                     \
     void name(StatusBar* bar, const char* format, ...) {      \

@@ -18,6 +18,11 @@ public:
     virtual void SetPaneText(int pane, const std::string& text) = 0;
     // Empty outside 0 to 3.
     virtual std::string PaneText(int pane) const = 0;
+    // A passing note about what was just done ("No texture found for ..."), shown over the panes for a
+    // while; empty takes it away.
+    virtual void ShowNote(const std::string& text) = 0;
+    // The note shown last (empty: none).
+    virtual std::string Note() const = 0;
 };
 
 // A status bar that keeps its texts: the headless front end's, and the base of the recording one.
@@ -25,15 +30,19 @@ class HeadlessStatusBar : public StatusBar {
 public:
     void SetPaneText(int pane, const std::string& text) override;
     std::string PaneText(int pane) const override;
+    void ShowNote(const std::string& text) override { note_ = text; }
+    std::string Note() const override { return note_; }
 
 private:
     std::array<std::string, kStatusPaneCount> texts_;
+    std::string note_;
 };
 
-// As HeadlessStatusBar, and logs "SetPaneText 0 Vertices: 369".
+// As HeadlessStatusBar, and logs "SetPaneText 0 Vertices: 369" and "ShowNote TEXT".
 class RecordingStatusBar : public HeadlessStatusBar, public CallLog {
 public:
     void SetPaneText(int pane, const std::string& text) override;
+    void ShowNote(const std::string& text) override;
 };
 
 // The longest pane text the setters below hand over; a longer one is cut.

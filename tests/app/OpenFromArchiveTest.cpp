@@ -1,5 +1,5 @@
 // "Open from Archive...": the archive's meshes, a filter typed over them, and the chosen one opened with the
-// bitmap named like it from its archive or the sibling one.
+// texture that goes with it, from its archive or the sibling one.
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -15,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "DispatchFixture.h"
 #include "ScriptedPrompter.h"
 #include "app/ArchiveMeshDialog.h"
+#include "archive/ArchiveMember.h"
 #include "archive/FarArchive.h"
 #include "scene/SkinMesh.h"
 #include "ui/CommandIds.h"
@@ -181,6 +184,49 @@ TEST_F(OpenFromArchive, CancellingOrAnArchiveWithoutMeshesOpensNothing) {
             EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
         }
     }
+}
+
+// A mesh as the game names it, whose texture line names its bitmap, stored in the archive in another case;
+// a mesh whose texture is nowhere opens blank, and the status bar says what was looked for.
+TEST_F(OpenFromArchive, AMeshOpensWithTheTextureItsTextureLineNamesAndSaysWhenThereIsNone) {
+    std::vector<std::uint8_t> hand, bitmap;
+    archive::Problem problem;
+    ASSERT_TRUE(archive::ReadMember({Skins(), "tiny-hand.skn"}, &hand, &problem)) << problem.words;
+    ASSERT_TRUE(archive::ReadMember({Textures(), "tiny-hand.bmp"}, &bitmap, &problem)) << problem.words;
+    const std::string text(hand.begin(), hand.end());
+    // The fixture's bones and vertices under another name and texture line.
+    auto named = [&](const std::string& lines) {
+        const std::string skin = lines + text.substr(text.find('\n', text.find('\n') + 1) + 1);
+        return std::vector<std::uint8_t>(skin.begin(), skin.end());
+    };
+    const std::vector<std::uint8_t> skin = named("xskin-c798fa_x-HEAD-HEAD\nC798FAlgt_x\n");
+    const std::vector<std::uint8_t> bare = named("xskin-bare-HEAD-HEAD\nC798FAlgt_y\n");
+    const std::vector<archive::FarInput> entries = {
+        {"xskin-c798fa_x-HEAD-HEAD.skn", skin}, {"c798falgt_x.BMP", bitmap}, {"xskin-bare-HEAD-HEAD.skn", bare}};
+    const std::vector<std::uint8_t> far = archive::WriteFar(entries);
+    const std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / ("open-from-archive-" + std::to_string(::getpid()) + ".far");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(far.data()), std::streamsize(far.size()));
+
+    answers = {path.string()};
+    pick = "xskin-c798fa_x-HEAD-HEAD.skn";
+    Run(ui::kCmdOpenFromArchive);
+    const skin::SkinRecord* record = scene::SkinRecordOf(stage, Visual());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->textureIsBlank, 0);
+    EXPECT_EQ(record->texturePath, path.string() + ":c798falgt_x.BMP");
+    EXPECT_EQ(statusBar.Note(), "");
+
+    answers = {path.string()};
+    pick = "xskin-bare-HEAD-HEAD.skn";
+    Run(ui::kCmdOpenFromArchive);
+    EXPECT_EQ(scene::SkinRecordOf(stage, Visual())->textureIsBlank, 1);
+    EXPECT_EQ(opened, path.string() + ":xskin-bare-HEAD-HEAD.skn | ");
+    EXPECT_EQ(statusBar.Note(), "No texture found for xskin-bare-HEAD-HEAD.skn (looked for C798FAlgt_y.bmp, "
+                                "xskin-bare-HEAD-HEAD.bmp beside it, in archives and on the search path); it shows the "
+                                "blank texture");
+    EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
+    std::filesystem::remove(path);
 }
 
 }  // namespace

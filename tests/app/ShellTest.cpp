@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <QLabel>
 #include <QAction>
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -35,6 +39,7 @@
 #include "rm/Mesh.h"
 #include "rm/Viewport.h"
 #include "scene/SkinMesh.h"
+#include "scene/Stage.h"
 #include "skin/SkinRecord.h"
 #include "state/AppState.h"
 #include "ui/ErrorBox.h"
@@ -191,9 +196,52 @@ TEST_F(ShellTest, SkinOfTheCommandLineIsOpenedAndSelected) {
     EXPECT_EQ(shell_.Status()->PaneText(0), "Vertices: " + std::to_string(record->vertexCount));
     EXPECT_EQ(shell_.Status()->PaneText(1), "Rotation X Y Z: 0.00  0.00  0.00");
     EXPECT_EQ(shell_.Main()->focusWidget(), shell_.View());
-    // The texture named like the skin beside it, and one that is not there.
-    EXPECT_EQ(app::TextureBeside(PLINDRA_SAMPLES_DIR "/adult-body.skn"), PLINDRA_SAMPLES_DIR "/adult-body.bmp");
-    EXPECT_EQ(app::TextureBeside(PLINDRA_TEST_DATA_DIR "/arms.skn"), "");
+    // The texture named like the skin beside it.
+    EXPECT_EQ(record->texturePath, PLINDRA_SAMPLES_DIR "/adult-body.bmp");
+    EXPECT_EQ(record->textureIsBlank, 0);
+}
+
+// A skin as the game names it, whose texture line names a bitmap of another name, stored in another case:
+// it opens textured; without the bitmap it opens blank and the status bar says what was looked for.
+TEST_F(ShellTest, ASkinOpensWithTheTextureItsTextureLineNamesWhateverItsCase) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("shell-texture-line-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ifstream sample(PLINDRA_SAMPLES_DIR "/character/xskin-c001plain_01-HEAD-HEAD.skn");
+    const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    // The sample's name and texture lines replaced, its bones and vertices kept.
+    const std::string rest = text.substr(text.find('\n', text.find('\n') + 1) + 1);
+    const fs::path skin = dir / "xskin-c798fa_x-HEAD-HEAD.skn";
+    std::ofstream(skin) << "xskin-c798fa_x-HEAD-HEAD\nC798FAlgt_x\n" << rest;
+    fs::copy_file(PLINDRA_SAMPLES_DIR "/character/c001plainlgt_01.bmp", dir / "c798falgt_x.BMP");
+
+    ASSERT_TRUE(Start(skin.string()));
+    EXPECT_TRUE(shown_.empty());
+    const scene::Stage& stage = shell_.GetSession().workspace.stage;
+    const skin::SkinRecord* record = scene::SkinRecordOf(stage, stage.picked.visual);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->textureName, "C798FAlgt_x");
+    EXPECT_EQ(record->texturePath, (dir / "c798falgt_x.BMP").string());
+    EXPECT_EQ(record->textureIsBlank, 0);
+    EXPECT_NE(record->texture, nullptr);
+    EXPECT_EQ(shell_.Status()->Note(), "");
+
+    shell_.Shutdown();
+    fs::remove(dir / "c798falgt_x.BMP");
+    app::Shell again;
+    app::ShellOptions options;
+    options.skinPath = skin.string();
+    ASSERT_TRUE(again.Start(options));
+    const scene::Stage& blank = again.GetSession().workspace.stage;
+    const skin::SkinRecord* bare = scene::SkinRecordOf(blank, blank.picked.visual);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->textureIsBlank, 1);
+    EXPECT_EQ(again.Status()->Note(),
+              "No texture found for xskin-c798fa_x-HEAD-HEAD.skn (looked for C798FAlgt_x.bmp, "
+              "xskin-c798fa_x-HEAD-HEAD.bmp beside it, in archives and on the search path); it shows the blank texture");
+    EXPECT_TRUE(again.Status()->NoteLabel()->isVisibleTo(again.Main()));
+    again.Shutdown();
+    fs::remove_all(dir);
 }
 
 TEST_F(ShellTest, RefusedSkinShowsTheReadersMessageAndLeavesTheSceneAsItWas) {

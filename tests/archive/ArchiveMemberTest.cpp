@@ -111,46 +111,4 @@ TEST(ArchiveMemberNames, MeshesAreSkinFilesByExtension) {
     for (const auto& [name, mesh] : cases) EXPECT_EQ(archive::IsMeshName(name), mesh) << name;
 }
 
-TEST_F(ArchiveMember, FindsAMeshsTextureInItsArchiveFirst) {
-    const std::string far = WriteArchive("skins.far", {"head.skn", "Head.BMP", "hands.skn"});
-    WriteArchive("textures.far", {"head.bmp", "hands.bmp"});
-    EXPECT_EQ(archive::FindArchiveBitmap(far, "head.bmp"), far + ":Head.BMP");
-}
-
-TEST_F(ArchiveMember, FindsAMeshsTextureInTheFirstSiblingArchiveThatHasIt) {
-    const std::string far = WriteArchive("skins.far", {"head.skn", "hands.skn", "feet.skn", "hands.bmp.skn"});
-    WriteFile("a-broken.far", Bytes("FAR!byAZ but nothing more"));
-    WriteArchive("b-more.FAR", {"hands.bmp"});
-    WriteArchive("c-textures.far", {"hands.bmp", "head.bmp"});
-    WriteArchive("d-not-an-archive.bmp", {"feet.bmp"});
-    EXPECT_EQ(archive::FindArchiveBitmap(far, "head.bmp"), (dir / "c-textures.far").string() + ":head.bmp");
-    EXPECT_EQ(archive::FindArchiveBitmap(far, "hands.bmp"), (dir / "b-more.FAR").string() + ":hands.bmp");
-    EXPECT_EQ(archive::FindArchiveBitmap(far, "feet.bmp"), "");
-    EXPECT_EQ(archive::FindArchiveBitmap(far, "hands.bmp.bmp"), "");
-    // A bare archive name is looked for beside it in the working folder.
-    const fs::path before = fs::current_path();
-    fs::current_path(dir);
-    EXPECT_EQ(archive::FindArchiveBitmap("skins.far", "head.bmp"), "c-textures.far:head.bmp");
-    fs::current_path(before);
-}
-
-}  // namespace
-
-namespace {
-
-// The generator's fixtures: meshes with and without a texture of their own archive, and a sibling archive.
-TEST(ArchiveFixtures, TheMeshesFindTheirTexturesInTheArchiveOrItsSibling) {
-    const std::string skins = std::string(PLINDRA_TEST_DATA_DIR) + "/archive/skins.far";
-    archive::Problem problem;
-    const auto file = archive::FarFile::Open(skins, &problem);
-    ASSERT_NE(file, nullptr) << problem.words;
-    std::vector<std::string> meshes;
-    for (const archive::FarEntry& e : file->Entries())
-        if (archive::IsMeshName(e.name)) meshes.push_back(e.name);
-    EXPECT_EQ(meshes, (std::vector<std::string>{"tiny-head.skn", "tiny-hand.skn"}));
-    EXPECT_EQ(archive::FindArchiveBitmap(skins, "tiny-head.bmp"), skins + ":tiny-head.bmp");
-    EXPECT_EQ(archive::FindArchiveBitmap(skins, "tiny-hand.bmp"),
-              std::string(PLINDRA_TEST_DATA_DIR) + "/archive/textures.far:tiny-hand.bmp");
-}
-
 }  // namespace

@@ -54,6 +54,11 @@ protected:
         const std::string text = t.Str();
         return Write("warned.skn", text.substr(0, text.size() - 1));  // no line break at the end
     }
+    // The skin's texture beside it, as the game takes it (the skins above name "xskin-NAME").
+    std::string Textured(const std::string& skin) {
+        Texture("xskin-" + fs::path(skin).stem().string() + ".bmp", 8);
+        return skin;
+    }
     std::string Texture(const std::string& name, int bits) {
         return Write(name, test_support::Bitmap(32, 32, bits, 0, std::vector<std::uint32_t>(bits == 8 ? 256 : 0, 0),
                                                 std::string(std::size_t(32 * 32 * bits / 8), '\0')));
@@ -70,9 +75,14 @@ TEST_F(CheckCommand, OneSkinGivesEachFindingOnALineAndTheStatusFollowsTheWorst) 
         std::string out;
         int status;
     };
-    const std::string clean = Clean(), faulty = Faulty(), warned = WarnedOnly();
+    const std::string clean = Textured(Clean()), faulty = Textured(Faulty()), warned = Textured(WarnedOnly());
+    const std::string bare = Clean("bare");
     const Case cases[] = {
         {"nothing to say", clean, clean + ": ok\n", 0},
+        {"no texture anywhere", bare,
+         bare + ": warning texture-missing: no texture was found for the skin (the game looks for \"xskin-bare.bmp\"): "
+                "put it beside the skin or in its archive\n",
+         0},
         {"an error and a warning", faulty,
          faulty + ": error unknown-bone: bone \"TAIL\" is not a bone of the standard skeleton, so the game cannot place "
                   "its 1 vertex: rename it to a standard bone (names are case-sensitive)\n" +
@@ -97,7 +107,7 @@ TEST_F(CheckCommand, OneSkinGivesEachFindingOnALineAndTheStatusFollowsTheWorst) 
 
 // Off a terminal no progress bar reaches standard error.
 TEST_F(CheckCommand, ManyFilesGiveALineEachAndASummary) {
-    const std::string clean = Clean(), faulty = Faulty(), warned = WarnedOnly();
+    const std::string clean = Textured(Clean()), faulty = Textured(Faulty()), warned = Textured(WarnedOnly());
     const Outcome r = Cli("check --summary " + ShellQuoted(clean) + " " + ShellQuoted(faulty) + " " + ShellQuoted(warned));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, clean + ": ok\n" + faulty + ": 1 error, 1 warning (unknown-bone, uv-range)\n" + warned +

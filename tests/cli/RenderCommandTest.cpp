@@ -254,9 +254,9 @@ TEST_F(RenderCommand, KeepsTheOldPictureWhenTheWriteFails) {
         EXPECT_EQ(entry.path().filename().string().find("kept.png."), std::string::npos) << entry.path();
 }
 
-// Without --texture the skin's own texture name says which bitmap to draw: beside the skin first, then on
-// the search path (the working directory). The skin file's own name has no say.
-TEST_F(RenderCommand, DrawsTheBitmapTheSkinNames) {
+// Without --texture the skin's texture is the one rule's: the bitmap it names, else the one named like its
+// file; beside the skin first, then on the search path (the working directory).
+TEST_F(RenderCommand, DrawsTheTextureThatGoesWithTheSkin) {
     const fs::path skins = dir_ / "skins";
     fs::create_directories(skins);
     // One HEAD bone, a square facing the camera, texture name "pattern".
@@ -270,7 +270,6 @@ TEST_F(RenderCommand, DrawsTheBitmapTheSkinNames) {
         ASSERT_TRUE(img.save(QString::fromStdString(path.string()), "BMP"));
     };
     const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
-    bitmap(skins / "square.bmp", black);  // named like the file: not the skin's texture
     auto middle = [&](const std::string& args) {
         const Outcome r = Run(args + " --size 100x100 --unlit --no-marker -o square.png");
         EXPECT_EQ(r.status, 0) << r.err;
@@ -278,29 +277,38 @@ TEST_F(RenderCommand, DrawsTheBitmapTheSkinNames) {
         return std::max({qRed(c), qGreen(c), qBlue(c)});
     };
     const std::string skin = "'" + (skins / "square.skn").string() + "'";
-    EXPECT_LT(middle(skin), 240) << "no pattern.bmp anywhere: the blank texture";
+    const int blank = middle(skin);
+    EXPECT_LT(blank, 240) << "no bitmap anywhere: the blank texture";
     bitmap(dir_ / "pattern.bmp", white);
     const int fromSearchPath = middle(skin);
-    EXPECT_GT(fromSearchPath, 100) << "pattern.bmp in the working directory";
-    bitmap(skins / "pattern.bmp", black);
-    EXPECT_LT(middle(skin), 30) << "pattern.bmp beside the skin comes first";
+    EXPECT_GT(fromSearchPath, blank) << "pattern.bmp in the working directory";
+    bitmap(skins / "square.bmp", black);
+    EXPECT_LT(middle(skin), 30) << "square.bmp, named like the file, beside it comes before the search path";
+    fs::remove(skins / "square.bmp");
+    bitmap(skins / "PATTERN.BMP", black);
+    EXPECT_LT(middle(skin), 30) << "the named one beside the skin, in another case, comes first";
     EXPECT_EQ(middle(skin + " --texture pattern.bmp"), fromSearchPath) << "--texture names a file as it stands";
 
     // --verbose says once which one was drawn.
-    for (const auto& [args, said] : {std::pair{skin, (skins / "pattern.bmp").string()},
+    for (const auto& [args, said] : {std::pair{skin, (skins / "PATTERN.BMP").string()},
                                      std::pair{skin + " --texture pattern.bmp", std::string("pattern.bmp")}}) {
         const Outcome r = Run(args + " --size 16x16 --verbose -o v.png");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "plindra-cli: " + (skins / "square.skn").string() + ": texture " + said + "\n");
     }
-    fs::remove(skins / "pattern.bmp");
+    fs::remove(skins / "PATTERN.BMP");
     fs::remove(dir_ / "pattern.bmp");
-    const Outcome r = Run(skin + " --size 16x16 --verbose -o v.png");
-    EXPECT_NE(r.err.find(": no pattern.bmp beside the skin or on the search path (" + dir_.string() + ", "),
-              std::string::npos)
-        << "the folders searched, the working directory first: " << r.err;
-    EXPECT_NE(r.err.find("skinblank.bmp (the blank texture)\n"), std::string::npos) << r.err;
-    EXPECT_EQ(Run(skin + " --size 16x16 -o v.png").err, "") << "quiet without --verbose";
+    // Found nowhere: said without --verbose, the picture drawn all the same.
+    const std::string missing = "plindra-cli: " + (skins / "square.skn").string() +
+                                ": No texture found for square.skn (looked for pattern.bmp, square.bmp beside it, in "
+                                "archives and on the search path); it shows the blank texture\n";
+    const Outcome plain = Run(skin + " --size 16x16 -o v.png");
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, missing);
+    const Outcome verbose = Run(skin + " --size 16x16 --verbose -o v.png");
+    EXPECT_NE(verbose.err.find(missing), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.err.find("skinblank.bmp (the blank texture)\n"), std::string::npos) << verbose.err;
+    EXPECT_EQ(Run(skin + " --size 16x16 -q -o v.png").err, "") << "-q leaves the notice out";
 }
 
 // --fit aims at the skin and brings the camera close enough for it to take about 80% of the picture;

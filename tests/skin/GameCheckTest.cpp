@@ -380,14 +380,33 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(GameCheckFiles, TheBitmapTheSkinNamesIsCheckedWhenNoneIsGiven) {
+TEST_F(GameCheckFiles, TheChosenBitmapIsCheckedAndNoneFoundIsAWarning) {
     const std::string skin = Write("body.skn", SkinText().Str());
-    EXPECT_TRUE(CheckSkinAndTexture(skin, "").empty());  // none beside it: nothing to say
+    const std::vector<GameFinding> none = CheckSkinAndTexture(skin, "");
+    ASSERT_EQ(none.size(), 1u) << Listed(none);
+    EXPECT_EQ(none[0].id, "texture-missing");
+    EXPECT_EQ(none[0].severity, Severity::Warning);
+    EXPECT_EQ(none[0].file, skin);
+    EXPECT_NE(none[0].message.find("\"xskin-body.bmp\""), std::string::npos) << none[0].message;
+
+    // The caller chooses once the record is read, by the name it gives.
     const std::string named = Write("xskin-body.bmp", Bitmap(32, 32, 24, 0, {}, std::string(32 * 32 * 3, '\0')));
-    const std::vector<GameFinding> findings = CheckSkinAndTexture(skin, "");
+    std::vector<std::string> asked;
+    const TextureChoice choose = [&](const SkinRecord& record) {
+        asked.push_back(record.textureName);
+        return named;
+    };
+    const std::vector<GameFinding> findings = CheckSkinAndTexture(skin, choose);
+    EXPECT_EQ(asked, std::vector<std::string>{"xskin-body"});
     ASSERT_EQ(findings.size(), 1u) << Listed(findings);
     EXPECT_EQ(findings[0].id, "texture-depth");
     EXPECT_EQ(findings[0].file, named);
+
+    // A skin that cannot be read has no texture to choose.
+    const std::vector<GameFinding> unread = CheckSkinAndTexture((dir_ / "gone.skn").string(), choose);
+    ASSERT_EQ(unread.size(), 1u) << Listed(unread);
+    EXPECT_EQ(unread[0].id, "unreadable");
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST_F(GameCheckFiles, AGivenBitmapIsCheckedAndComparedWithTheName) {
