@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
             const D3DRMVERTEX& d = record->vertices[v];
             points.push_back({d.position, d.normal, static_cast<int>(bone.boneIndex), d.tu, d.tv});
         }
-        const skel::Matrix4 m =
+        const math::Matrix4 m =
             skel::BoneWorldMatrix(*record->skeleton, static_cast<int>(bone.boneIndex), nullptr, translations);
         marks.push_back({m.m[3][0], m.m[3][1], m.m[3][2]});
     }

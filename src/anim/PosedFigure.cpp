@@ -25,7 +25,7 @@ skel::Skeleton PoseSkeleton(const skel::Skeleton& rest, const LocalPose& pose, f
         }
         if (pose.animated[row] & kRotationAnimated) {
             const Quat& q = pose.rotation[row];
-            bone.rotation = skel::MatrixFromQuaternion(q.w, q.x, q.y, q.z);
+            bone.rotation = math::MatrixFromQuaternion(q.w, q.x, q.y, q.z);
             // The rest ROOT carries the half turn that faces the figure to our camera; so does a posed one.
             if (root) bone.rotation.rotate(0, 180, 0);
         }
@@ -38,8 +38,8 @@ skel::Skeleton PoseSkeleton(const skel::Skeleton& rest, const LocalPose& pose, f
     return posed;
 }
 
-std::array<skel::Matrix4, skel::kStandardBoneCount> WorldMatrices(const skel::Skeleton& skeleton) {
-    std::array<skel::Matrix4, skel::kStandardBoneCount> world;
+std::array<math::Matrix4, skel::kStandardBoneCount> WorldMatrices(const skel::Skeleton& skeleton) {
+    std::array<math::Matrix4, skel::kStandardBoneCount> world;
     for (int row = 0; row < skel::kStandardBoneCount; ++row)
         skel::BoneWorldMatrix(skeleton, row, nullptr, true, world[static_cast<std::size_t>(row)]);
     return world;

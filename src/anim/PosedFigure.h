@@ -6,7 +6,7 @@
 #include <array>
 
 #include "anim/SkillClip.h"
-#include "skeleton/Matrix4.h"
+#include "math/Matrix4.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/SkinRecord.h"
 
@@ -26,7 +26,7 @@ inline constexpr skel::Float3 kForward{0, 0, -1};
 [[nodiscard]] skel::Skeleton PoseSkeleton(const skel::Skeleton& rest, const LocalPose& pose, float rootHeight);
 
 // Every bone's world matrix (points of the bone's space to model space), as skel::BoneWorldMatrix gives it.
-[[nodiscard]] std::array<skel::Matrix4, skel::kStandardBoneCount> WorldMatrices(const skel::Skeleton& skeleton);
+[[nodiscard]] std::array<math::Matrix4, skel::kStandardBoneCount> WorldMatrices(const skel::Skeleton& skeleton);
 // The origin of bone row in model space.
 [[nodiscard]] skel::Float3 JointPosition(const skel::Skeleton& skeleton, int row);
 

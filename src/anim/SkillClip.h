@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "character/CharacterFile.h"
-#include "skeleton/Matrix4.h"
+#include "math/Matrix4.h"
 #include "skeleton/StandardSkeletons.h"
 
 namespace anim {
@@ -19,7 +19,7 @@ namespace anim {
 inline constexpr double kFramesPerSecond = 30;
 inline constexpr double kFrameMs = 1000.0 / kFramesPerSecond;
 
-// As the files store it: x y z w. The rotation it stands for is skel::MatrixFromQuaternion(w, x, y, z),
+// As the files store it: x y z w. The rotation it stands for is math::MatrixFromQuaternion(w, x, y, z),
 // used with the skeleton's row vectors (that is, the stored quaternion conjugated in column-vector maths).
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;

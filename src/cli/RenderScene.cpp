@@ -19,6 +19,7 @@
 #include "cli/InputFiles.h"
 #include "cli/InputKinds.h"
 #include "cli/Report.h"
+#include "math/Matrix4.h"
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
 #include "rm/SearchPath.h"
@@ -109,9 +110,9 @@ void FitCamera(const state::AppState& app, const std::vector<Shown>& shown) {
     std::vector<rm::Vector3> points;
     rm::Vector3 low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
     for (const Shown& s : shown) {
-        const rm::Matrix world = s.frame->GetWorldTransform();
+        const math::Matrix4 world = s.frame->GetWorldTransform();
         for (const D3DRMVERTEX& v : s.record->vertices) {
-            const rm::Vector3 p = rm::TransformPoint(v.position, world);
+            const rm::Vector3 p = math::TransformPoint(v.position, world);
             points.push_back(p);
             low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
             high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};

@@ -18,7 +18,7 @@ inline constexpr double kFramesPerSecond = 30;
 // A bone's place in its parent at one frame, as the skeleton rows hold it: the turn (row vectors) and the
 // origin.
 struct BonePlace {
-    skel::Matrix4 rotation;
+    math::Matrix4 rotation;
     skel::Float3 translation;
 };
 

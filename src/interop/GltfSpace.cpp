@@ -87,7 +87,7 @@ Vec3d FromJointSpace(const Vec3d& p, double unitsPerMetre) {
     return {p[0] * unitsPerMetre, p[1] * unitsPerMetre, -p[2] * unitsPerMetre};
 }
 
-JointFrame LocalJoint(const skel::Matrix4& rotation, const skel::Float3& translation, bool root, double lift) {
+JointFrame LocalJoint(const math::Matrix4& rotation, const skel::Float3& translation, bool root, double lift) {
     // Row vectors turn by m; columns by its transpose; the mirror M conjugates it: M R M flips the signs
     // of the entries that mix z with x or y.
     Rigid local;

@@ -50,7 +50,7 @@ struct GltfSkeleton {
 
 // A bone's local rotation (our row-vector matrix: the bone's turn in its parent) and translation as glTF
 // node values; root: the bone has no parent and takes the lift.
-[[nodiscard]] JointFrame LocalJoint(const skel::Matrix4& rotation, const skel::Float3& translation, bool root, double lift);
+[[nodiscard]] JointFrame LocalJoint(const math::Matrix4& rotation, const skel::Float3& translation, bool root, double lift);
 [[nodiscard]] GltfSkeleton BuildGltfSkeleton(const skel::Skeleton& skeleton);
 
 // A point or direction of a bone's own space as the glTF joint's own space holds it, and back.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "rm/Light.h"
+#include "rm/Quaternion.h"
 #include "rm/Texture.h"
 #include "rm/Visual.h"
 
@@ -76,7 +77,7 @@ Result Remove(std::vector<std::shared_ptr<T>>& list, T* item) {
     return D3DRM_OK;
 }
 
-Matrix Combine(D3DRMCOMBINETYPE combine, const Matrix& current, const Matrix& m, bool* ok) {
+math::Matrix4 Combine(D3DRMCOMBINETYPE combine, const math::Matrix4& current, const math::Matrix4& m, bool* ok) {
     *ok = true;
     switch (combine) {
         case D3DRMCOMBINE_REPLACE: return m;
@@ -94,15 +95,15 @@ Result Frame::DeleteVisual(Visual* visual) { return Remove(visuals_, visual); }
 Result Frame::AddLight(std::shared_ptr<Light> light) { return AddUnique(lights_, std::move(light)); }
 Result Frame::DeleteLight(Light* light) { return Remove(lights_, light); }
 
-Matrix Frame::ParentWorld() const { return parent_ ? parent_->GetWorldTransform() : Matrix{}; }
+math::Matrix4 Frame::ParentWorld() const { return parent_ ? parent_->GetWorldTransform() : math::Matrix4{}; }
 
-Matrix Frame::GetWorldTransform() const {
-    Matrix m = transform_;
+math::Matrix4 Frame::GetWorldTransform() const {
+    math::Matrix4 m = transform_;
     for (const Frame* f = parent_; f; f = f->parent_) m = m * f->transform_;
     return m;
 }
 
-Matrix Frame::ReferenceWorld(const Frame* reference) const {
+math::Matrix4 Frame::ReferenceWorld(const Frame* reference) const {
     return reference ? reference->GetWorldTransform() : ParentWorld();
 }
 
@@ -116,13 +117,13 @@ Result Frame::SetPosition(const Frame* reference, Vector3 p) {
 }
 
 Vector3 Frame::GetPosition(const Frame* reference) const {
-    const Matrix w = GetWorldTransform();
+    const math::Matrix4 w = GetWorldTransform();
     const Vector3 origin{w.m[3][0], w.m[3][1], w.m[3][2]};
     return TransformPoint(origin, Inverse(ReferenceWorld(reference)));
 }
 
 Result Frame::SetOrientation(const Frame* reference, Vector3 direction, Vector3 up) {
-    const Matrix toParent = ReferenceWorld(reference) * Inverse(ParentWorld());
+    const math::Matrix4 toParent = ReferenceWorld(reference) * Inverse(ParentWorld());
     const Vector3 z = Normalize(TransformDirection(direction, toParent));
     const Vector3 u = TransformDirection(up, toParent);
     const Vector3 xRaw = Cross(u, z);
@@ -142,28 +143,28 @@ Result Frame::SetOrientation(const Frame* reference, Vector3 direction, Vector3 
 }
 
 void Frame::GetOrientation(const Frame* reference, Vector3* direction, Vector3* up) const {
-    const Matrix toRef = GetWorldTransform() * Inverse(ReferenceWorld(reference));
+    const math::Matrix4 toRef = GetWorldTransform() * Inverse(ReferenceWorld(reference));
     if (direction) *direction = Normalize(Vector3{toRef.m[2][0], toRef.m[2][1], toRef.m[2][2]});
     if (up) *up = Normalize(Vector3{toRef.m[1][0], toRef.m[1][1], toRef.m[1][2]});
 }
 
-Result Frame::AddTransform(D3DRMCOMBINETYPE combine, const Matrix& m) {
+Result Frame::AddTransform(D3DRMCOMBINETYPE combine, const math::Matrix4& m) {
     bool ok;
-    Matrix r = Combine(combine, transform_, m, &ok);
+    math::Matrix4 r = Combine(combine, transform_, m, &ok);
     if (!ok) return D3DRMERR_BADVALUE;
     transform_ = r;
     return D3DRM_OK;
 }
 
 Result Frame::AddTranslation(D3DRMCOMBINETYPE combine, float x, float y, float z) {
-    return AddTransform(combine, Matrix::Translation({x, y, z}));
+    return AddTransform(combine, math::Matrix4::Translation(x, y, z));
 }
 
 Result Frame::AddScale(D3DRMCOMBINETYPE combine, float sx, float sy, float sz) {
     // A zero factor would flatten the frame for good: nothing could be placed relative to it again.
     for (float f : {sx, sy, sz})
         if (f == 0 || !std::isfinite(f)) return D3DRMERR_BADVALUE;
-    return AddTransform(combine, Matrix::Scaling({sx, sy, sz}));
+    return AddTransform(combine, math::Matrix4::Scaling(sx, sy, sz));
 }
 
 Result Frame::AddRotation(D3DRMCOMBINETYPE combine, float x, float y, float z, float theta) {
@@ -175,13 +176,13 @@ namespace {
 
 // The turn of a transform alone: its axes made unit and square to each other (z kept, then y), no scale
 // and no place. Identity for a degenerate one.
-Matrix Turn(const Matrix& t) {
+math::Matrix4 Turn(const math::Matrix4& t) {
     const Vector3 z = Normalize(Vector3{t.m[2][0], t.m[2][1], t.m[2][2]});
     const Vector3 yRaw{t.m[1][0], t.m[1][1], t.m[1][2]};
     const Vector3 x = Normalize(Cross(yRaw, z));
-    if (Modulus(z) == 0 || Modulus(x) == 0) return Matrix{};
+    if (Modulus(z) == 0 || Modulus(x) == 0) return math::Matrix4{};
     const Vector3 y = Cross(z, x);
-    Matrix r;
+    math::Matrix4 r;
     const Vector3 rows[3] = {x, y, z};
     for (int i = 0; i < 3; ++i) {
         r.m[i][0] = rows[i].x;
@@ -194,7 +195,7 @@ Matrix Turn(const Matrix& t) {
 }  // namespace
 
 Result Frame::SetVelocity(const Frame* reference, Vector3 velocity, bool withRotation) {
-    const Matrix toParent = ReferenceWorld(reference) * Inverse(ParentWorld());
+    const math::Matrix4 toParent = ReferenceWorld(reference) * Inverse(ParentWorld());
     const Vector3 inParent = TransformDirection(velocity, toParent);
     // With the rotation the velocity is kept in the frame's own axes, so that it turns with the frame
     // however the frame is turned afterwards.
@@ -208,12 +209,12 @@ Vector3 Frame::VelocityInParent() const {
 }
 
 Vector3 Frame::GetVelocity(const Frame* reference) const {
-    const Matrix toRef = ParentWorld() * Inverse(ReferenceWorld(reference));
+    const math::Matrix4 toRef = ParentWorld() * Inverse(ReferenceWorld(reference));
     return TransformDirection(VelocityInParent(), toRef);
 }
 
 Result Frame::SetRotation(const Frame* reference, Vector3 axis, float theta) {
-    const Matrix toParent = ReferenceWorld(reference) * Inverse(ParentWorld());
+    const math::Matrix4 toParent = ReferenceWorld(reference) * Inverse(ParentWorld());
     const Vector3 a = Normalize(TransformDirection(axis, toParent));
     if (Modulus(a) == 0 || theta == 0) {
         rotationAxis_ = {};
@@ -226,14 +227,14 @@ Result Frame::SetRotation(const Frame* reference, Vector3 axis, float theta) {
 }
 
 void Frame::GetRotation(const Frame* reference, Vector3* axis, float* theta) const {
-    const Matrix toRef = ParentWorld() * Inverse(ReferenceWorld(reference));
+    const math::Matrix4 toRef = ParentWorld() * Inverse(ReferenceWorld(reference));
     if (axis) *axis = Normalize(TransformDirection(rotationAxis_, toRef));
     if (theta) *theta = rotationAngle_;
 }
 
 void Frame::MoveTree(float delta) {
     if (rotationAngle_ != 0) {
-        const Matrix r = RotationMatrix(rotationAxis_, rotationAngle_ * delta);
+        const math::Matrix4 r = RotationMatrix(rotationAxis_, rotationAngle_ * delta);
         const Vector3 t{transform_.m[3][0], transform_.m[3][1], transform_.m[3][2]};
         transform_.m[3][0] = transform_.m[3][1] = transform_.m[3][2] = 0;
         transform_ = transform_ * r;

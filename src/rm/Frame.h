@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "math/Matrix4.h"
 #include "rm/Color.h"
-#include "rm/Matrix.h"
 #include "rm/RenderQuality.h"
 #include "rm/Result.h"
 #include "rm/Vector.h"
@@ -57,8 +57,8 @@ public:
     const std::vector<std::shared_ptr<Light>>& GetLights() const { return lights_; }
 
     // --- transform
-    const Matrix& GetTransform() const { return transform_; }  // relative to the parent
-    Matrix GetWorldTransform() const;                           // model to world
+    const math::Matrix4& GetTransform() const { return transform_; }  // relative to the parent
+    math::Matrix4 GetWorldTransform() const;                           // model to world
     // The origin placed at p given in the reference's space.
     Result SetPosition(const Frame* reference, Vector3 p);
     Vector3 GetPosition(const Frame* reference) const;
@@ -69,7 +69,7 @@ public:
     void GetOrientation(const Frame* reference, Vector3* direction, Vector3* up) const;
     // REPLACE: the transform becomes the given one; BEFORE: it acts before the current one, that is in
     // the frame's own space (T' = M x T); AFTER: after it, in the parent's space (T' = T x M).
-    Result AddTransform(D3DRMCOMBINETYPE combine, const Matrix& m);
+    Result AddTransform(D3DRMCOMBINETYPE combine, const math::Matrix4& m);
     Result AddTranslation(D3DRMCOMBINETYPE combine, float x, float y, float z);
     // D3DRMERR_BADVALUE for a zero or non-finite factor; the transform stays then.
     Result AddScale(D3DRMCOMBINETYPE combine, float sx, float sy, float sz);
@@ -99,8 +99,8 @@ public:
 
 private:
     // The space a reference names, as a model-to-world matrix.
-    Matrix ReferenceWorld(const Frame* reference) const;
-    Matrix ParentWorld() const;
+    math::Matrix4 ReferenceWorld(const Frame* reference) const;
+    math::Matrix4 ParentWorld() const;
     Vector3 VelocityInParent() const;
     void MoveTree(float delta);
 
@@ -108,7 +108,7 @@ private:
     std::vector<std::shared_ptr<Frame>> children_;
     std::vector<std::shared_ptr<Visual>> visuals_;
     std::vector<std::shared_ptr<Light>> lights_;
-    Matrix transform_;
+    math::Matrix4 transform_;
     Vector3 velocity_;         // per tick: parent space, or the frame's own axes with the rotation
     bool velocityWithRotation_ = false;
     Vector3 rotationAxis_;     // parent space, unit or zero

@@ -11,19 +11,9 @@ Quaternion QuaternionFromRotation(Vector3 axis, float theta) {
     return {std::cos(h), axis * (std::sin(h) / len)};
 }
 
-Matrix MatrixFromQuaternion(const Quaternion& q) {
-    const float s = q.s, x = q.v.x, y = q.v.y, z = q.v.z;
-    Matrix m;
-    m.m[0][0] = 1 - 2 * (y * y + z * z);
-    m.m[0][1] = 2 * (x * y - s * z);
-    m.m[0][2] = 2 * (x * z + s * y);
-    m.m[1][0] = 2 * (x * y + s * z);
-    m.m[1][1] = 1 - 2 * (x * x + z * z);
-    m.m[1][2] = 2 * (y * z - s * x);
-    m.m[2][0] = 2 * (x * z - s * y);
-    m.m[2][1] = 2 * (y * z + s * x);
-    m.m[2][2] = 1 - 2 * (x * x + y * y);
-    return m;
+math::Matrix4 RotationMatrix(Vector3 axis, float theta) {
+    const Quaternion q = QuaternionFromRotation(axis, theta);
+    return math::Transpose(math::MatrixFromQuaternion(q.s, q.v.x, q.v.y, q.v.z));
 }
 
 Quaternion QuaternionMultiply(const Quaternion& a, const Quaternion& b) {

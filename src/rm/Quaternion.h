@@ -1,7 +1,7 @@
 #pragma once
 // Unit quaternions stored scalar first (s, then the vector part), as the retained-mode platform stores
 // them and as the standard skeleton tables are written.
-#include "rm/Matrix.h"
+#include "math/Matrix4.h"
 #include "rm/Vector.h"
 
 namespace rm {
@@ -14,13 +14,11 @@ struct Quaternion {
 // (cos(theta/2), sin(theta/2) * unit axis). A zero axis gives the identity.
 Quaternion QuaternionFromRotation(Vector3 axis, float theta);
 
-// The platform's formula, the quaternion taken as given (not normalised):
-//   [0][0] = 1 - 2(y^2 + z^2)  [0][1] = 2(xy - sz)  [0][2] = 2(xz + sy)
-//   [1][0] = 2(xy + sz)  [1][1] = 1 - 2(x^2 + z^2)  [1][2] = 2(yz - sx)
-//   [2][0] = 2(xz - sy)  [2][1] = 2(yz + sx)  [2][2] = 1 - 2(x^2 + y^2), no translation.
-// The skeleton layer has the same formula for its own Matrix4: it stands on std alone and this layer on
-// nothing of ours, so neither can call the other.
-Matrix MatrixFromQuaternion(const Quaternion& q);
+// The turn frames use: theta radians about axis (made unit), left-handed, so that a positive angle about
+// +y takes +x towards -z, about +x takes +y towards +z, about +z takes +x towards +y. It is the transpose
+// of the quaternion's matrix (math::MatrixFromQuaternion of QuaternionFromRotation(axis, theta)). A zero
+// axis gives the identity.
+[[nodiscard]] math::Matrix4 RotationMatrix(Vector3 axis, float theta);
 
 // Hamilton product: the turn of b followed by the turn of a, in quaternion algebra.
 Quaternion QuaternionMultiply(const Quaternion& a, const Quaternion& b);

@@ -305,7 +305,7 @@ void Rasterizer::Impl::PrepareItems() {
         const std::uint32_t shade = d.quality & D3DRMSHADE_MASK;
         it.shade = shade == D3DRMSHADE_FLAT ? Shade::kFlat : shade == D3DRMSHADE_PHONG ? Shade::kPhong : Shade::kGouraud;
         it.lit = (d.quality & D3DRMLIGHT_ON) != 0;
-        const Matrix& m = d.modelToCamera;
+        const math::Matrix4& m = d.modelToCamera;
         it.mirrored = Dot(Vector3{m.m[0][0], m.m[0][1], m.m[0][2]},
                           Cross(Vector3{m.m[1][0], m.m[1][1], m.m[1][2]}, Vector3{m.m[2][0], m.m[2][1], m.m[2][2]})) < 0;
         const RasterTexture* tex = d.texture;

@@ -21,9 +21,9 @@
 #include <span>
 #include <vector>
 
+#include "math/Matrix4.h"
 #include "rm/Color.h"
 #include "rm/Light.h"
-#include "rm/Matrix.h"
 #include "rm/RenderQuality.h"
 #include "rm/Vector.h"
 #include "rm/Vertex.h"
@@ -91,8 +91,8 @@ struct DrawItem {
     std::uint32_t vertexCount = 0;
     const std::uint32_t* indices = nullptr;  // 3 per triangle, each < vertexCount
     std::uint32_t triangleCount = 0;
-    Matrix modelToCamera;                    // positions
-    Matrix normalToCamera;                   // normals (inverse transpose of the linear part), renormalised
+    math::Matrix4 modelToCamera;                    // positions
+    math::Matrix4 normalToCamera;                   // normals (inverse transpose of the linear part), renormalised
     Vector3 originCamera;                    // the model origin in camera space (parallel point lights)
     std::uint32_t quality = D3DRMRENDER_GOURAUD;
     const RasterTexture* texture = nullptr;  // null: colour only

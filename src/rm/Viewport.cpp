@@ -142,10 +142,10 @@ Result Viewport::Clear(std::uint32_t flags) {
 namespace {
 
 // The 3x3 part of the inverse transpose, for normals.
-Matrix NormalMatrix(const Matrix& m) {
-    Matrix linear = m;
+math::Matrix4 NormalMatrix(const math::Matrix4& m) {
+    math::Matrix4 linear = m;
     linear.m[3][0] = linear.m[3][1] = linear.m[3][2] = 0;
-    Matrix n = Transpose(Inverse(linear));
+    math::Matrix4 n = Transpose(Inverse(linear));
     n.m[0][3] = n.m[1][3] = n.m[2][3] = 0;
     n.m[3][0] = n.m[3][1] = n.m[3][2] = 0;
     n.m[3][3] = 1;
@@ -153,15 +153,15 @@ Matrix NormalMatrix(const Matrix& m) {
 }
 
 struct Walker {
-    Matrix worldToCamera;
+    math::Matrix4 worldToCamera;
     float ambient[3] = {0, 0, 0};
     std::vector<RasterLight> lights;
     std::vector<DrawItem> items;
     std::vector<VisualBatch> batches;
 
-    void Visit(const Frame& frame, const Matrix& parentWorld) {
-        const Matrix world = frame.GetTransform() * parentWorld;
-        const Matrix toCamera = world * worldToCamera;
+    void Visit(const Frame& frame, const math::Matrix4& parentWorld) {
+        const math::Matrix4 world = frame.GetTransform() * parentWorld;
+        const math::Matrix4 toCamera = world * worldToCamera;
         for (const auto& light : frame.GetLights()) {
             if (light->GetType() == D3DRMLIGHT_AMBIENT) {
                 const Color c = light->GetColor();
@@ -170,12 +170,12 @@ struct Walker {
                 ambient[2] += ColorGetBlue(c);
                 continue;
             }
-            lights.push_back({&light->Record(), TransformPoint({0, 0, 0}, toCamera),
-                              Normalize(TransformDirection({0, 0, 1}, toCamera))});
+            lights.push_back({&light->Record(), TransformPoint(Vector3{0, 0, 0}, toCamera),
+                              Normalize(TransformDirection(Vector3{0, 0, 1}, toCamera))});
         }
         if (!frame.GetVisuals().empty()) {
-            const Matrix normals = NormalMatrix(toCamera);
-            const Vector3 origin = TransformPoint({0, 0, 0}, toCamera);
+            const math::Matrix4 normals = NormalMatrix(toCamera);
+            const Vector3 origin = TransformPoint(Vector3{0, 0, 0}, toCamera);
             for (const auto& visual : frame.GetVisuals()) {
                 batches.clear();
                 visual->GetBatches(batches);
@@ -207,7 +207,7 @@ Result Viewport::Render(Frame* scene) {
     Walker w;
     w.worldToCamera = Inverse(camera_->GetWorldTransform());
     const Frame* parent = scene->GetParent();
-    w.Visit(*scene, parent ? parent->GetWorldTransform() : Matrix{});
+    w.Visit(*scene, parent ? parent->GetWorldTransform() : math::Matrix4{});
 
     RasterFrame frame;
     frame.target = TakeTarget();
@@ -271,7 +271,7 @@ float RayTriangle(Vector3 dir, Vector3 a, Vector3 b, Vector3 c) {
 }
 
 struct Picker {
-    Matrix worldToCamera;
+    math::Matrix4 worldToCamera;
     Vector3 dir;
     float front, back;
     std::vector<std::shared_ptr<Frame>> path;
@@ -279,9 +279,9 @@ struct Picker {
     std::vector<VisualBatch> batches;
     std::vector<Vector3> camera;
 
-    void Visit(const std::shared_ptr<Frame>& frame, const Matrix& parentWorld) {
-        const Matrix world = frame->GetTransform() * parentWorld;
-        const Matrix toCamera = world * worldToCamera;
+    void Visit(const std::shared_ptr<Frame>& frame, const math::Matrix4& parentWorld) {
+        const math::Matrix4 world = frame->GetTransform() * parentWorld;
+        const math::Matrix4 toCamera = world * worldToCamera;
         path.push_back(frame);
         for (const auto& visual : frame->GetVisuals()) {
             batches.clear();
@@ -329,7 +329,7 @@ std::vector<PickedItem> Viewport::Pick(int x, int y) const {
     p.front = view_.front;
     p.back = view_.back;
     Frame* root = camera_->GetScene();
-    p.Visit(root->shared_from_this(), Matrix{});
+    p.Visit(root->shared_from_this(), math::Matrix4{});
     std::stable_sort(p.hits.begin(), p.hits.end(),
                      [](const PickedItem& a, const PickedItem& b) { return a.distance < b.distance; });
     return std::move(p.hits);

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "math/Matrix4.h"
+
 namespace rm {
 namespace {
 
@@ -124,21 +126,6 @@ private:
     Token next_;
 };
 
-// 4 x 4, rows as the file writes them: a position (as a row) times it gives the placed position.
-using Matrix = std::array<float, 16>;
-constexpr Matrix kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-Matrix Multiply(const Matrix& a, const Matrix& b) {
-    Matrix out{};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a[std::size_t(r * 4 + k)] * b[std::size_t(k * 4 + c)];
-            out[std::size_t(r * 4 + c)] = sum;
-        }
-    return out;
-}
-
 class Reader {
 public:
     explicit Reader(std::string_view text, std::size_t bytes) : tokens_(text), bytes_(bytes) {}
@@ -152,7 +139,7 @@ public:
                 if (tokens_.Peek().kind != Kind::Open) tokens_.Expect(Kind::Open, "\"{\"");
                 tokens_.SkipTemplateBody(t.line);
             } else {
-                ReadObject(t, kIdentity, 0);
+                ReadObject(t, math::Matrix4{}, 0);
             }
         }
         bool anyFace = false;
@@ -163,7 +150,7 @@ public:
 
 private:
     // A frame or a mesh, its keyword already taken.
-    void ReadObject(const Token& keyword, const Matrix& parent, int depth) {
+    void ReadObject(const Token& keyword, const math::Matrix4& parent, int depth) {
         if (keyword.text == "Frame") {
             ReadFrame(parent, depth + 1);
         } else if (keyword.text == "Mesh") {
@@ -179,10 +166,10 @@ private:
         tokens_.Expect(Kind::Open, "\"{\"");
     }
 
-    void ReadFrame(const Matrix& parent, int depth) {
+    void ReadFrame(const math::Matrix4& parent, int depth) {
         if (depth > kMaxFrameDepth) tokens_.Refuse("frames nest deeper than " + std::to_string(kMaxFrameDepth));
         OpenObject();
-        Matrix placed = parent;
+        math::Matrix4 placed = parent;
         bool first = true;
         while (tokens_.Peek().kind != Kind::Close) {
             const Token t = tokens_.Peek();
@@ -191,10 +178,12 @@ private:
             if (t.text == "FrameTransformMatrix") {
                 if (!first) tokens_.Refuse(t.line, "a frame's transform must come before its frames and meshes");
                 tokens_.Expect(Kind::Open, "\"{\"");
-                Matrix local{};
-                for (float& v : local) v = Real("a number of the matrix");
+                // Rows as the file writes them: a position (as a row) times the matrix is the placed position.
+                math::Matrix4 local;
+                for (auto& row : local.m)
+                    for (float& v : row) v = Real("a number of the matrix");
                 tokens_.Expect(Kind::Close, "\"}\" after the sixteen numbers of the matrix");
-                placed = Multiply(local, parent);
+                placed = local * parent;
             } else {
                 ReadObject(t, placed, depth);
             }
@@ -203,7 +192,7 @@ private:
         tokens_.Take();
     }
 
-    void ReadMesh(const Matrix& placed) {
+    void ReadMesh(const math::Matrix4& placed) {
         const int line = tokens_.Peek().line;
         OpenObject();
         XMesh mesh;
@@ -362,14 +351,14 @@ private:
     }
 
     // Puts the positions and normals where the frames around the mesh place them.
-    void Place(XMesh& mesh, const Matrix& m, int line) const {
-        if (m == kIdentity) return;
-        for (Vector3& p : mesh.positions)
-            p = {p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
-                 p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]};
+    void Place(XMesh& mesh, const math::Matrix4& placed, int line) const {
+        if (placed == math::Matrix4{}) return;
+        for (Vector3& p : mesh.positions) p = math::TransformPoint(p, placed);
+        const auto& m = placed.m;
         // Normals go by the inverse of the turning part, transposed, so that they stay square to a face a
         // frame stretches.
-        const double a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9], i = m[10];
+        const double a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0],
+                     h = m[2][1], i = m[2][2];
         const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
         if (!std::isfinite(det) || det == 0) tokens_.Refuse(line, "the frames around the mesh flatten it");
         // Cofactors over the determinant: the inverse, transposed.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "math/Matrix4.h"
 #include "rm/Frame.h"
 #include "rm/Viewport.h"
 #include "scene/SkinMesh.h"
@@ -193,10 +194,10 @@ bool SceneBoxOf(const rm::Frame& scene, const rm::Frame& frame, const rm::Visual
     rm::Box own;
     if (rm::Failed(visual.GetBox(&own)) || !Usable(own)) return false;
     // Model to world, then world to the scene's own space.
-    const rm::Matrix toScene = frame.GetWorldTransform() * rm::Inverse(scene.GetWorldTransform());
+    const math::Matrix4 toScene = frame.GetWorldTransform() * math::Inverse(scene.GetWorldTransform());
     bool first = true;
     for (const rm::Vector3& corner : Corners(own)) {
-        const rm::Vector3 p = rm::TransformPoint(corner, toScene);
+        const rm::Vector3 p = math::TransformPoint(corner, toScene);
         box->min = first ? p : rm::Vector3{std::min(box->min.x, p.x), std::min(box->min.y, p.y), std::min(box->min.z, p.z)};
         box->max = first ? p : rm::Vector3{std::max(box->max.x, p.x), std::max(box->max.y, p.y), std::max(box->max.z, p.z)};
         first = false;

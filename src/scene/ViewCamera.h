@@ -5,7 +5,6 @@
 // axis looking along +z at it; orbiting turns the pivot, so it turns about the framed centre.
 #include "scene/Stage.h"
 #include "rm/Result.h"
-#include "rm/Matrix.h"
 #include "rm/Vector.h"
 #include "rm/Visual.h"
 

@@ -5,8 +5,8 @@
 namespace skel {
 namespace {
 
-Matrix4 LocalMatrix(const SkeletonBone& bone, const PoseTriple* pose, std::size_t row, bool applyTranslations) {
-    Matrix4 l = bone.rotation;
+math::Matrix4 LocalMatrix(const SkeletonBone& bone, const PoseTriple* pose, std::size_t row, bool applyTranslations) {
+    math::Matrix4 l = bone.rotation;
     if (pose) l.rotate(pose[row][0], pose[row][1], pose[row][2]);
     if (applyTranslations) l.translate(bone.translation.x, bone.translation.y, bone.translation.z);
     return l;
@@ -15,7 +15,7 @@ Matrix4 LocalMatrix(const SkeletonBone& bone, const PoseTriple* pose, std::size_
 }  // namespace
 
 void BoneWorldMatrix(const Skeleton& skeleton, int boneIndex, const PoseTriple* pose, bool applyTranslations,
-                     Matrix4& out) {
+                     math::Matrix4& out) {
     out.identity();
     if (boneIndex < 0 || boneIndex >= kStandardBoneCount) return;
     const auto row = static_cast<std::size_t>(boneIndex);
@@ -29,8 +29,8 @@ void BoneWorldMatrix(const Skeleton& skeleton, int boneIndex, const PoseTriple* 
     }
 }
 
-Matrix4 BoneWorldMatrix(const Skeleton& skeleton, int boneIndex, const PoseTriple* pose, bool applyTranslations) {
-    Matrix4 m;
+math::Matrix4 BoneWorldMatrix(const Skeleton& skeleton, int boneIndex, const PoseTriple* pose, bool applyTranslations) {
+    math::Matrix4 m;
     BoneWorldMatrix(skeleton, boneIndex, pose, applyTranslations, m);
     return m;
 }

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "skeleton/Matrix4.h"
 #include "skeleton/StandardSkeletons.h"
 
 namespace skel {
@@ -17,10 +16,10 @@ using PoseTriple = std::array<float, 3>;
 // pose: null, or kStandardBoneCount triples indexed by standard bone; it turns every bone of the chain.
 // applyTranslations false gives the pure rotation of the chain (for normals, and one-bone skins).
 // boneIndex must be 0..28; anything else gives the identity.
-[[nodiscard]] Matrix4 BoneWorldMatrix(const Skeleton& skeleton, int boneIndex, const PoseTriple* pose,
+[[nodiscard]] math::Matrix4 BoneWorldMatrix(const Skeleton& skeleton, int boneIndex, const PoseTriple* pose,
                                       bool applyTranslations);
 void BoneWorldMatrix(const Skeleton& skeleton, int boneIndex, const PoseTriple* pose, bool applyTranslations,
-                     Matrix4& out);
+                     math::Matrix4& out);
 
 // Divides v by its length in place and returns the length; a vector of length exactly 0 stays as it is.
 // V is any record with float members x, y, z.

@@ -113,7 +113,7 @@ Skeleton BuildSkeleton(const std::array<BoneDef, kStandardBoneCount>& defs) {
         b.translation = d.translation;
         b.mask = StandardBoneMask(row);
         b.color = BoneColors[i];
-        b.rotation = MatrixFromQuaternion(d.rotation.s, d.rotation.x, d.rotation.y, d.rotation.z);
+        b.rotation = math::MatrixFromQuaternion(d.rotation.s, d.rotation.x, d.rotation.y, d.rotation.z);
         // The tables face the figure backwards; half a turn at ROOT turns the whole body round.
         if (row == kRootRow) b.rotation.rotate(0, 180, 0);
     }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "skeleton/Matrix4.h"
+#include "math/Matrix4.h"
 
 namespace skel {
 
@@ -19,6 +19,11 @@ inline constexpr std::size_t kBoneNameCapacity = 32;
 
 // A standard bone's bit in a bone mask.
 constexpr std::uint32_t StandardBoneMask(int row) { return 1u << row; }
+
+// A point, a translation or a colour.
+struct Float3 {
+    float x = 0, y = 0, z = 0;
+};
 
 // Stored scalar first: s, then x, y, z.
 struct Quaternion {
@@ -40,7 +45,7 @@ struct SkeletonBone {
     std::uint32_t mask = 0;  // StandardBoneMask(row); carried, never read
     Float3 color;
     Float3 translation;
-    Matrix4 rotation;  // the quaternion as a matrix; ROOT's also turned half a turn about y
+    math::Matrix4 rotation;  // the quaternion as a matrix; ROOT's also turned half a turn about y
 };
 
 using Skeleton = std::array<SkeletonBone, kStandardBoneCount>;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "math/Matrix4.h"
 #include "rm/RenderQuality.h"
 #include "rm/Vector.h"
 #include "rm/Vertex.h"
 #include "skeleton/BoneTransforms.h"
-#include "skeleton/Matrix4.h"
 #include "skeleton/StandardSkeletons.h"
 
 namespace rm {
@@ -71,7 +71,7 @@ struct SkinBone {
     std::uint32_t boneIndex = kUnmatchedBoneIndex;  // standard bone 0..28
     std::uint32_t boneMask = skel::StandardBoneMask(kUnmatchedBoneIndex);
     BoneWarp warp;
-    skel::Matrix4 matrix;  // work matrix of the vertex transform
+    math::Matrix4 matrix;  // work matrix of the vertex transform
     SkinBone* counterpart = nullptr;  // into the same record, or null
 };
 

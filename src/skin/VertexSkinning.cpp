@@ -16,7 +16,7 @@ Range Clip(std::uint64_t first, std::uint32_t count, std::size_t total) {
 }
 
 // The bone-space warp of one vertex with its normal normalised, for display.
-inline void Warp(const skel::Matrix4& w, const SkinBone& b, const rm::Vector3& p, const rm::Vector3& n,
+inline void Warp(const math::Matrix4& w, const SkinBone& b, const rm::Vector3& p, const rm::Vector3& n,
                  D3DRMVERTEX& out) {
     WarpInBoneSpace(w, b, p, n, out.position, out.normal);
     skel::NormalizeVector(out.normal);
@@ -43,10 +43,10 @@ void SkinVertices(SkinRecord& r, bool applyTranslations) {
 
     // Per vertex the order is warp, place, turn the normal; vertices do not depend on each other until
     // the blends, so each bone's vertices go through in one sweep and the blends follow once all are placed.
-    skel::Matrix4 placed[kMaxBones];
+    math::Matrix4 placed[kMaxBones];
     for (std::uint32_t k = 0; k < boneCount; ++k) {
         SkinBone& b = r.bones[k];
-        const skel::Matrix4 warp = WarpMatrix(b);
+        const math::Matrix4 warp = WarpMatrix(b);
         const int row = static_cast<int>(b.boneIndex);
         skel::BoneWorldMatrix(skeleton, row, pose, applyTranslations, placed[k]);
         // What the bone keeps afterwards: the pure rotation of its chain.
@@ -78,8 +78,8 @@ void SkinVertices(SkinRecord& r, bool applyTranslations) {
     }
 }
 
-skel::Matrix4 WarpMatrix(const SkinBone& bone) {
-    skel::Matrix4 w;
+math::Matrix4 WarpMatrix(const SkinBone& bone) {
+    math::Matrix4 w;
     w.rotate(bone.warp.rotation.x, bone.warp.rotation.y, bone.warp.rotation.z);
     return w;
 }

@@ -30,8 +30,8 @@ void SkinVertices(SkinRecord& record, bool applyTranslations);
 // A bone's warp in its own space, the first step of SkinVertices and what a saved skin file holds: the
 // position turned by W (the identity turned by warpRotation, see WarpMatrix), scaled along the bone's axes
 // by warpScale, plus warpOffset; the normal turned by W and not normalised.
-[[nodiscard]] skel::Matrix4 WarpMatrix(const SkinBone& bone);
-inline void WarpInBoneSpace(const skel::Matrix4& w, const SkinBone& b, const rm::Vector3& p, const rm::Vector3& n,
+[[nodiscard]] math::Matrix4 WarpMatrix(const SkinBone& bone);
+inline void WarpInBoneSpace(const math::Matrix4& w, const SkinBone& b, const rm::Vector3& p, const rm::Vector3& n,
                             rm::Vector3& position, rm::Vector3& normal) {
     rm::Vector3 q;
     w.transformPointTo(p, q);
@@ -55,7 +55,7 @@ bool ForEachWarpedVertex(const SkinRecord& r, Visit&& visit) {
         std::size_t i = 0;
         for (std::uint32_t k = 0; k < r.boneCount && k < static_cast<std::uint32_t>(kMaxBones); ++k) {
             const SkinBone& b = r.bones[k];
-            const skel::Matrix4 w = WarpMatrix(b);
+            const math::Matrix4 w = WarpMatrix(b);
             for (const std::size_t e = std::min<std::size_t>(end, i + (blended ? b.blendCount : b.vertexCount)); i < e;
                  ++i) {
                 WarpInBoneSpace(w, b, positions[i], normals[i], p, n);

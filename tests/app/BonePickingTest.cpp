@@ -26,7 +26,7 @@ TEST_F(BonePickingByClick, AltClickChoosesTheBoneUnderThePointerOnEveryBone) {
     session.window.animateViews = false;
     rm::Visual* skin = stage.picked.visual;
     const std::vector<D3DRMVERTEX> shown = Shown(*record);
-    const rm::Matrix world = stage.picked.frame->GetWorldTransform();
+    const math::Matrix4 world = stage.picked.frame->GetWorldTransform();
     std::set<std::uint32_t> withFaces, chosen;
     for (std::uint32_t f = 0; f < record->faceCount; ++f)
         if (const auto bone = scene::BoneOfFace(*record, f)) withFaces.insert(*bone);
@@ -43,7 +43,7 @@ TEST_F(BonePickingByClick, AltClickChoosesTheBoneUnderThePointerOnEveryBone) {
                 if (scene::BoneOfFace(*record, f) != bone) continue;
                 rm::Vector3 middle{};
                 for (const std::int32_t c : record->faces[f]) middle = middle + shown[std::size_t(c)].position * (1.0f / 3);
-                const rm::Vector4 q = app.viewport->Transform(rm::TransformPoint(middle, world));
+                const rm::Vector4 q = app.viewport->Transform(math::TransformPoint(middle, world));
                 if (!(q.w > 0)) continue;
                 const int x = int(q.x / q.w), y = int(q.y / q.w);
                 const auto picks = app.viewport->Pick(x, y);
@@ -63,7 +63,7 @@ TEST_F(BonePickingByClick, AltClickChoosesTheBoneUnderThePointerOnEveryBone) {
     EXPECT_EQ(chosen, withFaces) << "every bone with faces was chosen by a click somewhere";
     // A click without Alt selects the skin and leaves the bone as it was.
     const std::uint32_t before = record->selection;
-    const rm::Vector4 q = app.viewport->Transform(rm::TransformPoint(shown[0].position, world));
+    const rm::Vector4 q = app.viewport->Transform(math::TransformPoint(shown[0].position, world));
     app::ButtonDown(session, app::MouseButton::Left, int(q.x / q.w), int(q.y / q.w));
     EXPECT_EQ(record->selection, before);
 }

@@ -10,8 +10,8 @@
 
 #include "DispatchFixture.h"
 #include "app/CommandDispatch.h"
+#include "math/Matrix4.h"
 #include "rm/Frame.h"
-#include "rm/Matrix.h"
 #include "rm/Viewport.h"
 #include "scene/Selection.h"
 #include "scene/ViewCamera.h"
@@ -235,7 +235,7 @@ TEST_F(InputTables, PickingByAClickAndClickingEmptySpace) {
     rm::Vector3 centre{};
     for (const std::int32_t corner : record->faces.at(0))
         centre = centre + shown.at(static_cast<std::size_t>(corner)).position * (1.0f / 3);
-    const rm::Vector4 q = app.viewport->Transform(rm::TransformPoint(centre, frame->GetWorldTransform()));
+    const rm::Vector4 q = app.viewport->Transform(math::TransformPoint(centre, frame->GetWorldTransform()));
     const int x = static_cast<int>(q.x / q.w), y = static_cast<int>(q.y / q.w);
 
     scene::ClearSelection(stage);

@@ -33,9 +33,9 @@
 #include "app/QtToolbar.h"
 #include "app/Shell.h"
 #include "app/ViewWidget.h"
+#include "math/Matrix4.h"
 #include "rm/Device.h"
 #include "rm/Frame.h"
-#include "rm/Matrix.h"
 #include "rm/Mesh.h"
 #include "rm/Viewport.h"
 #include "scene/SkinMesh.h"
@@ -470,7 +470,7 @@ TEST_F(ShellTest, AtPixelRatioTwoTheViewHasEveryPixelAndClicksPickWhatIsUnderThe
     rm::Vector3 centre{};
     for (const std::int32_t corner : record->faces.at(0))
         centre = centre + shown.at(static_cast<std::size_t>(corner)).position * (1.0f / 3);
-    const rm::Vector4 q = a.viewport->Transform(rm::TransformPoint(centre, frame->GetWorldTransform()));
+    const rm::Vector4 q = a.viewport->Transform(math::TransformPoint(centre, frame->GetWorldTransform()));
     const QPoint pixel(static_cast<int>(q.x / q.w), static_cast<int>(q.y / q.w));
     ASSERT_TRUE(QRect(0, 0, a.device->GetWidth() / 2, a.device->GetHeight() / 2).contains(pixel / 2))
         << "the face must lie where picking it in widget units instead of pixels would miss";

@@ -47,7 +47,7 @@ protected:
     }
     // Where the viewport draws a point of the scene, in pixels from the middle of the view.
     rm::Vector3 FromMiddle(rm::Vector3 p) const {
-        const rm::Vector4 q = app.viewport->Transform(rm::TransformPoint(p, app.scene->GetWorldTransform()));
+        const rm::Vector4 q = app.viewport->Transform(math::TransformPoint(p, app.scene->GetWorldTransform()));
         return {q.x / q.w - float(app.viewport->GetWidth()) / 2, q.y / q.w - float(app.viewport->GetHeight()) / 2, 0};
     }
     skin::SkinRecord* record = nullptr;

@@ -62,7 +62,7 @@ TEST_F(Assembly, AWornHeadIsTheHeadAloneMovedByTheHeadBonesMatrix) {
         const skin::SkinRecord* head = worn[1].record.get();
         ASSERT_NE(head, nullptr) << worn[1].problem;
         ASSERT_EQ(head->vertices.size(), alone.record->vertices.size());
-        const skel::Matrix4 headBone = skel::BoneWorldMatrix(*skeleton, 18, nullptr, true);
+        const math::Matrix4 headBone = skel::BoneWorldMatrix(*skeleton, 18, nullptr, true);
         skel::Float3 place{0, 0, 0};
         headBone.transformPoint(place);
         EXPECT_GT(place.y, 1.5f);  // up at the neck's top, not at the pelvis

@@ -10,7 +10,7 @@
 namespace interop::test {
 
 // Our world matrix of a bone (row vectors) as the glTF joint's: mirrored, scaled, lifted.
-inline Rigid GltfWorldOf(const skel::Matrix4& w, double lift) {
+inline Rigid GltfWorldOf(const math::Matrix4& w, double lift) {
     Rigid m;
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 3; ++j) m.r[i][j] = ((i == 2) != (j == 2) ? -1 : 1) * double(w.m[j][i]);

@@ -69,7 +69,7 @@ TEST(Frame, PositiveTurnsAreLeftHanded) {
     for (const auto& c : cases) {
         auto f = Frame::Create();
         ASSERT_EQ(f->AddRotation(D3DRMCOMBINE_REPLACE, c.axis.x, c.axis.y, c.axis.z, kHalfPi), D3DRM_OK);
-        EXPECT_VEC_NEAR(rm::TransformPoint(c.point, f->GetTransform()), c.expected);
+        EXPECT_VEC_NEAR(math::TransformPoint(c.point, f->GetTransform()), c.expected);
     }
 }
 
@@ -96,7 +96,7 @@ TEST(Frame, CombineTypes) {
         if (what == "rotate") r = f->AddRotation(c.combine, 0, 0, 1, kHalfPi);
         if (what == "translate") r = f->AddTranslation(c.combine, 0, 5, 0);
         ASSERT_EQ(r, D3DRM_OK);
-        EXPECT_VEC_NEAR(rm::TransformPoint({1, 0, 0}, f->GetTransform()), c.expected);
+        EXPECT_VEC_NEAR(math::TransformPoint(Vector3{1, 0, 0}, f->GetTransform()), c.expected);
     }
     auto f = Frame::Create();
     EXPECT_EQ(f->AddRotation(D3DRMCOMBINE_BEFORE, 0, 0, 0, 1), D3DRMERR_BADVALUE);
@@ -104,7 +104,7 @@ TEST(Frame, CombineTypes) {
     // A locked axis of a scale step would flatten the frame beyond repair.
     EXPECT_EQ(f->AddScale(D3DRMCOMBINE_BEFORE, 0.05f, 0.05f, 0), D3DRMERR_BADVALUE);
     EXPECT_EQ(f->AddScale(D3DRMCOMBINE_AFTER, 1, NAN, 1), D3DRMERR_BADVALUE);
-    EXPECT_VEC_NEAR(rm::TransformPoint({1, 1, 1}, f->GetTransform()), (Vector3{1, 1, 1}));
+    EXPECT_VEC_NEAR(math::TransformPoint(Vector3{1, 1, 1}, f->GetTransform()), (Vector3{1, 1, 1}));
 }
 
 TEST(Frame, OrientationSetAndRead) {
@@ -133,8 +133,8 @@ TEST(Frame, OrientationSetAndRead) {
     EXPECT_EQ(f->SetPosition(s.root.get(), {3, 4, 5}), D3DRM_OK);
     EXPECT_EQ(f->AddScale(D3DRMCOMBINE_BEFORE, 2, 2, 2), D3DRM_OK);
     ASSERT_EQ(f->SetOrientation(s.root.get(), {1, 0, 0}, {0, 1, 0}), D3DRM_OK);
-    EXPECT_VEC_NEAR(rm::TransformPoint({0, 0, 1}, f->GetTransform()), (Vector3{5, 4, 5}));
-    const rm::Matrix before = f->GetTransform();
+    EXPECT_VEC_NEAR(math::TransformPoint(Vector3{0, 0, 1}, f->GetTransform()), (Vector3{5, 4, 5}));
+    const math::Matrix4 before = f->GetTransform();
     EXPECT_EQ(f->SetOrientation(s.root.get(), {0, 0, 0}, {0, 1, 0}), D3DRMERR_BADVALUE);
     EXPECT_EQ(f->SetOrientation(s.root.get(), {0, 2, 0}, {0, 1, 0}), D3DRMERR_BADVALUE);
     EXPECT_EQ(std::memcmp(&before, &f->GetTransform(), sizeof before), 0);

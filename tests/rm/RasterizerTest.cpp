@@ -922,8 +922,9 @@ TEST(RasterizerCulling, MirroringTransformsKeepTheSideAFaceShows) {
             m.quality = quality;
             rm::DrawItem item = m.Item();
             // Scaled about the face's centre, so that it stays in view.
-            item.modelToCamera = rm::Matrix::Translation({0, 0, -2}) * rm::Matrix::Scaling(k.scale) *
-                                 rm::Matrix::Translation({0, 0, 2});
+            item.modelToCamera = math::Matrix4::Translation(0, 0, -2) *
+                                 math::Matrix4::Scaling(k.scale.x, k.scale.y, k.scale.z) *
+                                 math::Matrix4::Translation(0, 0, 2);
             c.Clear(r);
             r.Begin(c.Frame());
             r.Draw(item);

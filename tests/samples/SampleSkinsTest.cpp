@@ -78,7 +78,7 @@ Placed Load(const SampleCase& c) {
 int StandardBone(const std::string& name) { return *skel::matchStandardBone(skel::AdultSkeleton, name); }
 
 rm::Vector3 BoneOrigin(const skel::Skeleton& s, int bone, bool translations) {
-    const skel::Matrix4 m = skel::BoneWorldMatrix(s, bone, nullptr, translations);
+    const math::Matrix4 m = skel::BoneWorldMatrix(s, bone, nullptr, translations);
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
 }
 

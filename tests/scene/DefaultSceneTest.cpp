@@ -220,7 +220,7 @@ TEST(SkinMesh, TurnsItsFrameByYawThenPitch) {
             scene::AddSkinMesh(*root, *parent, kTriangle, faces, {D3DRMRENDER_GOURAUD, nullptr, c.yaw, c.pitch}, &m)
                 .Failed());
         const auto turned = [&](rm::Vector3 p) {
-            p = rm::TransformPoint(p, m.frame->GetTransform());
+            p = math::TransformPoint(p, m.frame->GetTransform());
             return rm::Vector3{std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)};
         };
         ExpectNear(turned({1, 0, 0}), c.toX);

@@ -76,7 +76,7 @@ TEST_F(SelectionScene, PickingASkinAMarkerAndEmptySpace) {
     EXPECT_EQ(stage.picked.light, nullptr) << "a skin's frame has no light";
 
     // The marker sits round its frame's origin; its light comes with it.
-    PickAtPoint(rm::TransformPoint(Centre(*marker->AsMeshBuilder(), 0, marker->AsMeshBuilder()->GetVertexCount()),
+    PickAtPoint(math::TransformPoint(Centre(*marker->AsMeshBuilder(), 0, marker->AsMeshBuilder()->GetVertexCount()),
                                    s.light->GetWorldTransform()));
     EXPECT_EQ(stage.picked.visual, marker.get());
     EXPECT_EQ(stage.picked.frame, s.light.get());

@@ -42,7 +42,7 @@ protected:
     }
     // Where the viewport draws a point of the scene, in pixels.
     rm::Vector3 OnScreen(rm::Vector3 p) const {
-        const rm::Vector4 q = app.viewport->Transform(rm::TransformPoint(p, app.scene->GetWorldTransform()));
+        const rm::Vector4 q = app.viewport->Transform(math::TransformPoint(p, app.scene->GetWorldTransform()));
         return {q.x / q.w, q.y / q.w, q.w};
     }
     // The skin's box as the viewport draws it: its pixel extent over the smaller side, and its middle.

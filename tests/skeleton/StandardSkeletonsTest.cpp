@@ -57,13 +57,13 @@ TEST(StandardSkeletons, RunTimeRowsCarryTheTables) {
             EXPECT_EQ(b.translation.z, d.translation.z);
             EXPECT_EQ(b.color.x, BoneColors[i].x);
             EXPECT_EQ(b.color.z, BoneColors[i].z);
-            Matrix4 q = MatrixFromQuaternion(d.rotation.s, d.rotation.x, d.rotation.y, d.rotation.z);
+            math::Matrix4 q = math::MatrixFromQuaternion(d.rotation.s, d.rotation.x, d.rotation.y, d.rotation.z);
             if (i == 0) q.rotate(0, 180, 0);
             EXPECT_TRUE(b.rotation == q);
         }
         // ROOT's half turn is really there: it differs from the bare quaternion.
         const Quaternion& r = (*c.defs)[0].rotation;
-        EXPECT_FALSE((*c.skeleton)[0].rotation == MatrixFromQuaternion(r.s, r.x, r.y, r.z));
+        EXPECT_FALSE((*c.skeleton)[0].rotation == math::MatrixFromQuaternion(r.s, r.x, r.y, r.z));
     }
 }
 
@@ -110,7 +110,7 @@ TEST(StandardSkeletons, HeadPointsWithAndWithoutTranslations) {
 
 TEST(StandardSkeletons, PoseTurnsEveryBoneOfTheChain) {
     PoseTriple pose[kStandardBoneCount] = {};
-    const Matrix4 still = BoneWorldMatrix(AdultSkeleton, 18, pose, true);
+    const math::Matrix4 still = BoneWorldMatrix(AdultSkeleton, 18, pose, true);
     EXPECT_TRUE(still == BoneWorldMatrix(AdultSkeleton, 18, nullptr, true));
     // Bending SPINE (row 14) moves HEAD (row 18) although HEAD itself is not posed.
     pose[14] = {0, 0, 30};
@@ -126,7 +126,7 @@ TEST(StandardSkeletons, PoseTurnsEveryBoneOfTheChain) {
 }
 
 TEST(StandardSkeletons, OutOfRangeBoneGivesIdentity) {
-    for (int bad : {-1, kStandardBoneCount, 1000}) EXPECT_TRUE(BoneWorldMatrix(AdultSkeleton, bad, nullptr, true) == Matrix4());
+    for (int bad : {-1, kStandardBoneCount, 1000}) EXPECT_TRUE(BoneWorldMatrix(AdultSkeleton, bad, nullptr, true) == math::Matrix4());
 }
 
 TEST(StandardSkeletons, MatchingIsWholeAndCaseSensitive) {

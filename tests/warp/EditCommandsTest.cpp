@@ -300,7 +300,7 @@ TEST_F(EditCommands, ScaleStepsOnOtherObjectsScaleTheirFrames) {
     Step(ui::kCmdScaleUp);
     Step(ui::kCmdScaleUp);
     Step(ui::kCmdScaleDown);
-    const rm::Matrix& m = frame->GetTransform();
+    const math::Matrix4& m = frame->GetTransform();
     EXPECT_FLOAT_EQ(m.m[0][0], 1.05f * 1.05f * 0.95f);
     EXPECT_FLOAT_EQ(m.m[1][1], 1.0f);
     EXPECT_FLOAT_EQ(m.m[2][2], 1.05f * 1.05f * 0.95f);

@@ -13,7 +13,7 @@ struct Inverse {
     double r[3][3];
     double t[3];
 
-    explicit Inverse(const skel::Matrix4& m) {
+    explicit Inverse(const math::Matrix4& m) {
         const double a = m.m[0][0], b = m.m[0][1], c = m.m[0][2];
         const double d = m.m[1][0], e = m.m[1][1], f = m.m[1][2];
         const double g = m.m[2][0], h = m.m[2][1], i = m.m[2][2];
@@ -46,7 +46,7 @@ private:
 }  // namespace
 
 BoneFrame PlacedBone(const skel::Skeleton& skeleton, int bone) {
-    const skel::Matrix4 m = skel::BoneWorldMatrix(skeleton, bone, nullptr, true);
+    const math::Matrix4 m = skel::BoneWorldMatrix(skeleton, bone, nullptr, true);
     auto row = [&m](int r) { return rm::Vector3{m.m[r][0], m.m[r][1], m.m[r][2]}; };
     return {row(3), row(0), row(1), row(2)};
 }

@@ -13,8 +13,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A quaternion as the files store it (x y z w) of a rotation matrix made by skel::MatrixFromQuaternion.
-anim::Quat StoredQuaternion(const skel::Matrix4& matrix) {
+// A quaternion as the files store it (x y z w) of a rotation matrix made by math::MatrixFromQuaternion.
+anim::Quat StoredQuaternion(const math::Matrix4& matrix) {
     // From the largest of the four components, so that half-turns (a trace near -1) stay exact.
     const auto m = [&](int r, int c) { return double(matrix.m[r][c]); };
     const double trace = m(0, 0) + m(1, 1) + m(2, 2);
@@ -35,29 +35,22 @@ anim::Quat StoredQuaternion(const skel::Matrix4& matrix) {
     return anim::Normalized({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), static_cast<float>(s)});
 }
 
-skel::Matrix4 RotationOnly(skel::Matrix4 m) {
+math::Matrix4 RotationOnly(math::Matrix4 m) {
     m.m[3][0] = m.m[3][1] = m.m[3][2] = 0;
     return m;
-}
-
-skel::Matrix4 Transposed(const skel::Matrix4& m) {
-    skel::Matrix4 t;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) t.m[r][c] = m.m[c][r];
-    return t;
 }
 
 // Bone row's local rotation turned by degrees about the model's x axis (the figure's left-right axis) at
 // its joint, as stored: R_local x P x Rx x P^T, P the parent's rest rotation in model space.
 anim::Quat SwungAboutX(const skel::Skeleton& rest, int row, double degrees) {
     const skel::SkeletonBone& bone = rest[static_cast<std::size_t>(row)];
-    const skel::Matrix4 p = RotationOnly(skel::BoneWorldMatrix(rest, bone.parent, nullptr, false));
-    skel::Matrix4 swing;
+    const math::Matrix4 p = RotationOnly(skel::BoneWorldMatrix(rest, bone.parent, nullptr, false));
+    math::Matrix4 swing;
     swing.rotate(static_cast<float>(degrees), 0, 0);
-    skel::Matrix4 local = bone.rotation;
+    math::Matrix4 local = bone.rotation;
     local.multiply(p);
     local.multiply(swing);
-    local.multiply(Transposed(p));
+    local.multiply(math::Transpose(p));
     return StoredQuaternion(local);
 }
 

@@ -1,9 +1,14 @@
-#include "skeleton/Matrix4.h"
+#include "math/Matrix4.h"
 
 #include <gtest/gtest.h>
 
-namespace skel {
+namespace math {
 namespace {
+
+// Any record with float x, y, z is a point to the matrix.
+struct Float3 {
+    float x = 0, y = 0, z = 0;
+};
 
 Matrix4 Sample() {
     Matrix4 m;
@@ -97,9 +102,8 @@ TEST(Matrix4, TransformPointToLeavesSourceAlone) {
     m.transformPointTo(p, q);
     ExpectNear(q, {0, 1, 5});
     ExpectNear(p, {1, 0, 0}, 0);
-    Float3 d{1, 0, 0};
-    m.TransformDirection(d);
-    ExpectNear(d, {0, 1, 0});
+    ExpectNear(TransformPoint(p, m), {0, 1, 5});
+    ExpectNear(TransformDirection(p, m), {0, 1, 0});
 }
 
 TEST(Matrix4, QuaternionMatrixIsUsedUnnormalised) {
@@ -115,5 +119,20 @@ TEST(Matrix4, QuaternionMatrixIsUsedUnnormalised) {
     EXPECT_FLOAT_EQ(skew.m[1][1], -7);
 }
 
+TEST(Matrix4, QuaternionMatrixFollowsThePlatformFormula) {
+    // A quaternion that is not unit is taken as given: (s, x, y, z) = (0.5, 1, 2, 3).
+    const Matrix4 m = MatrixFromQuaternion(0.5f, 1, 2, 3);
+    EXPECT_FLOAT_EQ(m.m[0][0], 1 - 2 * (4 + 9));
+    EXPECT_FLOAT_EQ(m.m[0][1], 2 * (2 - 1.5f));
+    EXPECT_FLOAT_EQ(m.m[0][2], 2 * (3 + 1));
+    EXPECT_FLOAT_EQ(m.m[1][0], 2 * (2 + 1.5f));
+    EXPECT_FLOAT_EQ(m.m[1][2], 2 * (6 - 0.5f));
+    EXPECT_FLOAT_EQ(m.m[2][0], 2 * (3 - 1));
+    EXPECT_FLOAT_EQ(m.m[2][1], 2 * (6 + 0.5f));
+    EXPECT_FLOAT_EQ(m.m[2][2], 1 - 2 * (1 + 4));
+    EXPECT_EQ(m.m[3][3], 1.0f);
+    EXPECT_EQ(m.m[3][0], 0.0f);
+}
+
 }  // namespace
-}  // namespace skel
+}  // namespace math
