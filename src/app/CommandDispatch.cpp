@@ -316,6 +316,7 @@ void RefreshSelectionUi(Session& s) {
     const doc::SkinDocument* document = s.workspace.SelectedDocument();
     ShowUndoItems(s, document);
     if (s.showWarpValues) s.showWarpValues();
+    if (s.afterChange) s.afterChange();
     if (s.workspace.stage.ui.boneSelector) s.workspace.stage.ui.boneSelector->Clear();
     if (!s.workspace.stage.ui.statusBar) return;
     warp::SkinViewFlags flags;

@@ -43,6 +43,9 @@ struct Session {
     const doc::SkinDocument* undoItemsOf = nullptr;
     // The Warp panel's fields follow the selected skin, its chosen bone and the axis locks (none: no panel).
     std::function<void()> showWarpValues;
+    // Run by each selection refresh, which follows every change that may open, close or retexture a skin
+    // (the shell's texture watch).
+    std::function<void()> afterChange;
 };
 
 }  // namespace app

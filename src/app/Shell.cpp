@@ -35,6 +35,7 @@
 #include "app/QtMenus.h"
 #include "app/QtStatusBar.h"
 #include "app/QtToolbar.h"
+#include "app/TextureWatch.h"
 #include "app/OpenFiles.h"
 #include "app/SkinDrop.h"
 #include "app/UnsavedWork.h"
@@ -154,6 +155,7 @@ bool Shell::Start(const ShellOptions& options) {
     loop_->SetAnimation([this] { return animation_ && animation_->Advance(); });
     qApp->installEventFilter(this);
     ConnectInput();
+    WatchTextures();
     // Whether view changes are animated is the user's setting, kept between runs.
     session_.window.animateViews = QSettings().value(QString::fromLatin1(kAnimateViewsSetting), true).toBool();
     if (QtMenu* view = menus_->Popup(ui::kPopupView)) view->SetChecked(ui::kCmdAnimateViews, session_.window.animateViews);
@@ -210,6 +212,13 @@ void Shell::ConnectInput() {
                std::any_of(files.begin(), files.end(), [](const std::string& f) { return RoleOf(f) == FileRole::Skin; });
     };
     new SkinDropTarget(*main_, takes, [this](const SkinDropTarget::Files& files) { opener_.OpenFiles(DropOpenings(files)); });
+}
+
+void Shell::WatchTextures() {
+    textures_ = std::make_unique<TextureWatch>(
+        session_.workspace, [this](const std::string& line) { if (status_) status_->ShowNote(line); },
+        [this] { if (loop_) loop_->NoteChange(); });
+    session_.afterChange = [this] { textures_->Follow(); };
 }
 
 bool Shell::SettleAllUnsaved() {
@@ -386,6 +395,8 @@ void Shell::Shutdown() {
     }
     qApp->removeEventFilter(this);
     resizeTimer_.stop();
+    session_.afterChange = nullptr;
+    textures_.reset();
     loop_.reset();
     input_.reset();
     session_.window.windowsReady = false;

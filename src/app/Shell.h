@@ -25,6 +25,7 @@ class RecentFilesMenu;
 class QtMenuBar;
 class QtStatusBar;
 class QtToolbar;
+class TextureWatch;
 class ViewWidget;
 
 // The display as Qt reports it; one-pixel window borders.
@@ -74,6 +75,7 @@ public:
     // Where the windows' input and commands go; its services are what tests replace.
     InputRouter* Input() { return input_.get(); }
     FrameLoop* Loop() { return loop_.get(); }
+    TextureWatch* Textures() { return textures_.get(); }
     // The Animation panel (a dock under the view, hidden until View > Animation Panel shows it).
     AnimationPanel* Animation() { return animation_; }
     // The Warp panel (a dock beside the view, hidden until View > Warp Panel shows it).
@@ -90,6 +92,7 @@ private:
     void CreateShellControls();
     void CreateAnimationPanel();
     void ConnectInput();
+    void WatchTextures();
     void OnClientResized(int width, int height);
     void RebuildForSize();
     void OnMinimized(bool minimized);
@@ -110,6 +113,8 @@ private:
     std::unique_ptr<GameWarnings> warnings_;
     std::unique_ptr<InputRouter> input_;
     std::unique_ptr<FrameLoop> loop_;
+    // Reads the open skins' bitmaps again when they change on disk.
+    std::unique_ptr<TextureWatch> textures_;
     RecentFilesMenu* recent_ = nullptr;  // owned by the File popup
     AnimationPanel* animation_ = nullptr;  // owned by the main window
     WarpPanel* warp_ = nullptr;            // owned by the main window

@@ -159,6 +159,14 @@ void ReplaceTexture(Workspace& workspace, SkinDocument& document, const std::str
     workspace.Changed();
 }
 
+bool RereadTexture(Workspace& workspace, SkinDocument& document, std::string* reason) {
+    skin::SkinRecord& record = document.Record();
+    const std::shared_ptr<rm::Texture> old = record.texture;
+    if (!scene::RereadOwnTexture(workspace.stage, document.Shown().Mesh(), record, reason)) return false;
+    document.GetHistory().ReplaceTexture(old, record.texture);
+    return true;
+}
+
 void ChooseBone(Workspace& workspace, SkinDocument& document, int index) {
     warp::SelectBone(&document.Shown(), index);
     workspace.Changed();

@@ -50,6 +50,10 @@ void LinkBonePairs(Workspace& workspace, SkinDocument& document);
 void ToggleTexture(Workspace& workspace, SkinDocument& document);
 // "New Texture" with path, or "Reload Texture" with an empty path.
 void ReplaceTexture(Workspace& workspace, SkinDocument& document, const std::string& path);
+// The document's own texture read again from its file, which changed on disk (no change of the skin: no
+// history entry, the modified mark as it was; the history's changes show the new texture too). False, with
+// why in *reason, when the bitmap does not read: the last good texture stays.
+bool RereadTexture(Workspace& workspace, SkinDocument& document, std::string* reason);
 // The bone selector's choice (not a change of the skin: no history entry).
 void ChooseBone(Workspace& workspace, SkinDocument& document, int index);
 

@@ -41,6 +41,10 @@ public:
     [[nodiscard]] std::size_t Count() const { return changes_.size(); }
     [[nodiscard]] std::size_t Position() const { return index_; }
 
+    // The texture old was read again from its file as now: every change that holds old holds now instead, so
+    // that undo and redo show what the file holds now.
+    void ReplaceTexture(const std::shared_ptr<rm::Texture>& old, const std::shared_ptr<rm::Texture>& now);
+
     // The current position is what the file on disk holds.
     void MarkSaved() { saved_ = index_; }
     // No position is what the file holds (a skin opened already changed).

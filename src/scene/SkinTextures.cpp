@@ -4,7 +4,9 @@
 #include <memory>
 #include <system_error>
 
+#include "archive/ArchiveMember.h"
 #include "rm/ErrorText.h"
+#include "rm/FileBytes.h"
 #include "rm/Root.h"
 #include "rm/SearchPath.h"
 #include "scene/ArchiveInput.h"
@@ -97,6 +99,21 @@ void ReplaceSkinTexture(const Stage& stage, rm::Mesh* mesh, const std::string& p
     }
     if (!path.empty()) record->texturePath = path;
     LoadSkinTextures(stage, *mesh, *record);
+}
+
+bool RereadOwnTexture(const Stage& stage, rm::Mesh& mesh, skin::SkinRecord& record, std::string* reason) {
+    rm::Root* root = stage.root.get();
+    std::shared_ptr<rm::Texture> texture;
+    const rm::Result loaded = root ? LoadTextureFile(*root, record.texturePath, &texture) : D3DRMERR_BADOBJECT;
+    if (rm::Failed(loaded)) {
+        // The system's words when it would not open the file, else what the loader found.
+        const std::string why = archive::MemberOf(record.texturePath) ? std::string() : rm::OpenFailureReason(record.texturePath);
+        if (reason) *reason = why.empty() ? rm::ErrorText(loaded) : why;
+        return false;
+    }
+    record.texture = texture;
+    if (record.textureIsBlank == 0) Show(mesh, record, std::move(texture));
+    return true;
 }
 
 void ToggleSkinTexture(const Stage& stage, rm::Mesh* mesh) {

@@ -33,6 +33,11 @@ void LoadSkinTextures(const Stage& stage, rm::Mesh& mesh, skin::SkinRecord& reco
 // mesh (may be null: "No Mesh Selected"; not a skin of the stage: "Can't Load Texture for a Non-SIMs Mesh ...").
 void ReplaceSkinTexture(const Stage& stage, rm::Mesh* mesh, const std::string& path);
 
+// The own texture read again from texturePath because its file changed on disk: shown in place of the old
+// one unless the blank one is shown. A bitmap that does not read leaves the record and the group as they
+// were (the last good texture stays) and gives false with why in *reason. Nothing else of the record moves.
+[[nodiscard]] bool RereadOwnTexture(const Stage& stage, rm::Mesh& mesh, skin::SkinRecord& record, std::string* reason);
+
 // "Show &Texture": switches the group to the other texture when that one is loaded. A null mesh, or one
 // that is no skin, is left alone.
 void ToggleSkinTexture(const Stage& stage, rm::Mesh* mesh);

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
+
+#include <QImage>
+
+#include "rm/Texture.h"
 
 namespace {
 
@@ -115,6 +120,44 @@ TEST(History, TheSavedPosition) {
     EXPECT_FALSE(h.AtSaved()) << "the saved state can no longer be reached";
     h.ForgetSaved();
     EXPECT_FALSE(h.AtSaved());
+}
+
+// A texture read again from its file: every state of the history that held the old one holds the new one,
+// the whole records of a face split too (copied, the history's own shared copies left alone); another
+// texture stays.
+TEST(History, ATextureReadAgainTakesTheOldOnesPlaceEverywhere) {
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(0xFF000000u);
+    std::shared_ptr<rm::Texture> old, now, other;
+    ASSERT_TRUE(rm::Succeeded(rm::Texture::FromImage(picture, &old)));
+    ASSERT_TRUE(rm::Succeeded(rm::Texture::FromImage(picture, &now)));
+    ASSERT_TRUE(rm::Succeeded(rm::Texture::FromImage(picture, &other)));
+    doc::History history;
+    doc::Change step = Named("Rotate L_ARM");
+    step.before.texture = old;
+    step.after.texture = old;
+    step.before.blankTexture = old;  // a blank texture read from the same file is not this watch's
+    history.Push(std::move(step));
+    doc::Change split = Named("Split Faces");
+    auto wholeBefore = std::make_shared<skin::SkinRecord>();
+    wholeBefore->texture = old;
+    auto wholeAfter = std::make_shared<skin::SkinRecord>();
+    wholeAfter->texture = other;
+    split.wholeBefore = wholeBefore;
+    split.wholeAfter = wholeAfter;
+    history.Push(std::move(split));
+
+    history.ReplaceTexture(old, now);
+    const doc::Change* undone = history.Undo();
+    ASSERT_NE(undone, nullptr);
+    EXPECT_EQ(undone->wholeBefore->texture, now);
+    EXPECT_EQ(undone->wholeAfter->texture, other);
+    EXPECT_EQ(wholeBefore->texture, old) << "a shared record is copied, not changed";
+    undone = history.Undo();
+    ASSERT_NE(undone, nullptr);
+    EXPECT_EQ(undone->before.texture, now);
+    EXPECT_EQ(undone->after.texture, now);
+    EXPECT_EQ(undone->before.blankTexture, old);
 }
 
 }  // namespace
