@@ -99,6 +99,7 @@ void OpenFromArchive(Session& s, const ShellServices& shell) {
     archive::Problem problem;
     const std::unique_ptr<archive::FarFile> file = archive::FarFile::Open(*path, &problem);
     if (!file) {
+        const ui::ErrorSubject about(*path, problem.reason);
         ui::ErrorBox("Failed to open the Archive\n%s%s%s", problem.words.c_str(), problem.reason.empty() ? "" : ": ",
                      problem.reason.c_str());
         return;
@@ -164,7 +165,7 @@ bool SaveSkinDocument(Session& s, const ShellServices& shell, doc::SkinDocument&
     // A save the user stopped changed nothing and needs no message.
     if (saved.cancelled) return false;
     if (!saved) {
-        ShowViewMessage(shell, saved.error);
+        ShowViewMessage(shell, ui::WithFileLine(saved.error, saved.path));
         return false;
     }
     // The title shows the new name and the cleared mark at once.

@@ -7,6 +7,7 @@
 #include "interop/GltfTexture.h"
 #include "interop/ImportWrite.h"
 #include "rm/Visual.h"
+#include "scene/ArchiveInput.h"
 #include "scene/SkinLoading.h"
 #include "scene/SkinMesh.h"
 #include "skin/FileNames.h"
@@ -50,7 +51,7 @@ void ExportSelectedSkinGltf(Session& s, const ShellServices& shell) {
     const interop::ExportSkin skins[] = {{record, picture}};
     const interop::GltfFile file = interop::ExportGltf(skins, *record->skeleton, !record->isAdult, container);
     if (!file) {
-        Tell(shell, kExportCaption, "The skin was not exported: " + file.error);
+        Tell(shell, kExportCaption, ui::WithFileLine("The skin was not exported: " + file.error, *path));
         return;
     }
     const skin::SaveOutcome saved = skin::SaveFileAtomically(*path, file.bytes);
@@ -73,7 +74,7 @@ void ImportGltfSkins(Session& s, const ShellServices& shell) {
     if (!path) return;
     std::vector<unsigned char> bytes;
     if (rm::Failed(skin::ReadInputFile(*path, kMaxGltfBytes, &bytes))) {
-        Tell(shell, kImportCaption, "Cannot read " + *path);
+        Tell(shell, kImportCaption, "Cannot read " + *path + ": " + scene::InputProblem(*path, kMaxGltfBytes));
         return;
     }
     interop::GltfImport imported = interop::ImportGltf(bytes, *path);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "archive/ArchiveMember.h"
+#include "rm/FileBytes.h"
 #include "ui/ErrorBox.h"
 
 namespace app {
@@ -28,6 +30,14 @@ int Prompter::Run(QDialog& dialog) { return dialog.exec(); }
 
 Prompter& CurrentPrompter() { return *Installed(); }
 
+std::string WithSubjectLine(const std::string& text) {
+    const std::string& file = ui::ErrorSubject::File();
+    std::string reason = ui::ErrorSubject::Reason();
+    // A file the box is about that cannot be opened: the system's words (an entry's archive says its own).
+    if (reason.empty() && !file.empty() && !archive::MemberOf(file)) reason = rm::OpenFailureReason(file);
+    return ui::WithFileLine(text, file, reason);
+}
+
 std::unique_ptr<Prompter> SetPrompter(std::unique_ptr<Prompter> prompter) {
     std::unique_ptr<Prompter> previous = std::move(Installed());
     Installed() = prompter ? std::move(prompter) : std::make_unique<QtPrompter>();
@@ -41,7 +51,7 @@ void PresentErrorBoxesOn(QWidget* owner) {
         // The box's text ends in CR LF for the original platform; a Qt label would show the CR.
         std::string shown = text;
         while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
-        CurrentPrompter().Message(guarded.data(), caption, shown);
+        CurrentPrompter().Message(guarded.data(), caption, WithSubjectLine(shown));
     });
 }
 

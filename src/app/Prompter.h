@@ -32,4 +32,7 @@ std::unique_ptr<Prompter> SetPrompter(std::unique_ptr<Prompter> prompter);
 // Routes the error box (ui::ErrorBox) to the prompter, owned by owner (may be null).
 void PresentErrorBoxesOn(QWidget* owner);
 
+// text with the line naming the error boxes' subject in force (ui::ErrorSubject) and why it cannot be used.
+[[nodiscard]] std::string WithSubjectLine(const std::string& text);
+
 }  // namespace app

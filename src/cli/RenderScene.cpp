@@ -33,6 +33,7 @@
 #include "scene/SkinTextures.h"
 #include "skin/GameCheck.h"
 #include "skin/VertexSkinning.h"
+#include "ui/ErrorBox.h"
 
 namespace cli {
 namespace {
@@ -200,7 +201,7 @@ std::vector<Shown> OpenSkin(doc::Workspace& workspace, const RenderOptions& o, s
         if (scene::AddSkinRecord(stage, ReadSkinOrFail(o.path), "", &shown) != scene::kSkinLoaded) throw CLI::RuntimeError(1);
         opened = &workspace.Adopt(std::move(shown), o.path);
     } else {
-        const Subject about(o.path);
+        const ui::ErrorSubject about(o.path);
         opened = workspace.OpenSkin(o.path, "");
         if (!opened) {
             // The reader's words were said; another kind of file is named too, with what reads it.
@@ -210,7 +211,7 @@ std::vector<Shown> OpenSkin(doc::Workspace& workspace, const RenderOptions& o, s
         }
     }
     const Shown s = ShownOf(*opened);
-    const Subject about(o.path);
+    const ui::ErrorSubject about(o.path);
     const std::string bitmap = ChooseTexture(stage, o, s.record->textureName);
     if (!bitmap.empty() && !scene::LoadOpeningTextures(stage, *s.mesh, *s.record, bitmap)) throw CLI::RuntimeError(1);
     read.push_back(bitmap);
@@ -241,7 +242,7 @@ std::vector<Shown> OpenCharacter(doc::Workspace& workspace, const RenderOptions&
         if (!worn.record) continue;
         if (worn.texture && o.verbose) Report(o.path, "texture " + worn.texture.path);
         read.push_back(worn.skinFile.path);
-        const Subject about(worn.skinFile.path);
+        const ui::ErrorSubject about(worn.skinFile.path);
         const std::string bitmap = worn.texture ? AsPath(worn.texture.path) : std::string();
         if (!bitmap.empty()) read.push_back(worn.texture.path);
         scene::ShownSkin skin;

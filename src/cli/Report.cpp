@@ -17,11 +17,6 @@
 namespace cli {
 namespace {
 
-std::string& CurrentSubject() {
-    static std::string subject;
-    return subject;
-}
-
 // A text that may span lines (the error box's "words\nreason\r\n") as one line's pieces.
 std::string Joined(std::string text, const char* separator) {
     std::string out;
@@ -108,16 +103,13 @@ void ReportErrorBoxes() {
         std::string reason = Joined(text.substr(end), "; ");
         // A data file the layer did not find: where it was looked for.
         if (reason == rm::ErrorText(D3DRMERR_FILENOTFOUND)) reason += "; looked in " + rm::SearchPath::FolderList();
+        const std::string& subject = ui::ErrorSubject::File();
+        if (reason.empty()) reason = ui::ErrorSubject::Reason();
         // The subject the box is about that cannot be opened: the system's reason.
-        if (reason.empty() && !CurrentSubject().empty()) reason = OpenFailureReason(CurrentSubject());
-        Report(CurrentSubject(), text.substr(0, end), reason);
+        if (reason.empty() && !subject.empty()) reason = OpenFailureReason(subject);
+        Report(subject, text.substr(0, end), reason);
     });
 }
-
-Subject::Subject(std::string subject) : previous_(std::move(CurrentSubject())) {
-    CurrentSubject() = std::move(subject);
-}
-Subject::~Subject() { CurrentSubject() = std::move(previous_); }
 
 std::string OpenFailureReason(const std::string& path) {
     struct stat info {};

@@ -24,20 +24,8 @@ void SetQuiet(bool quiet);
 // Reports, then ends the command with exit status 1.
 [[noreturn]] void Fail(const std::string& subject, const std::string& words, const std::string& reason = {});
 
-// Makes error boxes lines of Report about the subject in force.
+// Makes error boxes lines of Report about the subject in force (ui::ErrorSubject).
 void ReportErrorBoxes();
-
-// The subject of the error boxes shown while it lives; the one before comes back after it.
-class Subject {
-public:
-    explicit Subject(std::string subject);
-    ~Subject();
-    Subject(const Subject&) = delete;
-    Subject& operator=(const Subject&) = delete;
-
-private:
-    std::string previous_;
-};
 
 // Why path cannot be opened for reading, in the system's words ("No such file or directory"); empty when
 // it can be.

@@ -73,6 +73,7 @@ int ReadSkin(Stage& stage, const std::string& skinPath, const std::string& bitma
 }
 
 int ReadSkin(Stage& stage, const std::string& skinPath, const skin::TextureChoice& texture, ShownSkin* out) {
+    const ui::ErrorSubject about(skinPath);
     const std::optional<archive::MemberPath> member = archive::MemberOf(skinPath);
     if (!member) return LoadSkin(stage, [&] { return skin::ParseSkin(skinPath); }, texture, out);
     std::vector<std::uint8_t> bytes;
@@ -88,6 +89,7 @@ int ReadSkin(Stage& stage, const std::string& skinPath, const skin::TextureChoic
 
 int ReadSkinBytes(Stage& stage, std::string_view bytes, const std::string& skinPath, const std::string& bitmapPath,
                   ShownSkin* out) {
+    const ui::ErrorSubject about(skinPath);
     return LoadSkin(stage, [&] { return skin::ParseSkinBytes(bytes, skinPath); }, Given(bitmapPath), out);
 }
 

@@ -24,7 +24,8 @@ inline constexpr int kSkinRefused = -1;
 // order, then "All" (selected), then "None". Skins loaded before stay. The new skin goes to *out (empty
 // before), whose holder owns it from then on; it stays in the scene as long as *out holds it.
 // skinPath and bitmapPath may name an archive's entry, "ARCHIVE.far:ENTRY"; an entry that cannot be read is
-// refused with "Failed to open Skin File" and the archive's reason.
+// refused with "Failed to open Skin File" and the archive's reason. The boxes shown are about skinPath
+// (ui::ErrorSubject).
 [[nodiscard]] int ReadSkin(Stage& stage, const std::string& skinPath, const std::string& bitmapPath, ShownSkin* out);
 // As ReadSkin, the own texture chosen for the record read.
 [[nodiscard]] int ReadSkin(Stage& stage, const std::string& skinPath, const skin::TextureChoice& texture, ShownSkin* out);

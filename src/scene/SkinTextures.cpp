@@ -98,7 +98,13 @@ void ReplaceSkinTexture(const Stage& stage, rm::Mesh* mesh, const std::string& p
         return;
     }
     if (!path.empty()) record->texturePath = path;
+    const std::string wanted = record->texturePath;
     LoadSkinTextures(stage, *mesh, *record);
+    // A bitmap the user asked for that does not load is said, not silently swapped for the blank one.
+    if (wanted != kBlankTextureName && record->texturePath == kBlankTextureName) {
+        const ui::ErrorSubject about(wanted, BitmapProblem(wanted));
+        ui::ErrorBox("Can't Load Texture: the skin shows the blank texture");
+    }
 }
 
 bool RereadOwnTexture(const Stage& stage, rm::Mesh& mesh, skin::SkinRecord& record, std::string* reason) {

@@ -31,6 +31,7 @@ void LoadSkinTextures(const Stage& stage, rm::Mesh& mesh, skin::SkinRecord& reco
 
 // "&Reload Texture" (path empty) and "&New Texture (*.bmp)..." (path: the new own texture) for the selected
 // mesh (may be null: "No Mesh Selected"; not a skin of the stage: "Can't Load Texture for a Non-SIMs Mesh ...").
+// An own texture that does not load is said ("Can't Load Texture: ...", about the bitmap and why).
 void ReplaceSkinTexture(const Stage& stage, rm::Mesh* mesh, const std::string& path);
 
 // The own texture read again from texturePath because its file changed on disk: shown in place of the old

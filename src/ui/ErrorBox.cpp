@@ -13,6 +13,15 @@ ErrorPresenter& Presenter() {
     return presenter;
 }
 
+struct Subject {
+    std::string file, reason;
+};
+
+Subject& CurrentSubject() {
+    static Subject subject;
+    return subject;
+}
+
 std::string FormatV(const char* format, va_list args) {
     char buffer[kErrorBoxBufferSize];
     // Leave room for "\r\n" and the zero: the message is cut, never overrun.
@@ -53,6 +62,25 @@ void MessageBox(const std::string& caption, const std::string& text) {
         Presenter()(caption, text);
     else
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+ErrorSubject::ErrorSubject(std::string file, std::string reason)
+    : previousFile_(std::exchange(CurrentSubject().file, std::move(file))),
+      previousReason_(std::exchange(CurrentSubject().reason, std::move(reason))) {}
+
+ErrorSubject::~ErrorSubject() {
+    CurrentSubject().file = std::move(previousFile_);
+    CurrentSubject().reason = std::move(previousReason_);
+}
+
+const std::string& ErrorSubject::File() { return CurrentSubject().file; }
+const std::string& ErrorSubject::Reason() { return CurrentSubject().reason; }
+
+std::string WithFileLine(const std::string& text, const std::string& file, const std::string& reason) {
+    if (file.empty() || (reason.empty() && text.find(file) != std::string::npos)) return text;
+    std::string line = reason.empty() ? file : file + ": " + reason;
+    if (text.find(line) != std::string::npos) return text;
+    return text.empty() ? line : text + "\n" + line;
 }
 
 ErrorRecorder::ErrorRecorder() {

@@ -25,6 +25,28 @@ void ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // presenter; the text is shown as given, with no buffer limit and nothing appended.
 void MessageBox(const std::string& caption, const std::string& text);
 
+// The file the error boxes shown while it lives are about (a path, or "ARCHIVE.far:ENTRY"), with why it
+// could not be used when the caller knows; the one before comes back after it. The presenters name it:
+// the program on a line under the box's own words (WithFileLine), plindra-cli as the subject of its line.
+class ErrorSubject {
+public:
+    explicit ErrorSubject(std::string file, std::string reason = {});
+    ~ErrorSubject();
+    ErrorSubject(const ErrorSubject&) = delete;
+    ErrorSubject& operator=(const ErrorSubject&) = delete;
+
+    // Empty while no subject is in force.
+    [[nodiscard]] static const std::string& File();
+    [[nodiscard]] static const std::string& Reason();
+
+private:
+    std::string previousFile_, previousReason_;
+};
+
+// text with "FILE: REASON" (or "FILE" without a reason) on a line of its own after it; text as it is when
+// file is empty, or when it names file already and there is no reason to add.
+[[nodiscard]] std::string WithFileLine(const std::string& text, const std::string& file, const std::string& reason = {});
+
 // The text ErrorBox would show for these arguments.
 std::string FormatErrorBoxText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

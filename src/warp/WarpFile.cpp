@@ -42,6 +42,7 @@ void LoadWarpFile(const rm::Mesh* selected, scene::ShownSkin* skin, const std::s
     }
     const skin::WarpFileApplied applied = skin::ApplyWarpFile(*record, fileName);
     if (!applied.opened) {
+        const ui::ErrorSubject about(fileName);
         ui::ErrorBox("Can't Open File: %s", fileName.c_str());
         return;
     }

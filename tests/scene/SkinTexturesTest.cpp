@@ -113,13 +113,19 @@ TEST_F(SkinTextures, ReloadReadsTheBitmapsAgainFromDisk) {
     EXPECT_EQ(record->texturePath, path);
     EXPECT_EQ(record->textureIsBlank, 0u);
 
-    // Gone from disk: the own texture falls back to the blank bitmap, still shown as the own one.
+    // Gone from disk: the own texture falls back to the blank bitmap, still shown as the own one, and the
+    // user who asked for it hears so.
     std::filesystem::remove(path);
     scene::ReplaceSkinTexture(stage, mesh, "");
     EXPECT_EQ(record->texturePath, "skinblank.bmp");
     ASSERT_NE(record->texture, nullptr);
     EXPECT_EQ(Shown(), record->texture);
-    EXPECT_TRUE(errors.Messages().empty());
+    ASSERT_EQ(errors.Messages().size(), 1u);
+    EXPECT_EQ(errors.Last(), "Can't Load Texture: the skin shows the blank texture");
+    // Reloading the blank one it now has is no failure.
+    errors.Clear();
+    scene::ReplaceSkinTexture(stage, mesh, "");
+    EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
 }
 
 TEST_F(SkinTextures, ANewTextureWhileTheBlankIsShownStaysHiddenUntilToggled) {
