@@ -24,6 +24,7 @@
 
 #include "app/AnimationPanel.h"
 #include "app/WarpPanel.h"
+#include "app/CharacterMenus.h"
 #include "app/FrameLoop.h"
 #include "app/GameWarnings.h"
 #include "app/InputRouter.h"
@@ -302,6 +303,9 @@ void Shell::CreateShellControls() {
     warnings_ = std::make_unique<GameWarnings>(statusBar);
     opener_.ShowOn(warnings_.get(), recent_);
     main_->SetShellControls(bar, statusBar);
+    characterMenus_ = std::make_unique<CharacterMenus>(session_, *menus_, [this](const std::string& text) {
+        CurrentPrompter().Message(main_.get(), kMainTitle, text);
+    });
     session_.workspace.stage.ui.toolbar = toolbar_.get();
     session_.workspace.stage.ui.boneSelector = bones_.get();
     session_.workspace.stage.ui.statusBar = status_.get();
@@ -421,6 +425,7 @@ void Shell::Shutdown() {
     bones_.reset();
     toolbar_.reset();
     recent_ = nullptr;
+    characterMenus_.reset();
     menus_.reset();
     view_ = nullptr;
     main_.reset();

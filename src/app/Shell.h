@@ -45,6 +45,7 @@ struct ShellOptions {
 
 class AnimationPanel;
 class WarpPanel;
+class CharacterMenus;
 
 class Shell : public QObject {
     Q_OBJECT
@@ -82,6 +83,8 @@ public:
     WarpPanel* Warp() { return warp_; }
     // The File popup's "Recent Files" submenu; null before the windows are made.
     RecentFilesMenu* Recent() { return recent_; }
+    // View > Skin Tone for the selected skin's character.
+    CharacterMenus* Characters() { return characterMenus_.get(); }
     // Opens skins and puts warp files and bitmaps on the selected skin, in order, then refreshes.
     void OpenFiles(const std::vector<FileOpening>& openings) { opener_.OpenFiles(openings); }
     // How many settled resizes went to the device (each rebuilds it unless the size is the viewport's).
@@ -111,6 +114,7 @@ private:
     std::unique_ptr<QtBoneSelector> bones_;
     std::unique_ptr<QtStatusBar> status_;
     std::unique_ptr<GameWarnings> warnings_;
+    std::unique_ptr<CharacterMenus> characterMenus_;
     std::unique_ptr<InputRouter> input_;
     std::unique_ptr<FrameLoop> loop_;
     // Reads the open skins' bitmaps again when they change on disk.

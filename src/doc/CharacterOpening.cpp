@@ -25,7 +25,7 @@ character::Stance StanceOf(const character::CharacterFile& file) {
 OpenedCharacter OpenCharacterFile(Workspace& workspace, const std::string& path, const std::string& suitName,
                                   std::optional<character::Tone> tone, const std::vector<std::string>& searchFolders) {
     OpenedCharacter opened;
-    const character::ParsedCharacter parsed = character::ReadCharacterFile(path);
+    character::ParsedCharacter parsed = character::ReadCharacterFile(path);
     if (!parsed.character) {
         opened.error = parsed.refusal;
         return opened;
@@ -51,7 +51,7 @@ OpenedCharacter OpenCharacterFile(Workspace& workspace, const std::string& path,
         if (!w.record) continue;
         scene::ShownSkin shown;
         if (scene::AddSkinRecord(workspace.stage, std::move(w.record), w.texture.path, &shown) != scene::kSkinLoaded) continue;
-        SkinDocument& document = workspace.Adopt(std::move(shown), w.skinFile.path, opened.character);
+        SkinDocument& document = workspace.Adopt(std::move(shown), w.skinFile.path, opened.character, w.suitSkin);
         if (!opened.character) opened.character = workspace.CharacterOf(document);
         if (!first) first = &document;
     }
@@ -59,6 +59,8 @@ OpenedCharacter OpenCharacterFile(Workspace& workspace, const std::string& path,
         opened.error = path + ": no skin of suit " + suit->name + " could be worn";
         return opened;
     }
+    opened.character->SetSource({path, file, parsed.form, std::move(parsed.spelling), suit->name, searchFolders,
+                                 opened.tones, *tone});
     scene::SelectObject(workspace.stage, &first->Shown().Mesh(), &first->Shown().Frame());
     return opened;
 }

@@ -3,6 +3,7 @@
 // the file, in the archives beside it, on the search folders, names compared without regard to case), read
 // and worn on the character's skeleton (the file's own when it has one the skins can stand on, else the
 // built-in adult one), each attached to its bone, each a document of its own with its texture in the tone.
+// The character keeps its file's record, suit and tone (CharacterSource) for the tone switch and the save.
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +21,8 @@ struct OpenedCharacter {
     std::string error;
 };
 
-// suitName empty: the first suit. tone none: the light tone, or the first with textures on disk when it has
-// none. The first skin worn ends up selected. A skin that cannot be added to the
-// scene has shown its reason; the others stay.
+// suitName empty: the first suit. tone none: the light tone, or the first with textures on disk when it has none. The first skin
+// worn ends up selected. A skin that cannot be added to the scene has shown its reason; the others stay.
 [[nodiscard]] OpenedCharacter OpenCharacterFile(Workspace& workspace, const std::string& path, const std::string& suitName,
                                                 std::optional<character::Tone> tone,
                                                 const std::vector<std::string>& searchFolders);

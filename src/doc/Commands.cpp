@@ -163,7 +163,7 @@ bool RereadTexture(Workspace& workspace, SkinDocument& document, std::string* re
     skin::SkinRecord& record = document.Record();
     const std::shared_ptr<rm::Texture> old = record.texture;
     if (!scene::RereadOwnTexture(workspace.stage, document.Shown().Mesh(), record, reason)) return false;
-    document.GetHistory().ReplaceTexture(old, record.texture);
+    document.GetHistory().ReplaceTexture(old, {record.texturePath, record.texture});
     return true;
 }
 

@@ -34,19 +34,21 @@ std::string History::UndoName() const { return CanUndo() ? changes_[index_ - 1].
 
 std::string History::RedoName() const { return CanRedo() ? changes_[index_].name : std::string(); }
 
-void History::ReplaceTexture(const std::shared_ptr<rm::Texture>& old, const std::shared_ptr<rm::Texture>& now) {
-    if (!old || old == now) return;
-    const auto follow = [&](std::shared_ptr<rm::Texture>& held) {
-        if (held == old) held = now;
+void History::ReplaceTexture(const std::shared_ptr<rm::Texture>& old, const ShownTexture& now) {
+    if (!old || old == now.texture) return;
+    const auto follow = [&](auto& state) {
+        if (state.texture != old) return;
+        state.texture = now.texture;
+        state.texturePath = now.path;
     };
     for (Change& change : changes_) {
-        follow(change.before.texture);
-        follow(change.after.texture);
+        follow(change.before);
+        follow(change.after);
         // A whole record is shared and read-only: the one holding old is copied with now in its place.
         for (std::shared_ptr<const skin::SkinRecord>* whole : {&change.wholeBefore, &change.wholeAfter}) {
             if (!*whole || (*whole)->texture != old) continue;
             auto copy = std::make_shared<skin::SkinRecord>(**whole);
-            copy->texture = now;
+            follow(*copy);
             *whole = std::move(copy);
         }
     }

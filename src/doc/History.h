@@ -23,6 +23,12 @@ struct Change {
     std::shared_ptr<const skin::SkinRecord> wholeBefore, wholeAfter;
 };
 
+// A texture as a skin shows it: the file and the picture loaded from it.
+struct ShownTexture {
+    std::string path;
+    std::shared_ptr<rm::Texture> texture;
+};
+
 class History {
 public:
     // Adds change after the current position, dropping what was undone past it, or merges it into the top.
@@ -41,9 +47,10 @@ public:
     [[nodiscard]] std::size_t Count() const { return changes_.size(); }
     [[nodiscard]] std::size_t Position() const { return index_; }
 
-    // The texture old was read again from its file as now: every change that holds old holds now instead, so
-    // that undo and redo show what the file holds now.
-    void ReplaceTexture(const std::shared_ptr<rm::Texture>& old, const std::shared_ptr<rm::Texture>& now);
+    // The skin shows now where it showed the picture old, with no change of its own (the file read again,
+    // another skin tone): every state held that shows old shows now instead, picture and file, so that undo
+    // and redo keep what is shown now.
+    void ReplaceTexture(const std::shared_ptr<rm::Texture>& old, const ShownTexture& now);
 
     // The current position is what the file on disk holds.
     void MarkSaved() { saved_ = index_; }

@@ -31,13 +31,14 @@ SkinDocument* Workspace::OpenSkinWithItsTexture(const std::string& path, const s
     return &Adopt(std::move(shown), path);
 }
 
-SkinDocument& Workspace::Adopt(scene::ShownSkin shown, std::string source, Character* character) {
+SkinDocument& Workspace::Adopt(scene::ShownSkin shown, std::string source, Character* character,
+                               std::optional<character::SuitSkin> suitSkin) {
     if (!character) {
         const skel::Skeleton& skeleton = shown ? *shown.Record().skeleton : skel::AdultSkeleton;
         characters_.push_back(std::make_unique<Character>(skeleton));
         character = characters_.back().get();
     }
-    return character->Add(std::make_unique<SkinDocument>(std::move(shown), std::move(source)));
+    return character->Add(std::make_unique<SkinDocument>(std::move(shown), std::move(source)), std::move(suitSkin));
 }
 
 void Workspace::Close(SkinDocument& document) {

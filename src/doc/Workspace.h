@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,10 @@ public:
     // what was looked for, and what found, in *search.
     SkinDocument* OpenSkinWithItsTexture(const std::string& path, const std::vector<std::string>& searchFolders,
                                          character::TextureSearch* search);
-    // A skin already on the stage becomes a document of character (null: a character of its own).
-    SkinDocument& Adopt(scene::ShownSkin shown, std::string source, Character* character = nullptr);
+    // A skin already on the stage becomes a document of character (null: a character of its own), wearing
+    // suitSkin of the character's suit when it was opened from a character file.
+    SkinDocument& Adopt(scene::ShownSkin shown, std::string source, Character* character = nullptr,
+                        std::optional<character::SuitSkin> suitSkin = std::nullopt);
     // Lets the document go: its skin leaves the scene, and its character when it held no other.
     void Close(SkinDocument& document);
     // Lets every document go (the shell's shutdown).

@@ -7,7 +7,12 @@
 
 #include "../scene/SkinFixture.h"
 #include "character/Assembly.h"
+#include "doc/CharacterCommands.h"
+#include "doc/Commands.h"
 #include "doc/Workspace.h"
+#include "ui/CommandIds.h"
+#include "ui/StatusBar.h"
+#include "warp/EditCommands.h"
 
 namespace {
 
@@ -23,12 +28,32 @@ protected:
     void SetUp() override {
         SkinFixture::SetUp();
         fs::copy(std::string(PLINDRA_SAMPLES_DIR) + "/character", dir / "character");
+        workspace.stage.ui.statusBar = &statusBar;  // the warp steps show their read-outs
     }
     void TearDown() override {
         workspace.CloseAll();
+        workspace.stage.ui.statusBar = nullptr;
         SkinFixture::TearDown();
     }
     std::string Path(const char* name) const { return (dir / "character" / name).string(); }
+    doc::Character& Open(const char* name) {
+        const doc::OpenedCharacter opened = doc::OpenCharacterFile(workspace, Path(name), {}, std::nullopt, {});
+        EXPECT_NE(opened.character, nullptr) << opened.error;
+        return *opened.character;
+    }
+    ui::HeadlessStatusBar statusBar;
+    // A turn of the skin's first bone: a change of its own.
+    void Turn(doc::SkinDocument& skin) {
+        doc::ChooseBone(workspace, skin, 0);
+        doc::Step(workspace, skin, *warp::FindStepCommand(ui::kCmdRotateOut));
+        ASSERT_TRUE(skin.Modified());
+    }
+    // The file name of each skin's shown texture, in the suit's order.
+    static std::vector<std::string> Textures(const doc::Character& character) {
+        std::vector<std::string> out;
+        for (const auto& skin : character.Skins()) out.push_back(fs::path(skin->Record().texturePath).filename().string());
+        return out;
+    }
 };
 
 TEST_F(CharacterOpening, EverySkinOfTheSuitIsADocumentOfOneCharacterStandingAsOneFigure) {
@@ -79,6 +104,40 @@ TEST_F(CharacterOpening, AFileThatCannotBeWornOpensNothing) {
     const doc::OpenedCharacter unread = doc::OpenCharacterFile(workspace, Path("nothing.cmx"), {}, std::nullopt, {});
     EXPECT_NE(unread.error.find("nothing.cmx: no such file"), std::string::npos) << unread.error;
     EXPECT_TRUE(workspace.Characters().empty());
+}
+
+// A tone is which texture the skins show: switching it marks nothing modified, and undoing or redoing a
+// change made before it keeps the tone.
+TEST_F(CharacterOpening, ASkinToneShowsEverySkinsTextureInItAndUndoKeepsIt) {
+    doc::Character& character = Open("plain-adult.cmx");
+    ASSERT_EQ(character.Skins().size(), 4u);
+    doc::SkinDocument& body = *character.Skins()[0];
+    Turn(body);
+
+    EXPECT_TRUE(doc::ShowInTone(workspace, character, character::Tone::Medium).empty());
+    EXPECT_EQ(Textures(character),
+              (std::vector<std::string>{"b001plainmed_01.bmp", "c001plainmed_01.bmp", "hmlomed.bmp", "hmromed.bmp"}));
+    EXPECT_EQ(character.Source()->tone, character::Tone::Medium);
+    EXPECT_TRUE(body.Modified());
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_FALSE(character.Skins()[i]->Modified()) << i;
+    const std::shared_ptr<rm::Texture> medium = body.Record().texture;
+    ASSERT_NE(medium, nullptr);
+    ASSERT_TRUE(doc::Undo(workspace, body));
+    EXPECT_FALSE(body.Modified());
+    EXPECT_EQ(Textures(character)[0], "b001plainmed_01.bmp");
+    EXPECT_EQ(body.Record().texture, medium);
+    ASSERT_TRUE(doc::Redo(workspace, body));
+    EXPECT_EQ(Textures(character)[0], "b001plainmed_01.bmp");
+
+    // A skin without a texture in the tone keeps the one it shows, and is named.
+    fs::remove(dir / "character" / "hmlolgt.bmp");
+    EXPECT_EQ(doc::ShowInTone(workspace, character, character::Tone::Light), (std::vector<std::string>{"xskin-hmlo-L_HAND-HAND"}));
+    EXPECT_EQ(Textures(character),
+              (std::vector<std::string>{"b001plainlgt_01.bmp", "c001plainlgt_01.bmp", "hmlomed.bmp", "hmrolgt.bmp"}));
+    // A tone no skin has on disk changes nothing.
+    EXPECT_EQ(doc::ShowInTone(workspace, character, character::Tone::Dark).size(), 4u);
+    EXPECT_EQ(character.Source()->tone, character::Tone::Light);
+    EXPECT_EQ(Textures(character)[0], "b001plainlgt_01.bmp");
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST(History, ATextureReadAgainTakesTheOldOnesPlaceEverywhere) {
     split.wholeAfter = wholeAfter;
     history.Push(std::move(split));
 
-    history.ReplaceTexture(old, now);
+    history.ReplaceTexture(old, {"", now});
     const doc::Change* undone = history.Undo();
     ASSERT_NE(undone, nullptr);
     EXPECT_EQ(undone->wholeBefore->texture, now);

@@ -1,0 +1,134 @@
+// Characters opened from character files in the program: View > Skin Tone switches every skin's texture.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include "app/CharacterMenus.h"
+#include "app/InputRouter.h"
+#include "app/MainFrame.h"
+#include "app/OpenFiles.h"
+#include "app/Prompter.h"
+#include "app/QtMenus.h"
+#include "app/Shell.h"
+#include "doc/Commands.h"
+#include "doc/Workspace.h"
+#include "ui/CommandIds.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using character::Tone;
+
+// Answers the message boxes with button; keeps what it was shown.
+class Answering : public app::Prompter {
+public:
+    void Message(QWidget*, const std::string&, const std::string& text) override { messages.push_back(text); }
+    int Run(QDialog& dialog) override {
+        dialogs.push_back(dialog.windowTitle().toStdString());
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            questions.push_back(box->text().toStdString());
+            return button;
+        }
+        return QDialog::Rejected;
+    }
+    int button = QMessageBox::Cancel;
+    std::vector<std::string> messages, dialogs, questions;
+};
+
+class CharacterMenus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(QApplication::instance(), nullptr);
+        QSettings().remove("RecentFiles");
+        auto prompter = std::make_unique<Answering>();
+        answers = prompter.get();
+        previous_ = app::SetPrompter(std::move(prompter));
+        dir = fs::temp_directory_path() / ("plindra-character-menus-" + std::to_string(QCoreApplication::applicationPid()));
+        fs::remove_all(dir);
+        fs::copy(std::string(PLINDRA_SAMPLES_DIR) + "/character", dir);
+    }
+    void TearDown() override {
+        for (doc::SkinDocument* d : Workspace().Documents()) doc::MarkSaved(Workspace(), *d);  // the shutdown asks nothing
+        shell.Shutdown();
+        app::SetPrompter(std::move(previous_));
+        fs::remove_all(dir);
+        QSettings().remove("RecentFiles");
+    }
+    void Start(std::vector<std::string> files) {
+        app::ShellOptions options;
+        options.resizeDelayMs = 0;
+        options.files = std::move(files);
+        ASSERT_TRUE(shell.Start(options));
+    }
+    std::string Path(const char* name) const { return (dir / name).string(); }
+    doc::Workspace& Workspace() { return shell.GetSession().workspace; }
+    doc::Character& Last() { return *Workspace().Characters().back(); }
+    static std::vector<std::string> Textures(const doc::Character& character) {
+        std::vector<std::string> out;
+        for (const auto& skin : character.Skins()) out.push_back(fs::path(skin->Record().texturePath).filename().string());
+        return out;
+    }
+    // Which tones the submenu offers (enabled) and which is checked.
+    std::string Tones() {
+        shell.Characters()->Update();
+        std::string out;
+        for (const Tone tone : character::kTones) {
+            const QAction* item = shell.Characters()->ToneAction(tone);
+            out += item->isEnabled() ? (item->isChecked() ? "[x]" : "[ ]") : " - ";
+        }
+        return out;
+    }
+
+    app::Shell shell;
+    Answering* answers = nullptr;
+    fs::path dir;
+
+private:
+    std::unique_ptr<app::Prompter> previous_;
+};
+
+TEST_F(CharacterMenus, SkinToneSwitchesEverySkinOfTheSelectedCharacterAmongTheTonesOnDisk) {
+    Start({Path("plain-adult.cmx")});
+    doc::Character& character = Last();
+    ASSERT_EQ(character.Skins().size(), 4u);
+    // In the View popup, right below the texture items.
+    const QList<QAction*> view = shell.Menus()->Popup(ui::kPopupView)->Widget()->actions();
+    const auto at = std::find(view.begin(), view.end(), shell.Characters()->ToneMenu()->menuAction());
+    ASSERT_NE(at, view.end());
+    EXPECT_EQ(*(at - 1), shell.Menus()->ActionFor(ui::kCmdNewTexture));
+    // Light and medium are on disk, dark is not.
+    EXPECT_EQ(Tones(), "[x][ ] - ");
+
+    shell.Characters()->ToneAction(Tone::Medium)->trigger();
+    EXPECT_EQ(Textures(character),
+              (std::vector<std::string>{"b001plainmed_01.bmp", "c001plainmed_01.bmp", "hmlomed.bmp", "hmromed.bmp"}));
+    EXPECT_EQ(Tones(), "[ ][x] - ");
+    // A view change: nothing is modified, so nothing is asked at the end.
+    EXPECT_TRUE(Workspace().ModifiedDocuments().empty());
+    EXPECT_TRUE(answers->messages.empty());
+
+    // A hand without its light texture keeps the one it shows, and the user is told.
+    fs::remove(dir / "hmrolgt.bmp");
+    shell.Characters()->ToneAction(Tone::Light)->trigger();
+    EXPECT_EQ(Textures(character),
+              (std::vector<std::string>{"b001plainlgt_01.bmp", "c001plainlgt_01.bmp", "hmlolgt.bmp", "hmromed.bmp"}));
+    ASSERT_EQ(answers->messages.size(), 1u);
+    EXPECT_NE(answers->messages[0].find("xskin-hmro-R_HAND-HAND"), std::string::npos) << answers->messages[0];
+
+    // A skin opened alone has no tones.
+    shell.OpenFiles({{app::FileRole::Skin, std::string(PLINDRA_SAMPLES_DIR) + "/hands.skn", {}}});
+    EXPECT_EQ(Tones(), " -  -  - ");
+    EXPECT_FALSE(shell.Characters()->ToneMenu()->isEnabled());
+}
+
+}  // namespace
