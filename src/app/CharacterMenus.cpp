@@ -2,11 +2,18 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/CharacterCommands.h"
+#include "app/Prompter.h"
 #include "app/QtMenus.h"
 #include "doc/CharacterCommands.h"
 #include "ui/CommandIds.h"
@@ -68,6 +75,42 @@ void CharacterMenus::ChooseTone(character::Tone tone) {
     text.append(character::ToneName(tone)).append(" and keep the one they show:");
     for (const std::string& skin : kept) text.append("\n    ").append(skin);
     showMessage_(text);
+}
+
+SuitDialog::SuitDialog(QWidget* owner, const std::string& characterPath, const std::vector<character::Suit>& suits)
+    : QDialog(owner), list_(new QListWidget(this)) {
+    setWindowTitle(QString::fromLatin1(kChooseSuitTitle));
+    auto* layout = new QVBoxLayout(this);
+    const QString fileName = QString::fromStdString(std::filesystem::path(characterPath).filename().string());
+    layout->addWidget(new QLabel("Suits in " + fileName + ":", this));
+    // Names are the file's bytes, Windows-1252 in the game's files.
+    for (const character::Suit& suit : suits) {
+        const QString name = QString::fromLatin1(suit.name.data(), static_cast<qsizetype>(suit.name.size()));
+        const std::size_t n = suit.skins.size();
+        new QListWidgetItem(name + QStringLiteral("  (%1 skin%2)").arg(n).arg(n == 1 ? "" : "s"), list_);
+        names_.push_back(suit.name);
+    }
+    layout->addWidget(list_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(list_, &QListWidget::itemActivated, this, [this] { accept(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    if (list_->count() > 0) list_->setCurrentRow(0);
+    list_->setFocus();
+}
+
+std::optional<std::string> SuitDialog::Chosen() const {
+    const int row = list_->currentRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= names_.size()) return std::nullopt;
+    return names_[static_cast<std::size_t>(row)];
+}
+
+std::optional<std::string> ChooseSuit(QWidget* owner, const std::string& characterPath,
+                                      const std::vector<character::Suit>& suits) {
+    SuitDialog dialog(owner, characterPath, suits);
+    if (CurrentPrompter().Run(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.Chosen();
 }
 
 }  // namespace app

@@ -125,7 +125,11 @@ bool FileOpener::OpenSkin(const std::string& skinPath, const std::string& bitmap
 
 bool FileOpener::OpenCharacter(const std::string& path) {
     const std::vector<std::string> search = rm::SearchPath::FolderNames();
-    const doc::OpenedCharacter opened = doc::OpenCharacterFile(session_.workspace, path, {}, std::nullopt, search);
+    doc::SuitChooser chooseSuit;
+    if (hooks_.chooseSuit)
+        chooseSuit = [&](const std::vector<character::Suit>& suits) { return hooks_.chooseSuit(path, suits); };
+    const doc::OpenedCharacter opened = doc::OpenCharacterFile(session_.workspace, path, {}, std::nullopt, search, chooseSuit);
+    if (opened.cancelled) return false;
     if (!opened.character) {
         hooks_.showMessage("Can't open the character file " + opened.error);
         return false;

@@ -3,12 +3,14 @@
 // Recent Files, warp files and bitmaps put on the selected skin, and the Recent Files list and the game
 // check kept in step. The shell owns one; the windows it reports to are given it once they exist.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/OpenFiles.h"
 #include "app/Session.h"
 #include "app/ShellServices.h"
+#include "character/CharacterFile.h"
 
 namespace app {
 
@@ -25,6 +27,9 @@ public:
         std::function<ShellServices()> services;
         // After something was opened or put on a skin, once the read-outs are refreshed.
         std::function<void()> opened;
+        // Which suit of the character file at path to open when it holds several; nullopt: none.
+        std::function<std::optional<std::string>(const std::string& path, const std::vector<character::Suit>& suits)>
+            chooseSuit;
     };
 
     FileOpener(Session& session, Hooks hooks);
@@ -46,7 +51,7 @@ private:
     // Opens a skin as the menu does (without a texture given, with its own); an opened one is checked for
     // what the game would refuse.
     bool OpenSkin(const std::string& skinPath, const std::string& bitmapPath);
-    // Opens a character file's first suit as one character; it is checked as the game check checks it
+    // Opens one suit of a character file (asked when it holds several) as one character; it is checked as the game check checks it
     // (its missing skins and textures among the findings).
     bool OpenCharacter(const std::string& path);
     // Runs Load Warp File or New Texture on the selected skin with path for its dialog's answer.

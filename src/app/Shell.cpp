@@ -118,6 +118,9 @@ Shell::Shell()
                          [this] {
                              if (animation_ && animation_->isVisible()) animation_->FindSkills();
                              if (loop_) loop_->NoteChange();
+                         },
+                         [this](const std::string& path, const std::vector<character::Suit>& suits) {
+                             return ChooseSuit(main_.get(), path, suits);
                          }}) {
     resizeTimer_.setSingleShot(true);
     connect(&resizeTimer_, &QTimer::timeout, this, &Shell::RebuildForSize);
@@ -210,7 +213,9 @@ void Shell::ConnectInput() {
     // Warp files and bitmaps alone are taken only when a skin is there to take them.
     const auto takes = [this](const SkinDropTarget::Files& files) {
         return (session_.workspace.stage.picked.frame && session_.workspace.SelectedDocument()) ||
-               std::any_of(files.begin(), files.end(), [](const std::string& f) { return RoleOf(f) == FileRole::Skin; });
+               std::any_of(files.begin(), files.end(), [](const std::string& f) {
+                   return RoleOf(f) == FileRole::Skin || RoleOf(f) == FileRole::Character;
+               });
     };
     new SkinDropTarget(*main_, takes, [this](const SkinDropTarget::Files& files) { opener_.OpenFiles(DropOpenings(files)); });
 }

@@ -23,7 +23,8 @@ character::Stance StanceOf(const character::CharacterFile& file) {
 }  // namespace
 
 OpenedCharacter OpenCharacterFile(Workspace& workspace, const std::string& path, const std::string& suitName,
-                                  std::optional<character::Tone> tone, const std::vector<std::string>& searchFolders) {
+                                  std::optional<character::Tone> tone, const std::vector<std::string>& searchFolders,
+                                  const SuitChooser& chooseSuit) {
     OpenedCharacter opened;
     character::ParsedCharacter parsed = character::ReadCharacterFile(path);
     if (!parsed.character) {
@@ -35,9 +36,18 @@ OpenedCharacter OpenCharacterFile(Workspace& workspace, const std::string& path,
         opened.error = path + ": the character file holds no suit";
         return opened;
     }
-    const character::Suit* suit = suitName.empty() ? &file.suits.front() : character::FindSuit(file, suitName);
+    std::string wanted = suitName;
+    if (wanted.empty() && file.suits.size() > 1 && chooseSuit) {
+        const std::optional<std::string> chosen = chooseSuit(file.suits);
+        if (!chosen) {
+            opened.cancelled = true;
+            return opened;
+        }
+        wanted = *chosen;
+    }
+    const character::Suit* suit = wanted.empty() ? &file.suits.front() : character::FindSuit(file, wanted);
     if (!suit) {
-        opened.error = path + ": no suit is named " + suitName;
+        opened.error = path + ": no suit is named " + wanted;
         return opened;
     }
     opened.suit = suit->name;

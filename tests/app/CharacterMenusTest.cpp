@@ -1,15 +1,21 @@
-// Characters opened from character files in the program: View > Skin Tone switches every skin's texture.
+// Characters opened from character files in the program: View > Skin Tone switches every skin's texture,
+// and a file of several suits asks which one by every way in.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSettings>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +25,7 @@
 #include "app/OpenFiles.h"
 #include "app/Prompter.h"
 #include "app/QtMenus.h"
+#include "app/RecentFiles.h"
 #include "app/Shell.h"
 #include "doc/Commands.h"
 #include "doc/Workspace.h"
@@ -29,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using character::Tone;
 
-// Answers the message boxes with button; keeps what it was shown.
+// Answers the message boxes with button, the suit list by choosing suitRow (-1: cancel); keeps what it was shown.
 class Answering : public app::Prompter {
 public:
     void Message(QWidget*, const std::string&, const std::string& text) override { messages.push_back(text); }
@@ -39,9 +46,17 @@ public:
             questions.push_back(box->text().toStdString());
             return button;
         }
+        if (auto* suits = dynamic_cast<app::SuitDialog*>(&dialog)) {
+            offered = suits->List()->count();
+            if (suitRow < 0) return QDialog::Rejected;
+            suits->List()->setCurrentRow(suitRow);
+            return QDialog::Accepted;
+        }
         return QDialog::Rejected;
     }
     int button = QMessageBox::Cancel;
+    int suitRow = -1;
+    int offered = 0;
     std::vector<std::string> messages, dialogs, questions;
 };
 
@@ -129,6 +144,62 @@ TEST_F(CharacterMenus, SkinToneSwitchesEverySkinOfTheSelectedCharacterAmongTheTo
     shell.OpenFiles({{app::FileRole::Skin, std::string(PLINDRA_SAMPLES_DIR) + "/hands.skn", {}}});
     EXPECT_EQ(Tones(), " -  -  - ");
     EXPECT_FALSE(shell.Characters()->ToneMenu()->isEnabled());
+}
+
+TEST_F(CharacterMenus, AFileOfTwoSuitsAsksWhichOneByEveryWayIn) {
+    Start({});
+    const std::string twoSuits = Path("two-suits.cmx");
+    app::ShellServices& services = shell.Input()->Services();
+    services.askOpenCharacterFile = [&](const std::string&) { return std::optional<std::string>(twoSuits); };
+    const auto drop = [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(twoSuits))});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shell.Main(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shell.Main(), &event);
+    };
+    const auto recent = [&] {
+        shell.Recent()->Rebuild();
+        ASSERT_FALSE(shell.Recent()->Widget()->actions().isEmpty());
+        shell.Recent()->Widget()->actions().front()->trigger();
+    };
+    struct Case {
+        const char* way;
+        std::function<void()> open;
+        int row;  // -1: cancelled
+    };
+    const std::vector<Case> cases{
+        {"drop on an empty scene", drop, 1},
+        {"menu", [&] { shell.Input()->Command(ui::kCmdOpenCharacter); }, 1},
+        {"menu, cancelled", [&] { shell.Input()->Command(ui::kCmdOpenCharacter); }, -1},
+        {"command line", [&] { shell.OpenFiles({{app::FileRole::Character, twoSuits, {}}}); }, 0},
+        {"recent files", recent, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        const std::size_t before = Workspace().Characters().size();
+        answers->suitRow = c.row;
+        answers->dialogs.clear();
+        answers->offered = 0;
+        c.open();
+        EXPECT_EQ(answers->dialogs, (std::vector<std::string>{app::kChooseSuitTitle}));
+        EXPECT_EQ(answers->offered, 2);
+        if (c.row < 0) {
+            EXPECT_EQ(Workspace().Characters().size(), before);
+            continue;
+        }
+        ASSERT_EQ(Workspace().Characters().size(), before + 1);
+        EXPECT_EQ(Last().Source()->suit, c.row == 0 ? "B001Plain_01" : "H001Hands");
+        EXPECT_EQ(Last().Skins().size(), c.row == 0 ? 4u : 2u);
+    }
+    EXPECT_TRUE(answers->messages.empty()) << answers->messages.front();
+    // A file of one suit opens without the question.
+    answers->dialogs.clear();
+    shell.OpenFiles({{app::FileRole::Character, Path("plain-adult.cmx"), {}}});
+    EXPECT_TRUE(answers->dialogs.empty());
+    EXPECT_EQ(Last().Skins().size(), 4u);
 }
 
 }  // namespace

@@ -106,6 +106,38 @@ TEST_F(CharacterOpening, AFileThatCannotBeWornOpensNothing) {
     EXPECT_TRUE(workspace.Characters().empty());
 }
 
+TEST_F(CharacterOpening, AFileOfSeveralSuitsAsksWhichOneAndAFileOfOneDoesNot) {
+    struct Case {
+        const char* file;
+        std::optional<std::string> answer;
+        std::vector<std::string> offered;  // the suits the question lists; empty: not asked
+        std::size_t skins;                 // 0: nothing opened
+    };
+    const std::vector<Case> cases{
+        {"two-suits.cmx", "H001Hands", {"B001Plain_01", "H001Hands"}, 2},
+        {"two-suits.cmx", std::nullopt, {"B001Plain_01", "H001Hands"}, 0},
+        {"plain-adult.cmx", "H001Hands", {}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.answer.value_or("cancelled"));
+        std::vector<std::string> offered;
+        const doc::OpenedCharacter opened = doc::OpenCharacterFile(
+            workspace, Path(c.file), {}, std::nullopt, {}, [&](const std::vector<character::Suit>& suits) {
+                for (const character::Suit& suit : suits) offered.push_back(suit.name);
+                return c.answer;
+            });
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(opened.cancelled, c.skins == 0);
+        EXPECT_TRUE(opened.error.empty()) << opened.error;
+        ASSERT_EQ(opened.character != nullptr, c.skins > 0);
+        if (!opened.character) continue;
+        EXPECT_EQ(opened.character->Skins().size(), c.skins);
+        EXPECT_EQ(opened.character->Source()->suit, opened.suit);
+        workspace.CloseAll();
+    }
+    EXPECT_TRUE(workspace.Characters().empty());
+}
+
 // A tone is which texture the skins show: switching it marks nothing modified, and undoing or redoing a
 // change made before it keeps the tone.
 TEST_F(CharacterOpening, ASkinToneShowsEverySkinsTextureInItAndUndoKeepsIt) {

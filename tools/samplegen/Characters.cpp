@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kFolder = "samples/character/";
 constexpr const char* kSuit = "B001Plain_01";
+constexpr const char* kHandsSuit = "H001Hands";
 // The medium tone: the light texture's colours darkened by this much. The dark tone is left out on
 // purpose, so that a missing tone shows as the program shows it.
 constexpr float kMediumShade = 0.72f;
@@ -85,6 +86,10 @@ void AddSampleCharacter(std::vector<GeneratedFile>& out, const SampleSkin& body,
     file.suits.push_back(suit);
     out.push_back({std::string(kFolder) + "plain-adult.cmx", Bytes(character::CharacterText(file))});
     out.push_back({std::string(kFolder) + "plain-adult.cmx.bcf", Bytes(character::CharacterBinary(file))});
+    // Two suits, for the program's question which one to open: the whole figure, and its hands alone.
+    character::Suit handsOnly{kHandsSuit, 0, {}, {suit.skins[2], suit.skins[3]}};
+    file.suits.push_back(handsOnly);
+    out.push_back({std::string(kFolder) + "two-suits.cmx", Bytes(character::CharacterText(file))});
     character::CharacterFile skeleton;
     skeleton.skeletons.push_back(character::SkeletonFromTable("adult", skel::AdultBoneDefs));
     out.push_back({std::string(kFolder) + "adult-skeleton.cmx", Bytes(character::CharacterText(skeleton))});
