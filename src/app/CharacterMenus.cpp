@@ -29,6 +29,8 @@ std::size_t IndexOf(character::Tone tone) { return static_cast<std::size_t>(tone
 
 CharacterMenus::CharacterMenus(Session& session, QtMenuBar& menus, std::function<void(const std::string&)> showMessage)
     : session_(session), menus_(menus), showMessage_(std::move(showMessage)) {
+    if (QtMenu* file = menus_.Popup(ui::kPopupFile))
+        connect(file->Widget(), &QMenu::aboutToShow, this, [this] { Update(); });
     QtMenu* view = menus_.Popup(ui::kPopupView);
     if (!view) return;
     // Below the texture items, before the separator that ends them.
@@ -55,6 +57,7 @@ QAction* CharacterMenus::ToneAction(character::Tone tone) const { return tones_[
 void CharacterMenus::Update() {
     const doc::Character* character = SelectedFileCharacter(session_);
     const doc::CharacterSource* source = character ? character->Source() : nullptr;
+    menus_.SetCommandEnabled(ui::kCmdSaveCharacter, source != nullptr);
     if (toneMenu_) toneMenu_->setEnabled(source != nullptr);
     for (const character::Tone tone : character::kTones) {
         QAction* item = tones_[IndexOf(tone)];

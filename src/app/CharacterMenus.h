@@ -1,7 +1,7 @@
 #pragma once
 // The windowed side of characters opened from character files: View > Skin Tone (the tones of the
-// selected skin's character, those without textures on disk greyed), and the list that asks which suit to
-// open.
+// selected skin's character, those without textures on disk greyed), the File popup's Save Character
+// item enabled only for such a character, and the list that asks which suit to open.
 #include <array>
 #include <optional>
 #include <string>
@@ -28,12 +28,12 @@ inline constexpr const char* kChooseSuitTitle = "Open Character";
 
 class CharacterMenus : public QObject {
 public:
-    // The Skin Tone submenu goes into the View popup below the texture items; it brings its items in line
-    // with the selection as it opens. showMessage says which skins kept their texture.
+    // The Skin Tone submenu goes into the View popup below the texture items; both popups bring their
+    // items in line with the selection as they open. showMessage says which skins kept their texture.
     CharacterMenus(Session& session, QtMenuBar& menus,
                    std::function<void(const std::string& text)> showMessage);
 
-    // The tones' items (light, medium, dark) in line with the selected skin's character.
+    // The tones' items (light, medium, dark) and Save Character in line with the selected skin's character.
     void Update();
     // Shows the selected character in tone, as its item does.
     void ChooseTone(character::Tone tone);

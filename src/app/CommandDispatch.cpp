@@ -1,6 +1,8 @@
 #include "app/CommandDispatch.h"
 #include "app/ViewCommands.h"
 
+#include "app/CharacterCommands.h"
+
 #include "app/FrameLoop.h"
 #include "app/GltfCommands.h"
 #include "app/SkinOpening.h"
@@ -373,6 +375,7 @@ void RunCommand(Session& s, int command, const ShellServices& shell, int notific
         s.workspace.Changed();
         break;
     case ui::kCmdSaveSkin: (void)SaveSelectedSkin(s, shell); break;
+    case ui::kCmdSaveCharacter: (void)SaveSelectedCharacter(s, shell); break;
     case ui::kCmdExportGltf: ExportSelectedSkinGltf(s, shell); break;
     case ui::kCmdImportGltf:
         ImportGltfSkins(s, shell);

@@ -24,6 +24,7 @@
 
 #include "app/AnimationPanel.h"
 #include "app/WarpPanel.h"
+#include "app/CharacterCommands.h"
 #include "app/CharacterMenus.h"
 #include "app/FrameLoop.h"
 #include "app/GameWarnings.h"
@@ -186,8 +187,7 @@ void Shell::ConnectInput() {
     services.openCharacter = [this](const std::string& path) { opener_.OpenFiles({{FileRole::Character, path, {}}}); };
     services.skinSaved = [this](const std::string& skin, const std::string& texture) { opener_.NoteRecent(skin, texture); };
     services.settleUnsaved = [this](const std::vector<doc::SkinDocument*>& skins) {
-        return SettleUnsavedWork(main_.get(), skins,
-                                 [this](doc::SkinDocument& d) { return SaveSkinDocument(session_, input_->Services(), d); });
+        return SettleUnsavedWork(main_.get(), skins, UnsavedWorkSaver(session_, input_->Services()));
     };
     // Exit, Ctrl+Q and the window's close all ask first while a skin is modified.
     services.quit = [this] {

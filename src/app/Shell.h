@@ -83,7 +83,7 @@ public:
     WarpPanel* Warp() { return warp_; }
     // The File popup's "Recent Files" submenu; null before the windows are made.
     RecentFilesMenu* Recent() { return recent_; }
-    // View > Skin Tone for the selected skin's character.
+    // View > Skin Tone and Save Character for the selected skin's character.
     CharacterMenus* Characters() { return characterMenus_.get(); }
     // Opens skins and puts warp files and bitmaps on the selected skin, in order, then refreshes.
     void OpenFiles(const std::vector<FileOpening>& openings) { opener_.OpenFiles(openings); }

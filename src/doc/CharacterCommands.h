@@ -1,5 +1,6 @@
 #pragma once
-// The commands on a character opened from a character file: showing all its skins in another skin tone.
+// The commands on a character opened from a character file: showing all its skins in another skin tone,
+// and saving it (its character file and every changed skin).
 #include <string>
 #include <vector>
 
@@ -15,5 +16,21 @@ namespace doc {
 // tone changes once any skin shows the new one). Nothing happens for a character not opened from a
 // character file.
 std::vector<std::string> ShowInTone(Workspace& workspace, Character& character, character::Tone tone);
+
+// Where a skin of the character is written: where it was read from, or, for a skin read from an archive,
+// the entry's name beside the archive (loose files there are found before the archive's).
+[[nodiscard]] std::string SkinSaveTarget(const SkinDocument& skin);
+
+struct [[nodiscard]] CharacterSaveOutcome {
+    std::vector<std::string> written;  // the files written, the character file first
+    std::vector<std::string> errors;   // one line for each file not written, naming it and why
+    explicit operator bool() const { return errors.empty(); }
+};
+
+// Writes the character file in the form it was read in (a text file keeps its spelling; one inside an
+// archive, which nothing here changes, is left there) and every modified skin of the character to
+// SkinSaveTarget, each through the atomic save; the skins written are saved in their histories. A file that
+// fails keeps what was on disk, and the skin its modified mark; the others are still written.
+CharacterSaveOutcome SaveCharacter(Workspace& workspace, Character& character);
 
 }  // namespace doc

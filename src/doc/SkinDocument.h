@@ -4,6 +4,7 @@
 // file or an archive's entry "ARCHIVE.far:ENTRY") and its undo history. The modified mark is the history's:
 // anywhere but the saved position the skin has unsaved work.
 #include <string>
+#include <utility>
 
 #include "doc/History.h"
 #include "scene/ShownSkin.h"
@@ -21,6 +22,8 @@ public:
     [[nodiscard]] skin::SkinRecord& Record() { return shown_.Record(); }
     [[nodiscard]] const skin::SkinRecord& Record() const { return shown_.Record(); }
     [[nodiscard]] const std::string& Source() const { return source_; }
+    // Where the skin is read from now (after it was saved elsewhere).
+    void SetSource(std::string source) { source_ = std::move(source); }
     [[nodiscard]] History& GetHistory() { return history_; }
     [[nodiscard]] const History& GetHistory() const { return history_; }
 

@@ -15,6 +15,8 @@ inline constexpr int kCmdSaveSkin = 40005;
 // Ours, not the resources': glTF out and in.
 inline constexpr int kCmdExportGltf = 40060;
 inline constexpr int kCmdImportGltf = 40061;
+// Ours: a character opened from a character file, saved whole.
+inline constexpr int kCmdSaveCharacter = 40062;
 inline constexpr int kCmdSaveCmxFiles = 40016;
 inline constexpr int kCmdLoadWarpFile = 40025;
 inline constexpr int kCmdSaveWarpFile = 40026;

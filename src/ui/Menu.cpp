@@ -14,6 +14,7 @@ constexpr std::array kFileItems{
     MenuItemLayout{kCmdLoadSkin, "&Load Skin (Mesh) File...", false},
     MenuItemLayout{kCmdOpenFromArchive, "Open from Archive...", false},
     MenuItemLayout{kCmdOpenCharacter, "Open &Character...", false},
+    MenuItemLayout{kCmdSaveCharacter, "Save C&haracter", false},
     MenuItemLayout{kCmdSaveSkin, "&Save Skin (Mesh) File...", false},
     MenuItemLayout{kCmdExportGltf, "Export &glTF...", false},
     MenuItemLayout{kCmdImportGltf, "&Import glTF...", false},

@@ -1,8 +1,13 @@
 // Characters opened from character files in the program: View > Skin Tone switches every skin's texture,
-// and a file of several suits asks which one by every way in.
+// a file of several suits asks which one by every way in, and Save Character writes the changed skins
+// with the character file, asked about once for them all before they would be lost.
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/FolderBytes.h"
+
 #include "app/CharacterMenus.h"
 #include "app/InputRouter.h"
 #include "app/MainFrame.h"
@@ -29,7 +36,9 @@
 #include "app/Shell.h"
 #include "doc/Commands.h"
 #include "doc/Workspace.h"
+#include "skin/SaveFile.h"
 #include "ui/CommandIds.h"
+#include "warp/EditCommands.h"
 
 namespace {
 
@@ -52,7 +61,7 @@ public:
             suits->List()->setCurrentRow(suitRow);
             return QDialog::Accepted;
         }
-        return QDialog::Rejected;
+        return QDialog::Rejected;  // a save dialog would be asked here: none should be
     }
     int button = QMessageBox::Cancel;
     int suitRow = -1;
@@ -73,6 +82,7 @@ protected:
         fs::copy(std::string(PLINDRA_SAMPLES_DIR) + "/character", dir);
     }
     void TearDown() override {
+        skin::SetSaveFaultForTesting(std::nullopt);
         for (doc::SkinDocument* d : Workspace().Documents()) doc::MarkSaved(Workspace(), *d);  // the shutdown asks nothing
         shell.Shutdown();
         app::SetPrompter(std::move(previous_));
@@ -92,6 +102,12 @@ protected:
         std::vector<std::string> out;
         for (const auto& skin : character.Skins()) out.push_back(fs::path(skin->Record().texturePath).filename().string());
         return out;
+    }
+    std::map<std::string, std::string> Folder() const { return test::FolderBytes(dir); }
+    void Turn(doc::SkinDocument& skin) {
+        doc::ChooseBone(Workspace(), skin, 0);
+        doc::Step(Workspace(), skin, *warp::FindStepCommand(ui::kCmdRotateOut));
+        ASSERT_TRUE(skin.Modified());
     }
     // Which tones the submenu offers (enabled) and which is checked.
     std::string Tones() {
@@ -123,6 +139,7 @@ TEST_F(CharacterMenus, SkinToneSwitchesEverySkinOfTheSelectedCharacterAmongTheTo
     EXPECT_EQ(*(at - 1), shell.Menus()->ActionFor(ui::kCmdNewTexture));
     // Light and medium are on disk, dark is not.
     EXPECT_EQ(Tones(), "[x][ ] - ");
+    EXPECT_TRUE(shell.Menus()->IsCommandEnabled(ui::kCmdSaveCharacter));
 
     shell.Characters()->ToneAction(Tone::Medium)->trigger();
     EXPECT_EQ(Textures(character),
@@ -140,10 +157,11 @@ TEST_F(CharacterMenus, SkinToneSwitchesEverySkinOfTheSelectedCharacterAmongTheTo
     ASSERT_EQ(answers->messages.size(), 1u);
     EXPECT_NE(answers->messages[0].find("xskin-hmro-R_HAND-HAND"), std::string::npos) << answers->messages[0];
 
-    // A skin opened alone has no tones.
+    // A skin opened alone has no tones and no character file to save.
     shell.OpenFiles({{app::FileRole::Skin, std::string(PLINDRA_SAMPLES_DIR) + "/hands.skn", {}}});
     EXPECT_EQ(Tones(), " -  -  - ");
     EXPECT_FALSE(shell.Characters()->ToneMenu()->isEnabled());
+    EXPECT_FALSE(shell.Menus()->IsCommandEnabled(ui::kCmdSaveCharacter));
 }
 
 TEST_F(CharacterMenus, AFileOfTwoSuitsAsksWhichOneByEveryWayIn) {
@@ -200,6 +218,72 @@ TEST_F(CharacterMenus, AFileOfTwoSuitsAsksWhichOneByEveryWayIn) {
     shell.OpenFiles({{app::FileRole::Character, Path("plain-adult.cmx"), {}}});
     EXPECT_TRUE(answers->dialogs.empty());
     EXPECT_EQ(Last().Skins().size(), 4u);
+}
+
+// Closing with changed skins of a character asks once, listing exactly those skins; Save writes them and
+// the character file with no dialog, Cancel keeps everything, and a failing disk is said with each file.
+TEST_F(CharacterMenus, UnsavedSkinsOfACharacterAreOneQuestionAndSaveWritesThemAll) {
+    Start({Path("plain-adult.cmx")});
+    doc::Character& character = Last();
+    ASSERT_EQ(character.Skins().size(), 4u);
+    doc::SkinDocument& body = *character.Skins()[0];
+    doc::SkinDocument& head = *character.Skins()[1];
+    Turn(body);
+    Turn(head);
+    const std::map<std::string, std::string> before = Folder();
+    struct Case {
+        const char* name;
+        int button;
+        bool failingDisk;
+        bool closes;
+    };
+    for (const Case& c : {Case{"cancel", QMessageBox::Cancel, false, false}, Case{"save to a failing disk", QMessageBox::Save, true, false},
+                          Case{"save", QMessageBox::Save, false, true}}) {
+        SCOPED_TRACE(c.name);
+        answers->button = c.button;
+        answers->questions.clear();
+        answers->messages.clear();
+        answers->dialogs.clear();
+        if (c.failingDisk) skin::SetSaveFaultForTesting(skin::SaveFault{skin::SaveStage::Write, ENOSPC, 10});
+        EXPECT_EQ(shell.Main()->close(), c.closes);
+        skin::SetSaveFaultForTesting(std::nullopt);
+        ASSERT_EQ(answers->questions.size(), 1u);
+        EXPECT_EQ(answers->dialogs.size(), 1u);  // the question alone: no save dialog for the character's skins
+        const std::string& question = answers->questions[0];
+        EXPECT_NE(question.find("    xskin-b001plain_01-PELVIS-BODY\n"), std::string::npos) << question;
+        EXPECT_NE(question.find("    xskin-c001plain_01-HEAD-HEAD\n"), std::string::npos) << question;
+        EXPECT_EQ(question.find("HAND"), std::string::npos) << question;
+        EXPECT_EQ(body.Modified() && head.Modified(), !c.closes);
+        if (!c.closes) {
+            EXPECT_TRUE(Folder() == before);
+        }
+        if (c.failingDisk) {
+            ASSERT_EQ(answers->messages.size(), 1u);
+            EXPECT_NE(answers->messages[0].find("Could not write " + Path("xskin-b001plain_01-PELVIS-BODY.skn")), std::string::npos)
+                << answers->messages[0];
+            EXPECT_NE(answers->messages[0].find("Could not write " + Path("xskin-c001plain_01-HEAD-HEAD.skn")), std::string::npos)
+                << answers->messages[0];
+        } else {
+            EXPECT_TRUE(answers->messages.empty());
+        }
+        shell.GetSession().window.quitRequested = false;
+        shell.Main()->show();
+    }
+    std::map<std::string, std::string> after = Folder();
+    for (const char* changed : {"xskin-b001plain_01-PELVIS-BODY.skn", "xskin-c001plain_01-HEAD-HEAD.skn"}) {
+        EXPECT_TRUE(after[changed] != before.at(changed)) << changed;
+        after[changed] = before.at(changed);
+    }
+    EXPECT_TRUE(after == before);  // the hands and the character file as they were, byte for byte
+
+    // File > Save Character does the same for the selected skin's character, with no question.
+    doc::SkinDocument& hand = *character.Skins()[2];
+    Turn(hand);
+    answers->dialogs.clear();
+    shell.Input()->Command(ui::kCmdSaveCharacter);
+    EXPECT_FALSE(hand.Modified());
+    EXPECT_TRUE(answers->dialogs.empty());
+    EXPECT_TRUE(Folder()["xskin-hmlo-L_HAND-HAND.skn"] != before.at("xskin-hmlo-L_HAND-HAND.skn"));
 }
 
 }  // namespace

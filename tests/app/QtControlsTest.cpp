@@ -54,11 +54,12 @@ struct ExpectedItem {
 const ExpectedItem kLandmarks[] = {
     {ui::kPopupFile, 0, 40004, "&Load Skin (Mesh) File..."},
     {ui::kPopupFile, 2, 40041, "Open &Character..."},
-    {ui::kPopupFile, 4, 40060, "Export &glTF..."},
-    {ui::kPopupFile, 5, 40061, "&Import glTF..."},
-    {ui::kPopupFile, 7, 40016, "Save .CM&X Files"},
-    {ui::kPopupFile, 12, 40021, "Save Screenshot...\tCtrl+D"},
-    {ui::kPopupFile, 17, 5, "E&xit"},
+    {ui::kPopupFile, 3, ui::kCmdSaveCharacter, "Save C&haracter"},
+    {ui::kPopupFile, 5, 40060, "Export &glTF..."},
+    {ui::kPopupFile, 6, 40061, "&Import glTF..."},
+    {ui::kPopupFile, 8, 40016, "Save .CM&X Files"},
+    {ui::kPopupFile, 13, 40021, "Save Screenshot...\tCtrl+D"},
+    {ui::kPopupFile, 18, 5, "E&xit"},
     {ui::kPopupEdit, 0, 40101, "&Undo\tCtrl+Z"},
     {ui::kPopupEdit, 1, 40102, "&Redo\tCtrl+Shift+Z"},
     {ui::kPopupEdit, 3, 40018, "Screenshot to &Clipboard\tCtrl+C"},
@@ -89,7 +90,7 @@ TEST_F(Controls, MenuBarShowsTheLayoutOnRealActions) {
     const QList<QAction*> titles = bar.actions();
     ASSERT_EQ(titles.size(), ui::kPopupCount);
     const char* popupTitles[] = {"&File", "&Edit", "&View", "&Renderer", "&Lights", "&Help"};
-    const int itemCounts[] = {18, 22, 23, 15, 4, 3};
+    const int itemCounts[] = {19, 22, 23, 15, 4, 3};
     std::set<int> disabled;
     std::map<int, bool> startChecks;
     for (int p = 0; p < ui::kPopupCount; ++p) {
@@ -180,7 +181,7 @@ TEST_F(Controls, ChosenMenuItemsReachTheHandlerAndKeepTheirMarks) {
     };
     const Case cases[] = {
         {ui::kPopupHelp, 2, ui::kCmdAbout, false},
-        {ui::kPopupFile, 7, ui::kCmdSaveCmxFiles, true},       // checked: stays so until the program says
+        {ui::kPopupFile, 8, ui::kCmdSaveCmxFiles, true},       // checked: stays so until the program says
         {ui::kPopupRenderer, 4, ui::kCmdSolid, true},
         {ui::kPopupRenderer, 3, ui::kCmdWireframe, false},
         {ui::kPopupLights, 2, ui::kCmdLightPoint, false},

@@ -3,13 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/FolderBytes.h"
+
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "../scene/SkinFixture.h"
 #include "character/Assembly.h"
 #include "doc/CharacterCommands.h"
 #include "doc/Commands.h"
 #include "doc/Workspace.h"
+#include "skin/SaveFile.h"
+#include "skin/SknReader.h"
 #include "ui/CommandIds.h"
 #include "ui/StatusBar.h"
 #include "warp/EditCommands.h"
@@ -54,6 +62,8 @@ protected:
         for (const auto& skin : character.Skins()) out.push_back(fs::path(skin->Record().texturePath).filename().string());
         return out;
     }
+    // Every file of the character's folder with its bytes.
+    std::map<std::string, std::string> Folder() const { return test::FolderBytes(dir / "character"); }
 };
 
 TEST_F(CharacterOpening, EverySkinOfTheSuitIsADocumentOfOneCharacterStandingAsOneFigure) {
@@ -170,6 +180,57 @@ TEST_F(CharacterOpening, ASkinToneShowsEverySkinsTextureInItAndUndoKeepsIt) {
     EXPECT_EQ(doc::ShowInTone(workspace, character, character::Tone::Dark).size(), 4u);
     EXPECT_EQ(character.Source()->tone, character::Tone::Light);
     EXPECT_EQ(Textures(character)[0], "b001plainlgt_01.bmp");
+}
+
+// Save Character writes the character file in its own form and the changed skins only; the others stay
+// byte for byte as they were.
+TEST_F(CharacterOpening, SavingACharacterWritesItsFileAndItsChangedSkinsOnly) {
+    for (const char* file : {"plain-adult.cmx", "plain-adult.cmx.bcf"}) {
+        SCOPED_TRACE(file);
+        doc::Character& character = Open(file);
+        ASSERT_EQ(character.Skins().size(), 4u);
+        doc::SkinDocument& head = *character.Skins()[1];
+        Turn(head);
+        const std::map<std::string, std::string> before = Folder();
+
+        const doc::CharacterSaveOutcome saved = doc::SaveCharacter(workspace, character);
+        ASSERT_TRUE(saved) << saved.errors.front();
+        EXPECT_EQ(saved.written, (std::vector<std::string>{Path(file), Path("xskin-c001plain_01-HEAD-HEAD.skn")}));
+        EXPECT_FALSE(head.Modified());
+        std::map<std::string, std::string> after = Folder();
+        const std::string headFile = "xskin-c001plain_01-HEAD-HEAD.skn";
+        EXPECT_TRUE(after[headFile] != before.at(headFile));
+        after[headFile] = before.at(headFile);
+        // The character file written again is the same bytes; the other skins are untouched.
+        EXPECT_TRUE(after == before);
+        // The head written holds the turn: read back, it differs from the sample's.
+        const skin::ParsedSkin reread = skin::TryParseSkin(Path("xskin-c001plain_01-HEAD-HEAD.skn"));
+        ASSERT_TRUE(reread.record) << reread.refusal;
+        const skin::ParsedSkin sample = skin::TryParseSkin(std::string(PLINDRA_SAMPLES_DIR) + "/character/xskin-c001plain_01-HEAD-HEAD.skn");
+        ASSERT_TRUE(sample.record);
+        EXPECT_NE(reread.record->positions[0].x, sample.record->positions[0].x);
+        workspace.CloseAll();
+        fs::copy_file(std::string(PLINDRA_SAMPLES_DIR) + "/character/xskin-c001plain_01-HEAD-HEAD.skn",
+                      Path("xskin-c001plain_01-HEAD-HEAD.skn"), fs::copy_options::overwrite_existing);
+    }
+}
+
+TEST_F(CharacterOpening, ASaveOnAFailingDiskNamesEachFileAndKeepsWhatWasThere) {
+    doc::Character& character = Open("plain-adult.cmx");
+    doc::SkinDocument& body = *character.Skins()[0];
+    Turn(body);
+    const std::map<std::string, std::string> before = Folder();
+    skin::SetSaveFaultForTesting(skin::SaveFault{skin::SaveStage::Write, ENOSPC, 10});
+    const doc::CharacterSaveOutcome saved = doc::SaveCharacter(workspace, character);
+    skin::SetSaveFaultForTesting(std::nullopt);
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(saved.errors.size(), 2u);
+    EXPECT_NE(saved.errors[0].find("Could not write " + Path("plain-adult.cmx")), std::string::npos) << saved.errors[0];
+    EXPECT_NE(saved.errors[1].find("Could not write " + Path("xskin-b001plain_01-PELVIS-BODY.skn")), std::string::npos)
+        << saved.errors[1];
+    EXPECT_TRUE(saved.written.empty());
+    EXPECT_TRUE(Folder() == before);
+    EXPECT_TRUE(body.Modified());
 }
 
 }  // namespace
