@@ -10,16 +10,12 @@
 #include <string>
 
 #include "BenchProgram.h"
-#include "character/Assembly.h"
-#include "character/CharacterIo.h"
+#include "doc/CharacterOpening.h"
 #include "doc/Workspace.h"
 #include "rm/ErrorText.h"
 #include "scene/DefaultScene.h"
 #include "scene/RenderSettings.h"
 #include "doc/Commands.h"
-#include "scene/Selection.h"
-#include "scene/SkinLoading.h"
-#include "scene/SkinMesh.h"
 #include "ui/CommandIds.h"
 #include "ui/ErrorBox.h"
 #include "warp/EditCommands.h"
@@ -28,27 +24,15 @@ namespace {
 
 const std::string kCharacter = std::string(PLINDRA_SAMPLES_DIR) + "/character/plain-adult.cmx";
 
-// The sample character's suit as one character of the program's workspace, the body selected; empty on
-// success, else what failed.
+// The sample character's suit as one character of the program's workspace, opened as the program opens
+// one, the body selected; empty on success, else what failed.
 std::string OpenCharacter(bench::Program& program, doc::SkinDocument** body) {
-    doc::Workspace& workspace = program.Workspace();
-    scene::Stage& stage = workspace.stage;
-    const character::ParsedCharacter parsed = character::ReadCharacterFile(kCharacter);
-    if (!parsed.character || parsed.character->suits.empty()) return "cannot read " + kCharacter + ": " + parsed.refusal;
-    character::FileFinder finder(character::FolderOf(kCharacter), {});
-    std::vector<character::WornSkin> worn =
-        character::WearSuit(parsed.character->suits.front(), finder, {}, character::Tone::Light);
-    doc::Character* suit = nullptr;
-    for (character::WornSkin& w : worn) {
-        if (!w.record || !w.texture) return "the sample character misses " + w.suitSkin.meshName;
-        scene::ShownSkin shown;
-        if (scene::AddSkinRecord(stage, std::move(w.record), w.texture.path, &shown) != scene::kSkinLoaded)
-            return "cannot add " + w.suitSkin.meshName;
-        doc::SkinDocument& d = workspace.Adopt(std::move(shown), w.skinFile.path, suit);
-        if (!suit) *body = &d;
-        suit = workspace.CharacterOf(d);
-    }
-    scene::SelectObject(stage, &(*body)->Shown().Mesh(), &(*body)->Shown().Frame());
+    const doc::OpenedCharacter opened =
+        doc::OpenCharacterFile(program.Workspace(), kCharacter, {}, character::Tone::Light, {});
+    if (!opened.character) return "cannot open " + kCharacter + ": " + opened.error;
+    if (!opened.missing.empty()) return "the sample character misses " + opened.missing.front();
+    if (opened.character->Skins().size() != 4) return "the sample character is not of 4 skins";
+    *body = opened.character->Skins().front().get();
     return {};
 }
 
