@@ -89,6 +89,7 @@ TEST_F(FileErrorBoxes, EachNamesTheFileAndWhyUnderItsOwnWords) {
                                                  app::CurrentPrompter().Message(nullptr, ui::kErrorBoxCaption, text);
                                              },
                                              {},
+                                             {},
                                              {}});
             opener.OpenFiles({{role, path, {}}});
         };
