@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "../skin/SkinBuilder.h"
+#include "../support/ExpectNear.h"
 #include "app/ProgressDialog.h"
 #include "DispatchFixture.h"
 #include "rm/Frame.h"
@@ -64,7 +65,7 @@ TEST_F(CommandDispatch, TheLocksFlipTheirAxisMarkAndButton) {
     ASSERT_NE(r, nullptr);
     Run(ui::kCmdLockY);
     Run(ui::kCmdScaleUp);
-    ExpectTriple(r->allScale, {1.05f, 1.0f, 1.05f});
+    test::ExpectNear(r->allScale, {1.05f, 1.0f, 1.05f});
 }
 
 // The menu items that carry a mark of their own: the mark follows the state the command changed.
@@ -320,12 +321,12 @@ TEST_F(CommandDispatch, TheWarpFileCommandsAskThenSaveOrLoad) {
     Run(ui::kCmdLoadWarpFile);
     EXPECT_EQ(asked, std::vector<std::string>{"Select a Warp File"});
     EXPECT_FALSE(selector.Calls().empty()) << "a cancelled load refreshes too";
-    ExpectTriple(r->bones[kLArm].warp.rotation, {0, 0, 0});
+    test::ExpectNear(r->bones[kLArm].warp.rotation, {0, 0, 0});
 
     ClearLogs();
     answers = {path + ".wrp"};
     Run(ui::kCmdLoadWarpFile);
-    ExpectTriple(r->bones[kLArm].warp.rotation, {1, 2, 3});
+    test::ExpectNear(r->bones[kLArm].warp.rotation, {1, 2, 3});
     EXPECT_EQ(statusBar.PaneText(1), "Rotation X Y Z: " + warp::FormatTriple({4, 5, 6}));
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
 

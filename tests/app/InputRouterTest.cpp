@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "../support/ExpectNear.h"
 #include "DispatchFixture.h"
 #include "app/InputTables.h"
 #include "rm/Frame.h"
@@ -92,16 +93,16 @@ TEST_F(InputRouter, AcceleratorsRunCommandsAndTheirKeyUpsStillArrive) {
     EXPECT_EQ(session.window.zoomMoving, 0);
 
     Key(QEvent::KeyPress, Qt::Key_End);
-    ExpectTriple(record->allScale, {1.05f, 1.05f, 1.05f});
+    test::ExpectNear(record->allScale, {1.05f, 1.05f, 1.05f});
     Key(QEvent::KeyPress, Qt::Key_Q);
     EXPECT_EQ(session.workspace.locks.x, 1);
 }
 
 TEST_F(InputRouter, TheWheelWithItsModifiers) {
     Wheel(120, Qt::ControlModifier);
-    ExpectTriple(record->allRotation, {1, 1, 1});
+    test::ExpectNear(record->allRotation, {1, 1, 1});
     Wheel(-120, Qt::ShiftModifier | Qt::ControlModifier);
-    ExpectTriple(record->allOffset, {-0.01f, -0.01f, -0.01f});
+    test::ExpectNear(record->allOffset, {-0.01f, -0.01f, -0.01f});
 }
 
 // Only the view's clicks pick, in the view's coordinates; one on the client area around it (the status

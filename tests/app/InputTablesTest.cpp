@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ExpectNear.h"
 #include "DispatchFixture.h"
 #include "app/CommandDispatch.h"
 #include "math/Matrix4.h"
@@ -61,9 +62,9 @@ Warp Step(Warp w, int command) {
 }
 
 void ExpectWarp(const Warp& a, const Warp& b) {
-    ExpectTriple(a.rotation, b.rotation);
-    ExpectTriple(a.scale, b.scale);
-    ExpectTriple(a.offset, b.offset);
+    test::ExpectNear(a.rotation, b.rotation);
+    test::ExpectNear(a.scale, b.scale);
+    test::ExpectNear(a.offset, b.offset);
 }
 
 // Each step key runs its command whatever its place in the pair; the menu items run their own.
@@ -157,7 +158,7 @@ TEST_F(InputTables, TheWheelZoomsByAShareOfTheDistanceWithoutASelectionOrAModifi
         const Warp before = Now();
         app::Wheel(session, c.delta, c.shift, c.ctrl);
         EXPECT_NEAR(-app.camera->GetPosition(app.pivot.get()).z, 4 * c.factor, 1e-4f);
-        ExpectTriple(app.camera->GetVelocity(app.pivot.get()), {}, 0);
+        test::ExpectNear(app.camera->GetVelocity(app.pivot.get()), {}, 0);
         if (c.factor != 1) ExpectWarp(Now(), before);
     }
     scene::ClearSelection(stage);
@@ -190,13 +191,13 @@ TEST_F(InputTables, KeyDownsStartMotionsAndKeyUpsStopThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         app::KeyDown(session, c.key);
-        ExpectTriple(velocity(c), c.velocity, 1e-6f);
+        test::ExpectNear(velocity(c), c.velocity, 1e-6f);
         if (c.button) {
             EXPECT_TRUE(toolbar.IsButtonPressed(c.button));
             EXPECT_EQ(session.window.zoomMoving, 1);
         }
         app::KeyUp(session, c.key);
-        ExpectTriple(velocity(c), {}, 0);
+        test::ExpectNear(velocity(c), {}, 0);
         EXPECT_FALSE(c.button && toolbar.IsButtonPressed(c.button));
         EXPECT_EQ(session.window.zoomMoving, 0);
     }
@@ -207,7 +208,7 @@ TEST_F(InputTables, KeyDownsStartMotionsAndKeyUpsStopThem) {
         app::KeyUp(session, key);
     }
     ExpectWarp(Now(), before);
-    ExpectTriple(app.camera->GetVelocity(app.pivot.get()), {}, 0);
+    test::ExpectNear(app.camera->GetVelocity(app.pivot.get()), {}, 0);
 }
 
 TEST_F(InputTables, TheAcceleratorsAreCtrlWithTheirLetters) {
@@ -273,7 +274,7 @@ TEST_F(InputTables, DragsTurnAndMoveTheSelectionOrWithCtrlTheCamera) {
     app::MouseMove(session, 103, 104, true, false, false);
     frame->GetRotation(app.camera.get(), &axis, &theta);
     EXPECT_NEAR(theta, 5.0 / std::sqrt(2525.0), 1e-5);
-    ExpectTriple(axis, {-0.8f, -0.6f, 0});
+    test::ExpectNear(axis, {-0.8f, -0.6f, 0});
 
     const rm::Vector4 before = app.viewport->Transform(frame->GetPosition(app.scene.get()));
     session.window.leftDragging = 0;
@@ -297,7 +298,7 @@ TEST_F(InputTables, DragsTurnAndMoveTheSelectionOrWithCtrlTheCamera) {
     EXPECT_TRUE(pivotFacing() == pivotBefore) << "without Ctrl nothing moves";
     app::MouseMove(session, 90, 94, true, false, true);
     EXPECT_FALSE(pivotFacing() == pivotBefore) << "Ctrl orbits";
-    ExpectTriple(app.pivot->GetPosition(app.scene.get()), pivotAt);
+    test::ExpectNear(app.pivot->GetPosition(app.scene.get()), pivotAt);
     session.window.leftDragging = 0;
     app::MouseMove(session, 100, 94, false, true, true);
     EXPECT_GT(rm::Modulus(app.pivot->GetPosition(app.scene.get()) - pivotAt), 0.0f) << "Ctrl pans";

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/ShellFixture.h"
 #include "MessageRecorder.h"
 #include "app/CommandDispatch.h"
 #include "app/InputRouter.h"
@@ -32,27 +33,7 @@
 
 namespace {
 
-class ShellInput : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = app::SetPrompter(std::make_unique<apptest::MessageRecorder>(&shown_));
-        app::ShellOptions options;
-        options.skinPath = std::string(PLINDRA_SAMPLES_DIR) + "/head.skn";
-        options.resizeDelayMs = 0;
-        ASSERT_TRUE(shell_.Start(options));
-        record_ = scene::SkinRecordOf(shell_.GetSession().workspace.stage, shell_.GetSession().workspace.stage.picked.visual);
-        ASSERT_NE(record_, nullptr);
-    }
-    void TearDown() override {
-        shell_.Shutdown();
-        app::SetPrompter(std::move(previous_));
-    }
-
-    app::Shell shell_;
-    skin::SkinRecord* record_ = nullptr;
-    std::vector<std::string> shown_;
-    std::unique_ptr<app::Prompter> previous_;
-};
+using ShellInput = test::ShellFixture;
 
 TEST_F(ShellInput, MenuToolbarSelectorAndKeysRunTheirCommands) {
     shell_.Menus()->ActionFor(ui::kCmdLockX)->trigger();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/ShellFixture.h"
 #include "MessageRecorder.h"
 #include "app/MainFrame.h"
 #include "app/Prompter.h"
@@ -33,18 +34,12 @@ std::unique_ptr<QMimeData> Files(const std::vector<std::string>& paths) {
     return data;
 }
 
-class SkinDrop : public ::testing::Test {
+class SkinDrop : public test::ShellFixture {
 protected:
+    SkinDrop() : ShellFixture("") {}
     void SetUp() override {
         ASSERT_NE(QApplication::instance(), nullptr);
-        previous_ = app::SetPrompter(std::make_unique<apptest::MessageRecorder>(&shown_));
-        app::ShellOptions options;
-        options.resizeDelayMs = 0;
-        ASSERT_TRUE(shell_.Start(options));
-    }
-    void TearDown() override {
-        shell_.Shutdown();
-        app::SetPrompter(std::move(previous_));
+        ShellFixture::SetUp();
     }
     // Drags the files over the main window and, when it takes them, drops them; whether it took them.
     bool Drop(const std::vector<std::string>& paths) {
@@ -57,10 +52,6 @@ protected:
         return drop.isAccepted();
     }
     std::size_t Children() { return shell_.App().scene->GetChildren().size(); }
-
-    app::Shell shell_;
-    std::vector<std::string> shown_;
-    std::unique_ptr<app::Prompter> previous_;
 };
 
 TEST_F(SkinDrop, ASkinOpensWithTheTextureNamedLikeIt) {

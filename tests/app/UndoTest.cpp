@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "../skin/SkinBuilder.h"
+#include "../support/ExpectNear.h"
+#include "../support/ShellFixture.h"
 #include "DispatchFixture.h"
 #include "MessageRecorder.h"
 #include "app/MainFrame.h"
@@ -182,7 +184,7 @@ TEST_F(Undo, ARunOfStepsOfOneKindOnOneBoneAndAxisIsOneEntry) {
     warp::SkinSnapshot now = warp::CaptureSkin(*record);
     now.linkPairs = start.linkPairs;
     EXPECT_TRUE(now == start);
-    ExpectTriple(record->bones[kLArm].warp.rotation, {0, 0, 0});
+    test::ExpectNear(record->bones[kLArm].warp.rotation, {0, 0, 0});
 }
 
 TEST_F(Undo, TheMarkFollowsTheSavedState) {
@@ -344,31 +346,13 @@ TEST_F(Undo, TheItemsViewHearsWhatUndoAndRedoWouldDo) {
     session.showUndoItems = nullptr;
 }
 
-class ShellUndo : public ::testing::Test {
+class ShellUndo : public test::ShellFixture {
 protected:
-    void SetUp() override {
-        previous_ = app::SetPrompter(std::make_unique<apptest::MessageRecorder>(&shown_));
-        app::ShellOptions options;
-        options.skinPath = std::string(PLINDRA_SAMPLES_DIR) + "/head.skn";
-        options.resizeDelayMs = 0;
-        ASSERT_TRUE(shell_.Start(options));
-        record_ = scene::SkinRecordOf(shell_.GetSession().workspace.stage, shell_.GetSession().workspace.stage.picked.visual);
-        ASSERT_NE(record_, nullptr);
-    }
-    void TearDown() override {
-        shell_.Shutdown();
-        app::SetPrompter(std::move(previous_));
-    }
     void Key(int key, Qt::KeyboardModifiers modifiers) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
         QCoreApplication::sendEvent(shell_.View(), &press);
     }
     QAction* Item(int command) { return shell_.Menus()->ActionFor(command); }
-
-    app::Shell shell_;
-    skin::SkinRecord* record_ = nullptr;
-    std::vector<std::string> shown_;
-    std::unique_ptr<app::Prompter> previous_;
 };
 
 TEST_F(ShellUndo, EditMenuItemsNameTheEntryAndTheKeysRunThem) {

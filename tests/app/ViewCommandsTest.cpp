@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "../support/ExpectNear.h"
 #include "DispatchFixture.h"
 #include "app/InputRouter.h"
 #include "app/InputTables.h"
@@ -23,12 +24,11 @@
 namespace {
 
 using namespace warp_test;
+using test::ExpectNear;
 
-void ExpectNear(rm::Vector3 a, rm::Vector3 b, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+// Where the view is put: to a thousandth.
+constexpr float kViewTolerance = 1e-3f;
+
 
 class ViewCommands : public app_test::DispatchFixture {
 protected:
@@ -59,13 +59,13 @@ TEST_F(ViewCommands, FrameSelectedAndResetView) {
     const rm::Box box = SkinBox();
     const rm::Vector3 middle = (box.min + box.max) * 0.5f;
     Run(ui::kCmdFrameSelected);
-    ExpectNear(Pose().centre, middle);
+    ExpectNear(Pose().centre, middle, kViewTolerance);
     const scene::ViewShape shape{app.viewport->GetField(), float(app.viewport->GetWidth()) / float(app.viewport->GetHeight())};
     EXPECT_NEAR(scene::ScreenShare(Pose(), box, shape), scene::kFrameShare, 0.01f);
     ExpectNear(FromMiddle(middle), {}, 1.0f);
 
     Run(ui::kCmdResetView);
-    ExpectNear(Pose().centre, scene::kHomePose.centre);
+    ExpectNear(Pose().centre, scene::kHomePose.centre, kViewTolerance);
     EXPECT_NEAR(Pose().distance, scene::kHomePose.distance, 1e-4f);
     EXPECT_EQ(app.viewport->GetFront(), 1.0f) << "the usual front plane at the start distance";
 
@@ -77,7 +77,7 @@ TEST_F(ViewCommands, FrameSelectedAndResetView) {
     EXPECT_GT(Pose().distance, app::ViewTarget(session).distance);
     EXPECT_TRUE(app::StepViewMotion(session, 1000 + scene::kViewMotionMs));
     EXPECT_FALSE(app::StepViewMotion(session, 1000 + scene::kViewMotionMs + 16));
-    ExpectNear(Pose().centre, middle);
+    ExpectNear(Pose().centre, middle, kViewTolerance);
 }
 
 // Each side view turns the camera about the selection's centre at the distance it had; nothing selected,
@@ -95,14 +95,14 @@ TEST_F(ViewCommands, SideViewsTurnAboutTheSelectionsCentre) {
         SCOPED_TRACE(c.command);
         const float distance = Pose().distance;
         Run(c.command);
-        ExpectNear(Pose().centre, middle);
-        ExpectNear(Pose().forward, c.forward);
+        ExpectNear(Pose().centre, middle, kViewTolerance);
+        ExpectNear(Pose().forward, c.forward, kViewTolerance);
         EXPECT_NEAR(Pose().distance, distance, 1e-3f);
         ExpectNear(FromMiddle(middle), {}, 1.0f);
     }
     scene::ClearSelection(stage);
     Run(ui::kCmdViewRight);
-    ExpectNear(Pose().centre, middle);  // the only skin's
+    ExpectNear(Pose().centre, middle, kViewTolerance);  // the only skin's
 }
 
 // With nothing selected, Ctrl and a left drag orbit about the framed centre: it stays in the middle of
@@ -130,7 +130,7 @@ TEST_F(ViewCommands, ASkinOpensFramed) {
     Run(ui::kCmdLoadSkin);
     ASSERT_NE(stage.picked.visual, nullptr);
     const rm::Box box = SkinBox();
-    ExpectNear(Pose().centre, (box.min + box.max) * 0.5f);
+    ExpectNear(Pose().centre, (box.min + box.max) * 0.5f, kViewTolerance);
     EXPECT_LT(Pose().distance, 7.0f);
 }
 
@@ -168,7 +168,7 @@ TEST_F(ViewCommands, TheViewKeysRunTheirCommands) {
             ASSERT_EQ(app.pivot->SetOrientation(app.scene.get(), c.forward, {0, 1, 0}), D3DRM_OK);
         }
         press(c.key, c.modifiers);
-        ExpectNear(Pose().forward, c.forward);
+        ExpectNear(Pose().forward, c.forward, kViewTolerance);
         if (c.framed) {
             EXPECT_LT(Pose().distance, 2.0f) << "framed close";
         }

@@ -61,13 +61,7 @@ TEST(Conventions, QuietLeavesOutNoticesButNotFailures) {
     const fs::path dir = fs::path(testing::TempDir()) / ("quiet-" + std::to_string(getpid()));
     fs::create_directories(dir);
     ASSERT_TRUE(QImage(100, 50, QImage::Format_RGB32).save(QString::fromStdString((dir / "wide.png").string())));
-    auto quoted = [&](const char* name) {
-        std::string q = "'";  // appended: GCC 12's -Wrestrict misreads "'" + string at -O3
-        q += (dir / name).string();
-        q += '\'';
-        return q;
-    };
-    const std::string in = quoted("wide.png"), out = quoted("wide.bmp");
+    const std::string in = cli_test::ShellQuoted(dir / "wide.png"), out = cli_test::ShellQuoted(dir / "wide.bmp");
     const struct {
         std::string args;
         bool notice;
@@ -81,7 +75,7 @@ TEST(Conventions, QuietLeavesOutNoticesButNotFailures) {
         EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
         EXPECT_EQ(r.err.find("100x50") != std::string::npos, c.notice) << c.args << ": " << r.err;
     }
-    const auto failed = Cli("-q texture " + quoted("none.png") + " -o " + out);
+    const auto failed = Cli("-q texture " + cli_test::ShellQuoted(dir / "none.png") + " -o " + out);
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("none.png"), std::string::npos) << failed.err;
     fs::remove_all(dir);

@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using cli_test::Cli;
+using cli_test::ShellQuoted;
 
 TEST(NotASkin, EachKnownKindIsNamedWithTheCommandThatReadsIt) {
     const fs::path dir = fs::path(testing::TempDir()) / ("not-a-skin-" + std::to_string(getpid()));
@@ -43,11 +44,10 @@ TEST(NotASkin, EachKnownKindIsNamedWithTheCommandThatReadsIt) {
     };
     const std::string out = (dir / "out").string();
     for (const auto& f : files) {
-        std::string in = "'";  // appended: GCC 12's -Wrestrict misreads "'" + string at -O3
-        in += (dir / f.file).string();
-        in += '\'';
-        for (const std::string& command : {"info " + in, "check " + in, "render " + in + " -o '" + out + ".png'",
-                                           "convert " + in + " -o '" + out + ".bmf'", "uvmap " + in + " -o '" + out + ".bmp'"}) {
+        const std::string in = ShellQuoted(dir / f.file);
+        for (const std::string& command :
+             {"info " + in, "check " + in, "render " + in + " -o " + ShellQuoted(out + ".png"),
+              "convert " + in + " -o " + ShellQuoted(out + ".bmf"), "uvmap " + in + " -o " + ShellQuoted(out + ".bmp")}) {
             SCOPED_TRACE(command);
             const auto r = Cli(command);
             EXPECT_EQ(r.status, 1) << r.err;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/ExpectNear.h"
 #include "../warp/WarpFixture.h"
 #include "doc/Workspace.h"
 #include "ui/CommandIds.h"
@@ -180,17 +181,17 @@ TEST_F(Documents, ACharacterOfTwoSkinsKeepsEachSkinsWarpsAndHistory) {
     const warp::SkinSnapshot secondAtStart = warp::CaptureSkin(second.Record());
     doc::Step(workspace, first, StepOf(ui::kCmdRotateOut));
     doc::Step(workspace, first, StepOf(ui::kCmdRotateOut));
-    ExpectTriple(first.Record().bones[kLArm].warp.shownRotation, {2, 2, 2});
+    test::ExpectNear(first.Record().bones[kLArm].warp.shownRotation, {2, 2, 2});
     EXPECT_TRUE(warp::CaptureSkin(second.Record()) == secondAtStart) << "the other skin keeps its warps";
     doc::Step(workspace, second, StepOf(ui::kCmdScaleUp));
-    ExpectTriple(second.Record().bones[kLArm].warp.shownScale, {1.05f, 1.05f, 1.05f});
-    ExpectTriple(first.Record().bones[kLArm].warp.shownScale, {1, 1, 1});
+    test::ExpectNear(second.Record().bones[kLArm].warp.shownScale, {1.05f, 1.05f, 1.05f});
+    test::ExpectNear(first.Record().bones[kLArm].warp.shownScale, {1, 1, 1});
     EXPECT_EQ(first.GetHistory().Count(), 1u);
     EXPECT_EQ(second.GetHistory().Count(), 1u);
 
     doc::Undo(workspace, first);
-    ExpectTriple(first.Record().bones[kLArm].warp.shownRotation, {0, 0, 0});
-    ExpectTriple(second.Record().bones[kLArm].warp.shownScale, {1.05f, 1.05f, 1.05f});
+    test::ExpectNear(first.Record().bones[kLArm].warp.shownRotation, {0, 0, 0});
+    test::ExpectNear(second.Record().bones[kLArm].warp.shownScale, {1.05f, 1.05f, 1.05f});
 
     doc::ToggleSkeleton(workspace, first);
     EXPECT_EQ(&character->Skeleton(), &skel::ChildSkeleton);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "../support/ExpectNear.h"
 #include "rm/Light.h"
 #include "rm/Mesh.h"
 
@@ -14,14 +15,8 @@ namespace {
 using rm::Frame;
 using rm::Vector3;
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
-
-#define EXPECT_VEC_NEAR(a, b)                      \
-    do {                                           \
-        const Vector3 va_ = (a), vb_ = (b);        \
-        EXPECT_NEAR(va_.x, vb_.x, 1e-5f) << #a;    \
-        EXPECT_NEAR(va_.y, vb_.y, 1e-5f) << #a;    \
-        EXPECT_NEAR(va_.z, vb_.z, 1e-5f) << #a;    \
-    } while (0)
+// Placements to a hundred-thousandth.
+constexpr float kNear = 1e-5f;
 
 // A scene with frame a at (1, 2, 3) turned a quarter about y, so a's +x is the world's -z and its +z the
 // world's +x; c sits at (5, 5, 5) unturned.
@@ -40,18 +35,18 @@ TEST(Frame, PositionsReadInAnyReferenceFrame) {
     Scene s;
     auto b = Frame::Create(s.a.get());
     ASSERT_EQ(b->SetPosition(s.a.get(), {1, 0, 0}), D3DRM_OK);
-    EXPECT_VEC_NEAR(b->GetPosition(s.root.get()), (Vector3{1, 2, 2}));
-    EXPECT_VEC_NEAR(b->GetPosition(nullptr), (Vector3{1, 0, 0}));  // null: the parent
-    EXPECT_VEC_NEAR(b->GetPosition(s.c.get()), (Vector3{-4, -3, -3}));
-    EXPECT_VEC_NEAR(b->GetPosition(b.get()), (Vector3{0, 0, 0}));
+    test::ExpectNear(b->GetPosition(s.root.get()), (Vector3{1, 2, 2}), kNear);
+    test::ExpectNear(b->GetPosition(nullptr), (Vector3{1, 0, 0}), kNear);  // null: the parent
+    test::ExpectNear(b->GetPosition(s.c.get()), (Vector3{-4, -3, -3}), kNear);
+    test::ExpectNear(b->GetPosition(b.get()), (Vector3{0, 0, 0}), kNear);
 
     ASSERT_EQ(b->SetPosition(s.c.get(), {0, 0, 0}), D3DRM_OK);
-    EXPECT_VEC_NEAR(b->GetPosition(s.root.get()), (Vector3{5, 5, 5}));
+    test::ExpectNear(b->GetPosition(s.root.get()), (Vector3{5, 5, 5}), kNear);
     // (4, 3, 2) from a's origin in world axes is (-2, 3, 4) along a's turned axes.
-    EXPECT_VEC_NEAR(b->GetPosition(s.a.get()), (Vector3{-2, 3, 4}));
+    test::ExpectNear(b->GetPosition(s.a.get()), (Vector3{-2, 3, 4}), kNear);
     // Relative to itself: a step along its own axes, which are a's.
     ASSERT_EQ(b->SetPosition(b.get(), {0, 0, 1}), D3DRM_OK);
-    EXPECT_VEC_NEAR(b->GetPosition(s.root.get()), (Vector3{6, 5, 5}));
+    test::ExpectNear(b->GetPosition(s.root.get()), (Vector3{6, 5, 5}), kNear);
 }
 
 // The turning sense every caller relies on (left drags, orbiting, light markers).
@@ -69,7 +64,7 @@ TEST(Frame, PositiveTurnsAreLeftHanded) {
     for (const auto& c : cases) {
         auto f = Frame::Create();
         ASSERT_EQ(f->AddRotation(D3DRMCOMBINE_REPLACE, c.axis.x, c.axis.y, c.axis.z, kHalfPi), D3DRM_OK);
-        EXPECT_VEC_NEAR(math::TransformPoint(c.point, f->GetTransform()), c.expected);
+        test::ExpectNear(math::TransformPoint(c.point, f->GetTransform()), c.expected, kNear);
     }
 }
 
@@ -96,7 +91,7 @@ TEST(Frame, CombineTypes) {
         if (what == "rotate") r = f->AddRotation(c.combine, 0, 0, 1, kHalfPi);
         if (what == "translate") r = f->AddTranslation(c.combine, 0, 5, 0);
         ASSERT_EQ(r, D3DRM_OK);
-        EXPECT_VEC_NEAR(math::TransformPoint(Vector3{1, 0, 0}, f->GetTransform()), c.expected);
+        test::ExpectNear(math::TransformPoint(Vector3{1, 0, 0}, f->GetTransform()), c.expected, kNear);
     }
     auto f = Frame::Create();
     EXPECT_EQ(f->AddRotation(D3DRMCOMBINE_BEFORE, 0, 0, 0, 1), D3DRMERR_BADVALUE);
@@ -104,7 +99,7 @@ TEST(Frame, CombineTypes) {
     // A locked axis of a scale step would flatten the frame beyond repair.
     EXPECT_EQ(f->AddScale(D3DRMCOMBINE_BEFORE, 0.05f, 0.05f, 0), D3DRMERR_BADVALUE);
     EXPECT_EQ(f->AddScale(D3DRMCOMBINE_AFTER, 1, NAN, 1), D3DRMERR_BADVALUE);
-    EXPECT_VEC_NEAR(math::TransformPoint(Vector3{1, 1, 1}, f->GetTransform()), (Vector3{1, 1, 1}));
+    test::ExpectNear(math::TransformPoint(Vector3{1, 1, 1}, f->GetTransform()), (Vector3{1, 1, 1}), kNear);
 }
 
 TEST(Frame, OrientationSetAndRead) {
@@ -114,7 +109,7 @@ TEST(Frame, OrientationSetAndRead) {
     Vector3 dir, up;
     light->GetOrientation(s.root.get(), &dir, &up);
     const float k = 1 / std::sqrt(3.0f);
-    EXPECT_VEC_NEAR(dir, (Vector3{-k, -k, k}));
+    test::ExpectNear(dir, (Vector3{-k, -k, k}), kNear);
     EXPECT_NEAR(rm::Dot(dir, up), 0, 1e-6f);
     EXPECT_NEAR(rm::Modulus(up), 1, 1e-6f);
     EXPECT_GT(up.y, 0);
@@ -123,17 +118,17 @@ TEST(Frame, OrientationSetAndRead) {
     // Given relative to a (turned a quarter about y): a's +z is the world's +x.
     ASSERT_EQ(light->SetOrientation(s.a.get(), {0, 0, 1}, {0, 1, 0}), D3DRM_OK);
     light->GetOrientation(s.root.get(), &dir, &up);
-    EXPECT_VEC_NEAR(dir, (Vector3{1, 0, 0}));
-    EXPECT_VEC_NEAR(up, (Vector3{0, 1, 0}));
+    test::ExpectNear(dir, (Vector3{1, 0, 0}), kNear);
+    test::ExpectNear(up, (Vector3{0, 1, 0}), kNear);
     light->GetOrientation(s.a.get(), &dir, &up);
-    EXPECT_VEC_NEAR(dir, (Vector3{0, 0, 1}));
+    test::ExpectNear(dir, (Vector3{0, 0, 1}), kNear);
 
     // Position and scale survive; a bad pair changes nothing.
     auto f = Frame::Create(s.root.get());
     EXPECT_EQ(f->SetPosition(s.root.get(), {3, 4, 5}), D3DRM_OK);
     EXPECT_EQ(f->AddScale(D3DRMCOMBINE_BEFORE, 2, 2, 2), D3DRM_OK);
     ASSERT_EQ(f->SetOrientation(s.root.get(), {1, 0, 0}, {0, 1, 0}), D3DRM_OK);
-    EXPECT_VEC_NEAR(math::TransformPoint(Vector3{0, 0, 1}, f->GetTransform()), (Vector3{5, 4, 5}));
+    test::ExpectNear(math::TransformPoint(Vector3{0, 0, 1}, f->GetTransform()), (Vector3{5, 4, 5}), kNear);
     const math::Matrix4 before = f->GetTransform();
     EXPECT_EQ(f->SetOrientation(s.root.get(), {0, 0, 0}, {0, 1, 0}), D3DRMERR_BADVALUE);
     EXPECT_EQ(f->SetOrientation(s.root.get(), {0, 2, 0}, {0, 1, 0}), D3DRMERR_BADVALUE);
@@ -147,22 +142,22 @@ TEST(Frame, MoveAppliesVelocityRelativeToItsReference) {
     EXPECT_EQ(child->SetPosition(f.get(), {0, 1, 0}), D3DRM_OK);
     // a's +x is the world's -z.
     ASSERT_EQ(f->SetVelocity(s.a.get(), {1, 0, 0}), D3DRM_OK);
-    EXPECT_VEC_NEAR(f->GetVelocity(s.root.get()), (Vector3{0, 0, -1}));
-    EXPECT_VEC_NEAR(f->GetVelocity(s.a.get()), (Vector3{1, 0, 0}));
+    test::ExpectNear(f->GetVelocity(s.root.get()), (Vector3{0, 0, -1}), kNear);
+    test::ExpectNear(f->GetVelocity(s.a.get()), (Vector3{1, 0, 0}), kNear);
     EXPECT_EQ(s.root->Move(2), D3DRM_OK);
-    EXPECT_VEC_NEAR(f->GetPosition(s.root.get()), (Vector3{0, 0, -2}));
+    test::ExpectNear(f->GetPosition(s.root.get()), (Vector3{0, 0, -2}), kNear);
     EXPECT_EQ(s.root->Move(0.5f), D3DRM_OK);
-    EXPECT_VEC_NEAR(f->GetPosition(s.root.get()), (Vector3{0, 0, -2.5f}));
+    test::ExpectNear(f->GetPosition(s.root.get()), (Vector3{0, 0, -2.5f}), kNear);
     // The child rides along and keeps its place on the parent.
-    EXPECT_VEC_NEAR(child->GetPosition(s.root.get()), (Vector3{0, 1, -2.5f}));
-    EXPECT_VEC_NEAR(child->GetPosition(f.get()), (Vector3{0, 1, 0}));
+    test::ExpectNear(child->GetPosition(s.root.get()), (Vector3{0, 1, -2.5f}), kNear);
+    test::ExpectNear(child->GetPosition(f.get()), (Vector3{0, 1, 0}), kNear);
     // Moving a subtree leaves the rest alone.
     EXPECT_EQ(f->SetVelocity(s.root.get(), {}), D3DRM_OK);
     EXPECT_EQ(child->SetVelocity(s.root.get(), {1, 0, 0}), D3DRM_OK);
     EXPECT_EQ(s.c->SetVelocity(s.root.get(), {0, 1, 0}), D3DRM_OK);
     EXPECT_EQ(f->Move(1), D3DRM_OK);
-    EXPECT_VEC_NEAR(child->GetPosition(s.root.get()), (Vector3{1, 1, -2.5f}));
-    EXPECT_VEC_NEAR(s.c->GetPosition(s.root.get()), (Vector3{5, 5, 5}));
+    test::ExpectNear(child->GetPosition(s.root.get()), (Vector3{1, 1, -2.5f}), kNear);
+    test::ExpectNear(s.c->GetPosition(s.root.get()), (Vector3{5, 5, 5}), kNear);
 }
 
 TEST(Frame, VelocityWithRotationTurnsWithTheFrame) {
@@ -184,7 +179,7 @@ TEST(Frame, VelocityWithRotationTurnsWithTheFrame) {
         auto f = Frame::Create(root.get());
         EXPECT_EQ(f->AddScale(D3DRMCOMBINE_BEFORE, 2, 2, 2), D3DRM_OK);
         ASSERT_EQ(f->SetVelocity(root.get(), {0, 0, 1}, c.withRotation), D3DRM_OK);
-        EXPECT_VEC_NEAR(f->GetVelocity(root.get()), (Vector3{0, 0, 1}));
+        test::ExpectNear(f->GetVelocity(root.get()), (Vector3{0, 0, 1}), kNear);
         switch (c.turn) {
             case Turn::kByMove: ASSERT_EQ(f->SetRotation(root.get(), {0, 1, 0}, kHalfPi), D3DRM_OK); break;
             case Turn::kByAddRotation:
@@ -193,8 +188,8 @@ TEST(Frame, VelocityWithRotationTurnsWithTheFrame) {
             case Turn::kBySetOrientation: ASSERT_EQ(f->SetOrientation(root.get(), {1, 0, 0}, {0, 1, 0}), D3DRM_OK); break;
         }
         EXPECT_EQ(root->Move(1), D3DRM_OK);
-        EXPECT_VEC_NEAR(f->GetPosition(root.get()), c.expected);
-        EXPECT_VEC_NEAR(f->GetVelocity(root.get()), c.expected);
+        test::ExpectNear(f->GetPosition(root.get()), c.expected, kNear);
+        test::ExpectNear(f->GetVelocity(root.get()), c.expected, kNear);
     }
 
     // Given relative to another frame, the velocity still starts out as that frame sees it: a's +x is the
@@ -202,10 +197,10 @@ TEST(Frame, VelocityWithRotationTurnsWithTheFrame) {
     Scene s;
     auto g = Frame::Create(s.root.get());
     ASSERT_EQ(g->SetVelocity(s.a.get(), {1, 0, 0}, true), D3DRM_OK);
-    EXPECT_VEC_NEAR(g->GetVelocity(s.root.get()), (Vector3{0, 0, -1}));
+    test::ExpectNear(g->GetVelocity(s.root.get()), (Vector3{0, 0, -1}), kNear);
     EXPECT_EQ(g->AddRotation(D3DRMCOMBINE_BEFORE, 0, 1, 0, kHalfPi), D3DRM_OK);  // -z turns to -x
     EXPECT_EQ(s.root->Move(1), D3DRM_OK);
-    EXPECT_VEC_NEAR(g->GetPosition(s.root.get()), (Vector3{-1, 0, 0}));
+    test::ExpectNear(g->GetPosition(s.root.get()), (Vector3{-1, 0, 0}), kNear);
 }
 
 TEST(Frame, MoveAppliesRotationAboutTheFramesOrigin) {
@@ -217,8 +212,8 @@ TEST(Frame, MoveAppliesRotationAboutTheFramesOrigin) {
     EXPECT_EQ(s.root->Move(1), D3DRM_OK);
     Vector3 dir, up;
     f->GetOrientation(s.root.get(), &dir, &up);
-    EXPECT_VEC_NEAR(dir, (Vector3{1, 0, 0}));  // +z turned a quarter about +y
-    EXPECT_VEC_NEAR(f->GetPosition(s.root.get()), (Vector3{0, 0, 4}));
+    test::ExpectNear(dir, (Vector3{1, 0, 0}), kNear);  // +z turned a quarter about +y
+    test::ExpectNear(f->GetPosition(s.root.get()), (Vector3{0, 0, 4}), kNear);
 
     // An axis given in a turned frame: a's x is the world's -z, so the turn is about the world's z.
     auto g = Frame::Create(s.root.get());
@@ -226,16 +221,16 @@ TEST(Frame, MoveAppliesRotationAboutTheFramesOrigin) {
     Vector3 axis;
     float theta = 0;
     g->GetRotation(s.root.get(), &axis, &theta);
-    EXPECT_VEC_NEAR(axis, (Vector3{0, 0, 1}));
+    test::ExpectNear(axis, (Vector3{0, 0, 1}), kNear);
     EXPECT_FLOAT_EQ(theta, kHalfPi);
     EXPECT_EQ(g->Move(1), D3DRM_OK);
     g->GetOrientation(s.root.get(), &dir, &up);
-    EXPECT_VEC_NEAR(up, (Vector3{-1, 0, 0}));  // +y turned a quarter about +z goes to -x
+    test::ExpectNear(up, (Vector3{-1, 0, 0}), kNear);  // +y turned a quarter about +z goes to -x
     // Angle 0 stops it.
     EXPECT_EQ(g->SetRotation(s.root.get(), {0, 1, 0}, 0), D3DRM_OK);
     EXPECT_EQ(g->Move(1), D3DRM_OK);
     g->GetOrientation(s.root.get(), &dir, &up);
-    EXPECT_VEC_NEAR(up, (Vector3{-1, 0, 0}));
+    test::ExpectNear(up, (Vector3{-1, 0, 0}), kNear);
 }
 
 void CountDestroy(rm::Visual*, void* arg) { ++*static_cast<int*>(arg); }
@@ -279,7 +274,7 @@ TEST(Frame, ChildrenMoveBetweenParentsAndSurviveTheirParent) {
     ASSERT_EQ(q->AddChild(f), D3DRM_OK);
     EXPECT_EQ(f->GetParent(), q.get());
     EXPECT_TRUE(p->GetChildren().empty());
-    EXPECT_VEC_NEAR(f->GetPosition(root.get()), (Vector3{11, 0, 0}));  // local place kept
+    test::ExpectNear(f->GetPosition(root.get()), (Vector3{11, 0, 0}), kNear);  // local place kept
     EXPECT_EQ(f->AddChild(q), D3DRMERR_BADVALUE);                         // no cycles
     EXPECT_EQ(f->AddChild(f), D3DRMERR_BADVALUE);
     EXPECT_EQ(f->GetScene(), root.get());

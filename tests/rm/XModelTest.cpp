@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ExpectNear.h"
 #include "rm/MeshBuilder.h"
 
 namespace {
@@ -28,11 +29,6 @@ std::string Resource(const char* name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void ExpectNear(Vector3 got, Vector3 want) {
-    EXPECT_NEAR(got.x, want.x, 1e-5f);
-    EXPECT_NEAR(got.y, want.y, 1e-5f);
-    EXPECT_NEAR(got.z, want.z, 1e-5f);
-}
 
 // One triangle with its normals and a material, each part on its own line (line 2 is "Mesh tri {").
 constexpr const char* kTriangle = "xof 0303txt 0032\n"
@@ -128,12 +124,12 @@ TEST(XModel, FramesPlaceTheirMeshesAndTurnTheirNormals) {
     ASSERT_EQ(read.meshes.size(), 3u);
     // B stretches x by 2 and z by a half and moves z by -1; A turns x onto y and moves by (1, 2, 3).
     const rm::XMesh& inner = read.meshes[0];
-    ExpectNear(inner.positions[0], {1, 2, 2});
-    ExpectNear(inner.positions[1], {1, 4, 2});
-    ExpectNear(inner.positions[2], {0, 2, 2.5f});
+    test::ExpectNear(inner.positions[0], {1, 2, 2}, 1e-5f);
+    test::ExpectNear(inner.positions[1], {1, 4, 2}, 1e-5f);
+    test::ExpectNear(inner.positions[2], {0, 2, 2.5f}, 1e-5f);
     const Vector3 n = rm::Normalize(inner.normals[0]);
-    ExpectNear(n, rm::Normalize(Vector3{0, 0.3f, 1.6f}));
-    ExpectNear(read.meshes[1].positions[2], {0, 2, 3});
+    test::ExpectNear(n, rm::Normalize(Vector3{0, 0.3f, 1.6f}), 1e-5f);
+    test::ExpectNear(read.meshes[1].positions[2], {0, 2, 3}, 1e-5f);
     EXPECT_EQ(read.meshes[2].positions[0], (Vector3{5, 5, 5})) << "outside every frame";
     EXPECT_EQ(read.meshes[1].faces[0].vertices, (std::vector<std::uint32_t>{0, 2, 1})) << "the winding as written";
 }

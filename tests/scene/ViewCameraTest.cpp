@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "../support/ExpectNear.h"
 #include "SkinFixture.h"
 #include "rm/Frame.h"
 #include "rm/Viewport.h"
@@ -18,12 +19,8 @@
 namespace {
 
 using scene::ViewPose;
+using test::ExpectNear;
 
-void ExpectNear(rm::Vector3 a, rm::Vector3 b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 // The program's device and scene with a sample opened in it.
 class ViewCamera : public scene_test::SkinFixture {

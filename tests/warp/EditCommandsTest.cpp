@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ExpectNear.h"
 #include "WarpFixture.h"
 #include "rm/Frame.h"
 #include "rm/MeshBuilder.h"
@@ -93,10 +94,10 @@ TEST_F(EditCommands, TenRotateOutStepsOnlyYUnlockedTurnOneArm) {
     Lock(true, false, true);
     for (int i = 0; i < 10; ++i) Step(ui::kCmdRotateOut);
     EXPECT_EQ(statusBar.PaneText(1), "Rotation X Y Z: 0.00  10.00  0.00");
-    ExpectTriple(r->bones[kLArm].warp.shownRotation, {0, 10, 0});
-    ExpectTriple(r->bones[kLArm].warp.rotation, {0, 10, 0});
-    ExpectTriple(r->bones[kRArm].warp.shownRotation, {0, 0, 0});
-    ExpectTriple(r->allRotation, {0, 0, 0});
+    test::ExpectNear(r->bones[kLArm].warp.shownRotation, {0, 10, 0});
+    test::ExpectNear(r->bones[kLArm].warp.rotation, {0, 10, 0});
+    test::ExpectNear(r->bones[kRArm].warp.shownRotation, {0, 0, 0});
+    test::ExpectNear(r->allRotation, {0, 0, 0});
     EXPECT_EQ(r->modified, 1u);
     EXPECT_EQ(mainWindow.Title(), "Plindra - [pairs *]  Viewing with Adult Bones.");
     const std::vector<D3DRMVERTEX> after = Shown(*r);
@@ -157,10 +158,10 @@ TEST_F(EditCommands, AllAccumulatesWithoutWrapWhileEveryBoneWraps) {
     skin::SkinRecord* r = LoadText("pairs", kPairsSkin);
     ASSERT_NE(r, nullptr);
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 1, 1, 1));
-    ExpectTriple(r->allRotation, {200, 200, 200});
+    test::ExpectNear(r->allRotation, {200, 200, 200});
     EXPECT_EQ(statusBar.PaneText(1), "Rotation X Y Z: 200.00  200.00  200.00");
     for (std::uint32_t k = 0; k < r->boneCount; ++k) {
-        ExpectTriple(r->bones[k].warp.shownRotation, {-161, -161, -161});
+        test::ExpectNear(r->bones[k].warp.shownRotation, {-161, -161, -161});
         for (float c : {r->bones[k].warp.rotation.x, r->bones[k].warp.rotation.y, r->bones[k].warp.rotation.z}) {
             EXPECT_GE(c, -180);
             EXPECT_LE(c, 180);
@@ -208,11 +209,11 @@ TEST_F(EditCommands, ALinkedStepGoesToTheCounterpartToo) {
         r->linkPairs = c.link;
         warp::SelectBone(Skin(), int(c.chosen));
         ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 1, 2, 4));
-        ExpectTriple(r->bones[c.chosen].warp.rotation, c.chosenWarp);
-        ExpectTriple(r->bones[c.other].warp.rotation, c.otherWarp);
-        ExpectTriple(r->bones[c.other].warp.shownRotation, c.otherWarp.y == 0 ? rm::Vector3{0, 0, 0} : rm::Vector3{1, 2, 4});
+        test::ExpectNear(r->bones[c.chosen].warp.rotation, c.chosenWarp);
+        test::ExpectNear(r->bones[c.other].warp.rotation, c.otherWarp);
+        test::ExpectNear(r->bones[c.other].warp.shownRotation, c.otherWarp.y == 0 ? rm::Vector3{0, 0, 0} : rm::Vector3{1, 2, 4});
         EXPECT_EQ(statusBar.PaneText(1), "Rotation X Y Z: 1.00  2.00  4.00");
-        for (std::uint32_t k : {kPelvis, kLLeg, kRLeg}) ExpectTriple(r->bones[k].warp.rotation, {0, 0, 0});
+        for (std::uint32_t k : {kPelvis, kLLeg, kRLeg}) test::ExpectNear(r->bones[k].warp.rotation, {0, 0, 0});
     }
 }
 
@@ -222,12 +223,12 @@ TEST_F(EditCommands, PoseRotationsLeaveThePelvisAlone) {
     r->poseMode = 1;
     ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 1, 1, 1));
     EXPECT_EQ(statusBar.PaneText(1), "*Rotation X Y Z: 1.00  1.00  1.00");
-    ExpectTriple(r->allPoseRotation, {1, 1, 1});
-    ExpectTriple(r->allRotation, {0, 0, 0});
+    test::ExpectNear(r->allPoseRotation, {1, 1, 1});
+    test::ExpectNear(r->allRotation, {0, 0, 0});
     for (std::uint32_t k = 0; k < r->boneCount; ++k) {
         const rm::Vector3 expected = k == kPelvis ? rm::Vector3{0, 0, 0} : rm::Vector3{1, 1, 1};
-        ExpectTriple(r->bones[k].warp.shownPoseRotation, expected);
-        ExpectTriple(r->bones[k].warp.rotation, {0, 0, 0});
+        test::ExpectNear(r->bones[k].warp.shownPoseRotation, expected);
+        test::ExpectNear(r->bones[k].warp.rotation, {0, 0, 0});
     }
 
     warp::SelectBone(Skin(), kPelvis);
@@ -242,10 +243,10 @@ TEST_F(EditCommands, PoseRotationsLeaveThePelvisAlone) {
     EXPECT_TRUE(statusBar.Calls().empty());
     // Only rotation is refused: the PELVIS still scales in pose mode, and rotates out of it.
     EXPECT_TRUE(warp::ScaleSelectedBones(stage.ui, Skin(), 0.05f, 0, 0));
-    ExpectTriple(r->bones[kPelvis].warp.shownScale, {1.05f, 1, 1});
+    test::ExpectNear(r->bones[kPelvis].warp.shownScale, {1.05f, 1, 1});
     r->poseMode = 0;
     EXPECT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 1, 0, 0));
-    ExpectTriple(r->bones[kPelvis].warp.shownRotation, {1, 0, 0});
+    test::ExpectNear(r->bones[kPelvis].warp.shownRotation, {1, 0, 0});
     EXPECT_EQ(errors.Messages().size(), 1u);
 }
 
@@ -397,12 +398,12 @@ TEST_F(EditCommands, LinkingAllClonesLeftBonesOntoRightOnes) {
     EXPECT_EQ(r->linkPairs, 1u);
     const skin::SkinBone& lArm = r->bones[kLArm];
     const skin::SkinBone& rArm = r->bones[kRArm];
-    ExpectTriple(rArm.warp.shownRotation, lArm.warp.shownRotation);
-    ExpectTriple(rArm.warp.rotation, {-lArm.warp.rotation.x, lArm.warp.rotation.y, -lArm.warp.rotation.z});
+    test::ExpectNear(rArm.warp.shownRotation, lArm.warp.shownRotation);
+    test::ExpectNear(rArm.warp.rotation, {-lArm.warp.rotation.x, lArm.warp.rotation.y, -lArm.warp.rotation.z});
     // R_LEG is only a target: it takes L_LEG's warp, which is none.
-    ExpectTriple(r->bones[kRLeg].warp.shownOffset, {0, 0, 0});
-    ExpectTriple(r->bones[kLLeg].warp.shownOffset, {0, 0, 0});
-    ExpectTriple(lArm.warp.shownRotation, {10, 20, 30});
+    test::ExpectNear(r->bones[kRLeg].warp.shownOffset, {0, 0, 0});
+    test::ExpectNear(r->bones[kLLeg].warp.shownOffset, {0, 0, 0});
+    test::ExpectNear(lArm.warp.shownRotation, {10, 20, 30});
     const std::vector<D3DRMVERTEX> after = Shown(*r);
     EXPECT_TRUE(SamePositions(after, r->vertices));
     EXPECT_FALSE(SamePositions(after, before));
@@ -416,7 +417,7 @@ TEST_F(EditCommands, LinkingAllClonesLeftBonesOntoRightOnes) {
     EXPECT_EQ(r->linkPairs, 0u);
     EXPECT_EQ(Colors(Shown(*r))[4], kWhite);
     EXPECT_EQ(Colors(Shown(*r))[2], kRed);
-    ExpectTriple(rArm.warp.shownRotation, {10, 20, 30});
+    test::ExpectNear(rArm.warp.shownRotation, {10, 20, 30});
     EXPECT_TRUE(errors.Messages().empty());
 }
 
@@ -432,8 +433,8 @@ TEST_F(EditCommands, LinkingAllNeverClonesARightBone) {
     ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 10, 20, 30));
     warp::SelectBone(Skin(), kAll);
     EXPECT_TRUE(warp::LinkBonePairs(Skin()));
-    ExpectTriple(r->bones[left].warp.shownRotation, {10, 20, 30});
-    ExpectTriple(r->bones[right].warp.shownRotation, {10, 20, 30});
+    test::ExpectNear(r->bones[left].warp.shownRotation, {10, 20, 30});
+    test::ExpectNear(r->bones[right].warp.shownRotation, {10, 20, 30});
 }
 
 TEST_F(EditCommands, LinkingOneBone) {
@@ -442,7 +443,7 @@ TEST_F(EditCommands, LinkingOneBone) {
     warp::SelectBone(Skin(), kRArm);
     ASSERT_TRUE(warp::ScaleSelectedBones(stage.ui, Skin(), 0.05f, 0.1f, 0));
     EXPECT_TRUE(warp::LinkBonePairs(Skin()));
-    ExpectTriple(r->bones[kLArm].warp.shownScale, {1.05f, 1.1f, 1});
+    test::ExpectNear(r->bones[kLArm].warp.shownScale, {1.05f, 1.1f, 1});
     EXPECT_EQ(Colors(Shown(*r)), (std::vector<std::uint32_t>{kWhite, kWhite, kRed, kRed, kRed, kRed, kWhite,
                                                                 kWhite, kWhite}));
     EXPECT_TRUE(errors.Messages().empty());

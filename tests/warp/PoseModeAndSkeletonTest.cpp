@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "../support/ExpectNear.h"
 #include "WarpFixture.h"
 #include "warp/EditCommands.h"
 
@@ -46,8 +47,8 @@ TEST_F(PoseAndSkeleton, PoseModeAppliesThePoseAndKeepsTheMarker) {
     // pose shows only in pose mode.
     warp::SelectBone(Skin(), kLArm);
     ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 0, 0, 30));
-    ExpectTriple(r->bones[kLArm].warp.rotation, {0, 0, 0});
-    ExpectTriple(r->bones[kLArm].warp.poseRotation, {0, 0, 30});
+    test::ExpectNear(r->bones[kLArm].warp.rotation, {0, 0, 0});
+    test::ExpectNear(r->bones[kLArm].warp.poseRotation, {0, 0, 30});
     const std::vector<D3DRMVERTEX> posed = Shown(*r);
     EXPECT_FALSE(SamePositions(posed, unposed));
     warp::TogglePoseMode(stage.ui.mainWindow, Skin());
@@ -55,8 +56,8 @@ TEST_F(PoseAndSkeleton, PoseModeAppliesThePoseAndKeepsTheMarker) {
     EXPECT_EQ(mainWindow.Title(), "Plindra - [body *]  Viewing with Adult Bones.");
     EXPECT_TRUE(SamePositions(Shown(*r), unposed));
     ASSERT_TRUE(warp::RotateSelectedBones(stage.ui, Skin(), 0, 0, 30));
-    ExpectTriple(r->bones[kLArm].warp.rotation, {0, 0, -30});
-    ExpectTriple(r->bones[kLArm].warp.poseRotation, {0, 0, 30});
+    test::ExpectNear(r->bones[kLArm].warp.rotation, {0, 0, -30});
+    test::ExpectNear(r->bones[kLArm].warp.poseRotation, {0, 0, 30});
     warp::TogglePoseMode(stage.ui.mainWindow, Skin());
     EXPECT_FALSE(SamePositions(Shown(*r), posed)) << "warp and pose both apply";
 

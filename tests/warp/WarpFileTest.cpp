@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "../support/ExpectNear.h"
 #include "WarpFixture.h"
 #include "skin/SaveFile.h"
 #include "skin/WarpValues.h"
@@ -68,11 +69,11 @@ TEST_F(WarpFile, SavedValuesLoadBackOntoAFreshSkinAndShowOnIt) {
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
     for (std::uint32_t k = 0; k < target->boneCount; ++k) {
         SCOPED_TRACE(k);
-        ExpectTriple(target->bones[k].warp.rotation, source->bones[k].warp.rotation);
-        ExpectTriple(target->bones[k].warp.shownScale, source->bones[k].warp.shownScale);
-        ExpectTriple(target->bones[k].warp.offset, source->bones[k].warp.offset);
-        ExpectTriple(target->bones[k].warp.poseRotation, source->bones[k].warp.poseRotation);
-        ExpectTriple(target->bones[k].warp.shownPoseRotation, source->bones[k].warp.shownPoseRotation);
+        test::ExpectNear(target->bones[k].warp.rotation, source->bones[k].warp.rotation);
+        test::ExpectNear(target->bones[k].warp.shownScale, source->bones[k].warp.shownScale);
+        test::ExpectNear(target->bones[k].warp.offset, source->bones[k].warp.offset);
+        test::ExpectNear(target->bones[k].warp.poseRotation, source->bones[k].warp.poseRotation);
+        test::ExpectNear(target->bones[k].warp.shownPoseRotation, source->bones[k].warp.shownPoseRotation);
     }
     EXPECT_FALSE(SamePositions(Shown(*target), before));
     const std::vector<D3DRMVERTEX> loaded = Shown(*target);
@@ -85,8 +86,8 @@ TEST_F(WarpFile, SavedValuesLoadBackOntoAFreshSkinAndShowOnIt) {
     // Loading is no edit: the marker, the pose mode and the all-triples stay.
     EXPECT_EQ(target->modified, 0u);
     EXPECT_EQ(target->poseMode, 1u);
-    ExpectTriple(target->allRotation, {0, 0, 0});
-    ExpectTriple(target->allScale, {1, 1, 1});
+    test::ExpectNear(target->allRotation, {0, 0, 0});
+    test::ExpectNear(target->allScale, {1, 1, 1});
 }
 
 TEST_F(WarpFile, AddsWrpOnlyWhenTheFileNameHasNoDot) {
@@ -140,7 +141,7 @@ TEST_F(WarpFile, RefusesWithoutANameOrASkin) {
         ASSERT_EQ(errors.Messages().size(), 1u);
         EXPECT_EQ(errors.Messages()[0], c.text);
         EXPECT_EQ(errors.Captions()[0], c.caption);
-        ExpectTriple(r->bones[kLArm].warp.rotation, {0, 0, 0});
+        test::ExpectNear(r->bones[kLArm].warp.rotation, {0, 0, 0});
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "x.wrp"));
     EXPECT_FALSE(std::filesystem::exists(dir / "x"));
@@ -156,7 +157,7 @@ TEST_F(WarpFile, AForeignMarkerLoadsNothingButShowsTheSkinAgain) {
     Write("other.wrp", std::string(kHeader) + "1\n99\nL_ARM 1 107 1 2 3\n");
     warp::LoadWarpFile(Mesh(), Skin(), Path("other.wrp"));
     EXPECT_TRUE(errors.Messages().empty()) << errors.Last();
-    ExpectTriple(r->bones[kLArm].warp.rotation, {0, 0, 0});
+    test::ExpectNear(r->bones[kLArm].warp.rotation, {0, 0, 0});
     EXPECT_FALSE(SamePositions(Shown(*r), before));
     EXPECT_TRUE(SamePositions(Shown(*r), r->vertices));
 }
@@ -166,9 +167,9 @@ TEST_F(WarpFile, AFileThatStopsShortKeepsWhatCameBeforeAndSaysWhere) {
     ASSERT_NE(r, nullptr);
     Write("broken.wrp", std::string(kHeader) + "2\n100\nL_ARM 2\n107 1 2 3\n108 4 five 6\nR_ARM 1 107 7 8 9\n");
     warp::LoadWarpFile(Mesh(), Skin(), Path("broken.wrp"));
-    ExpectTriple(r->bones[kLArm].warp.rotation, {1, 2, 3});
-    ExpectTriple(r->bones[kLArm].warp.shownRotation, {0, 0, 0});
-    ExpectTriple(r->bones[kRArm].warp.rotation, {0, 0, 0});
+    test::ExpectNear(r->bones[kLArm].warp.rotation, {1, 2, 3});
+    test::ExpectNear(r->bones[kLArm].warp.shownRotation, {0, 0, 0});
+    test::ExpectNear(r->bones[kRArm].warp.rotation, {0, 0, 0});
     EXPECT_TRUE(SamePositions(Shown(*r), r->vertices));
     ASSERT_EQ(errors.Messages().size(), 1u);
     EXPECT_EQ(LastCaption(), warp::kWarpMessageCaption);

@@ -92,10 +92,4 @@ inline bool SamePositions(const std::vector<D3DRMVERTEX>& a, const std::vector<D
     return true;
 }
 
-inline void ExpectTriple(const rm::Vector3& v, rm::Vector3 e, float tolerance = 1e-4f) {
-    EXPECT_NEAR(v.x, e.x, tolerance);
-    EXPECT_NEAR(v.y, e.y, tolerance);
-    EXPECT_NEAR(v.z, e.z, tolerance);
-}
-
 }  // namespace warp_test
