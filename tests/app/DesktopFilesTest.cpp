@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/ScratchDir.h"
 #include "MessageRecorder.h"
 #include "app/GameWarnings.h"
 #include "app/MainFrame.h"
@@ -147,14 +148,10 @@ protected:
         ASSERT_NE(QApplication::instance(), nullptr);
         QSettings().remove("RecentFiles");
         previous_ = app::SetPrompter(std::make_unique<apptest::MessageRecorder>(&shown));
-        dir = fs::temp_directory_path() / ("plindra-desktop-files-" + std::to_string(QCoreApplication::applicationPid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
     }
     void TearDown() override {
         shell.Shutdown();
         app::SetPrompter(std::move(previous_));
-        fs::remove_all(dir);
         QSettings().remove("RecentFiles");
     }
     void Start(std::vector<std::string> files = {}) {
@@ -200,7 +197,7 @@ protected:
 
     app::Shell shell;
     std::vector<std::string> shown;
-    fs::path dir;
+    const test::ScratchDir dir{"plindra-desktop-files"};
 
 private:
     std::unique_ptr<app::Prompter> previous_;
@@ -211,7 +208,7 @@ TEST_F(DesktopFiles, EachDroppedFileTypeDoesItsPart) {
     // A warp file or a bitmap alone has nothing to go on yet.
     EXPECT_FALSE(Drop({kData + "/shape.wrp"}));
     EXPECT_FALSE(Drop({kSamples + "/head.bmp"}));
-    EXPECT_FALSE(Drop({dir.string() + "/notes.txt"}));
+    EXPECT_FALSE(Drop({dir.String() + "/notes.txt"}));
     EXPECT_TRUE(Skins().empty());
 
     ASSERT_TRUE(Drop({kSamples + "/hands.bmf", kData + "/arms.skn"}));
@@ -235,7 +232,7 @@ TEST_F(DesktopFiles, EachDroppedFileTypeDoesItsPart) {
 
 TEST_F(DesktopFiles, TheCommandLineOpensEachFileInTurn) {
     Start({kData + "/arms.skn", kSamples + "/head.bmp", kData + "/shape.wrp", kSamples + "/hands.skn",
-           dir.string() + "/notes.txt"});
+           dir.String() + "/notes.txt"});
     const std::vector<skin::SkinRecord*> skins = Skins();
     ASSERT_EQ(skins.size(), 2u);
     EXPECT_EQ(skins[0]->texturePath, kSamples + "/head.bmp");

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "../support/ScratchDir.h"
 #include "DispatchFixture.h"
 #include "ScriptedPrompter.h"
 #include "app/AboutBox.h"
@@ -241,9 +242,7 @@ TEST_F(ColorCommand, AFacelessBuilderStartsFromOpaqueBlackAndASkinAsksNothing) {
 // existing file is taken without a question, and cancelling gives nothing.
 TEST(SaveSkinDialog, PresetsTheNameAddsTheExtensionAndNeverAsksToReplace) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("plindra_savedialog_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test::ScratchDir dir("plindra_savedialog");
     std::ofstream(dir / "old.skn") << "old";
     struct Case {
         const char* typed;
@@ -273,7 +272,7 @@ TEST(SaveSkinDialog, PresetsTheNameAddsTheExtensionAndNeverAsksToReplace) {
             suffix = files.defaultSuffix().toStdString();
             saveMode = files.acceptMode() == QFileDialog::AcceptSave;
             noQuestion = files.testOption(QFileDialog::DontConfirmOverwrite);
-            files.setDirectory(QString::fromStdString(dir.string()));
+            files.setDirectory(QString::fromStdString(dir.String()));
             if (c.filter) {
                 // As the dialog's type box tells it when the user picks a type.
                 files.selectNameFilter(QString::fromLatin1(c.filter));
@@ -296,7 +295,6 @@ TEST(SaveSkinDialog, PresetsTheNameAddsTheExtensionAndNeverAsksToReplace) {
         EXPECT_TRUE(noQuestion);
         EXPECT_EQ(chosen, c.chosen);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

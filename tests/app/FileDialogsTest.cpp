@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "../support/ScratchDir.h"
 #include "ScriptedPrompter.h"
 #include "app/FileDialogs.h"
 
@@ -111,7 +112,7 @@ TEST(OpenDialog, EachTypeShowsItsFiltersAndTakesAnExistingFile) {
 // types keep their own; a save preset with a folder opens in that folder with the name filled in.
 TEST(FileDialogFolders, EachTypeRemembersItsLastFolder) {
     namespace fs = std::filesystem;
-    const fs::path base = fs::temp_directory_path() / ("plindra-dialog-folders-" + std::to_string(::getpid()));
+    const test::ScratchDir base("plindra-dialog-folders");
     fs::create_directories(base / "skins");
     fs::create_directories(base / "warps");
     std::ofstream(base / "skins" / "a.skn") << "x";
@@ -153,7 +154,6 @@ TEST(FileDialogFolders, EachTypeRemembersItsLastFolder) {
     fs::remove_all(base / "skins");
     EXPECT_EQ(app::LastFolder(app::kSkinFiles), "");
     EXPECT_EQ(app::LastFolder(app::kWarpFiles), (base / "warps").string());
-    fs::remove_all(base);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "../skin/SkinText.h"
 #include "../support/BitmapBytes.h"
+#include "../support/ScratchDir.h"
 #include "MessageRecorder.h"
 #include "app/GameWarnings.h"
 #include "app/InputRouter.h"
@@ -134,8 +135,6 @@ TEST(GameWarnings, AClickOpensTheListBesideTheWorkAndItFollowsNewFindings) {
 class ShellWarnings : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / ("shell-warnings-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
         skin::test::SkinText t;
         t.header = "body\nxskin-body\n";
         t.boneNames = "2\nPELVIS\nTAIL\n";
@@ -146,7 +145,6 @@ protected:
     void TearDown() override {
         shell_.Shutdown();
         app::SetPrompter(std::move(previous_));
-        fs::remove_all(dir_);
     }
     std::string Write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -158,7 +156,7 @@ protected:
         return ids;
     }
 
-    fs::path dir_;
+    const test::ScratchDir dir_{"plindra-shell-warnings"};
     std::string faulty_, texture24_;
     app::Shell shell_;
     std::vector<std::string> shown_;

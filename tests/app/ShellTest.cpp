@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/ScratchDir.h"
 #include "app/FrameLoop.h"
 #include "app/MainFrame.h"
 #include "app/Prompter.h"
@@ -53,17 +54,15 @@ namespace fs = std::filesystem;
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        settings_ = fs::temp_directory_path() / ("plindra-test-settings-" + std::to_string(QCoreApplication::applicationPid()));
-        fs::create_directories(settings_);
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(settings_.string()));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settings_.string()));
+        settings_ = std::make_unique<test::ScratchDir>("plindra-test-settings");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(settings_->String()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settings_->String()));
         QCoreApplication::setOrganizationName(QStringLiteral("plindra-test"));
         application_ = std::make_unique<QApplication>(argc_, argv_);
     }
     void TearDown() override {
         application_.reset();
-        std::error_code ec;
-        fs::remove_all(settings_, ec);
+        settings_.reset();
     }
 
 private:
@@ -71,7 +70,7 @@ private:
     char name_[9] = "test_app";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QApplication> application_;
-    fs::path settings_;
+    std::unique_ptr<test::ScratchDir> settings_;
 };
 [[maybe_unused]] ::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 

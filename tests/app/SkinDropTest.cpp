@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/ScratchDir.h"
 #include "../support/ShellFixture.h"
 #include "MessageRecorder.h"
 #include "app/MainFrame.h"
@@ -71,10 +72,10 @@ TEST_F(SkinDrop, OtherFilesAreNotTakenAndARefusedSkinLeavesTheScene) {
     EXPECT_FALSE(Drop({}));
     EXPECT_EQ(Children(), before);
 
-    const std::filesystem::path bad = std::filesystem::temp_directory_path() / "plindra-drop-bad.SKN";
+    const test::ScratchDir scratch("plindra-drop");
+    const std::filesystem::path bad = scratch / "bad.SKN";
     { std::FILE* f = std::fopen(bad.c_str(), "w"); ASSERT_NE(f, nullptr); std::fputs("not a skin\n", f); std::fclose(f); }
     EXPECT_TRUE(Drop({bad.string()}));
-    std::filesystem::remove(bad);
     EXPECT_EQ(Children(), before);
     EXPECT_EQ(shown_.size(), 1u) << "the reader's message reaches the error box";
 }

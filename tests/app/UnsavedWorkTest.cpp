@@ -19,6 +19,7 @@
 
 #include <cerrno>
 
+#include "../support/ScratchDir.h"
 #include "ScriptedPrompter.h"
 #include "app/InputRouter.h"
 #include "app/InputTables.h"
@@ -53,9 +54,6 @@ class UnsavedWork : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(QApplication::instance(), nullptr);
-        dir = fs::temp_directory_path() / ("plindra-unsaved-" + std::to_string(QCoreApplication::applicationPid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         scripted = std::make_unique<apptest::Scripted>([this](QDialog& dialog) {
             if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
                 answers.questions.push_back(box->text().toStdString());
@@ -63,7 +61,7 @@ protected:
             }
             auto& files = dynamic_cast<QFileDialog&>(dialog);
             if (answers.saveAs.empty()) return int(QDialog::Rejected);
-            files.setDirectory(QString::fromStdString(dir.string()));
+            files.setDirectory(QString::fromStdString(dir.String()));
             files.selectFile(QString::fromStdString(answers.saveAs));
             dialog.accept();
             return files.result();
@@ -80,7 +78,6 @@ protected:
         if (record) SetModified(false);  // the shutdown itself asks nothing
         shell.Shutdown();
         scripted.reset();
-        fs::remove_all(dir);
     }
     std::size_t Skins() {
         std::size_t n = 0;
@@ -106,7 +103,7 @@ protected:
     Answers answers;
     std::unique_ptr<apptest::Scripted> scripted;
     skin::SkinRecord* record = nullptr;
-    fs::path dir;
+    const test::ScratchDir dir{"plindra-unsaved"};
 };
 
 TEST_F(UnsavedWork, ClosingTheWindowAsksOnceAndEachAnswerDoesItsPart) {

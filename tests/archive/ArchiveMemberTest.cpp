@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
 #include "archive/ArchiveMember.h"
 
 namespace fs = std::filesystem;
@@ -18,13 +19,6 @@ std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end
 
 class ArchiveMember : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("plindra_member_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
         const fs::path p = dir / name;
         std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -39,7 +33,7 @@ protected:
         for (std::size_t i = 0; i < entries.size(); ++i) inputs.push_back({entries[i], data[i]});
         return WriteFile(name, archive::WriteFar(inputs));
     }
-    fs::path dir;
+    const test::ScratchDir dir{"plindra_member"};
 };
 
 TEST_F(ArchiveMember, SplitsAPathAtItsLastArchiveName) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
 #include "ArchiveBytes.h"
 #include "archive/FarArchive.h"
 
@@ -24,20 +25,13 @@ std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end
 
 class TempDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("plindra_far_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     fs::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
         const fs::path p = dir / name;
         std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                  static_cast<std::streamsize>(bytes.size()));
         return p;
     }
-    fs::path dir;
+    const test::ScratchDir dir{"plindra_far"};
 };
 
 TEST(FarArchive, WhatIsWrittenReadsBackEntryForEntry) {
@@ -183,7 +177,7 @@ TEST_F(FarFileTest, SaysWhyAPathIsNoArchive) {
     EXPECT_EQ(problem.words, "Cannot open the archive");
     EXPECT_EQ(problem.reason, "No such file or directory");
 
-    EXPECT_EQ(archive::FarFile::Open(dir.string(), &problem), nullptr);
+    EXPECT_EQ(archive::FarFile::Open(dir.String(), &problem), nullptr);
     EXPECT_EQ(problem.words, "The archive is a folder, not a file");
 
     // A pipe without a writer must not hang the reader.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/ScratchDir.h"
 #include "character/Assembly.h"
 #include "character/SkeletonFiles.h"
 #include "skeleton/BoneTransforms.h"
@@ -22,9 +23,6 @@ const std::string kSamples = PLINDRA_SAMPLES_DIR;
 class Assembly : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/plindra-assembly-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
         fs::copy_file(kSamples + "/adult-body.skn", root_ / "xskin-b001body_01-PELVIS-BODY.skn");
         fs::copy_file(kSamples + "/head.skn", root_ / "XSKIN-C001HEAD_01-HEAD-HEAD.SKN");
         fs::copy_file(kSamples + "/adult-body.bmp", root_ / "B001Bodylgt_01.bmp");
@@ -35,9 +33,8 @@ protected:
                   {"HEAD", "xskin-c001head_01-HEAD-HEAD", 0, {}},
                   {"L_HAND", "xskin-hflo-L_HAND-HAND", 0, {}}}};
     }
-    void TearDown() override { fs::remove_all(root_); }
 
-    fs::path root_;
+    const test::ScratchDir root_{"plindra-assembly"};
     Suit suit_;
 };
 
@@ -56,7 +53,7 @@ TEST_F(Assembly, AWornHeadIsTheHeadAloneMovedByTheHeadBonesMatrix) {
     const std::pair<Stance, const skel::Skeleton*> stances[] = {{{nullptr, true}, &skel::AdultSkeleton},
                                                                 {{fromFile, true}, fromFile.get()}};
     for (const auto& [stance, skeleton] : stances) {
-        FileFinder finder(root_.string(), {});
+        FileFinder finder(root_.String(), {});
         const std::vector<WornSkin> worn = WearSuit(suit_, finder, stance, Tone::Light);
         ASSERT_EQ(worn.size(), 3u);
         const skin::SkinRecord* head = worn[1].record.get();
@@ -85,7 +82,7 @@ TEST_F(Assembly, AWornHeadIsTheHeadAloneMovedByTheHeadBonesMatrix) {
 }
 
 TEST_F(Assembly, MissingSkinsAndTexturesAreListedWhileTheRestIsWorn) {
-    FileFinder finder(root_.string(), {});
+    FileFinder finder(root_.String(), {});
     const std::vector<WornSkin> worn = WearSuit(suit_, finder, {}, Tone::Medium);
     ASSERT_EQ(worn.size(), 3u);
     EXPECT_TRUE(worn[0].record);
@@ -104,7 +101,7 @@ TEST_F(Assembly, MissingSkinsAndTexturesAreListedWhileTheRestIsWorn) {
 
 TEST_F(Assembly, ASkinTheReaderRefusesIsListedWithItsReason) {
     std::ofstream(root_ / "xskin-hflo-L_HAND-HAND.skn") << "hand\nx\nnot a count\n";
-    FileFinder finder(root_.string(), {});
+    FileFinder finder(root_.String(), {});
     const std::vector<WornSkin> worn = WearSuit(suit_, finder, {}, Tone::Light);
     EXPECT_TRUE(worn[2].skinFile);
     EXPECT_FALSE(worn[2].record);

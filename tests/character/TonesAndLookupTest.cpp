@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/ScratchDir.h"
 #include "archive/FarArchive.h"
 #include "character/FileFinder.h"
 #include "character/Tones.h"
@@ -49,9 +50,6 @@ TEST(Tones, TheBodyStartsFromTheSuitAndTheOtherSkinsFromTheirMeshes) {
 class FileLookup : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/plindra-lookup-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
         std::filesystem::create_directories(root_ / "skins");
         std::filesystem::create_directories(root_ / "search");
         for (const char* name : {"H51iFaFitLgt_miku.bmp", "b001fafitmed_02.BMP", "B001FAFitmed_01.bmp",
@@ -64,9 +62,8 @@ protected:
         std::ofstream(root_ / "skins" / "heads.FAR", std::ios::binary)
             .write(reinterpret_cast<const char*>(far.data()), static_cast<std::streamsize>(far.size()));
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
 
-    std::filesystem::path root_;
+    const test::ScratchDir root_{"plindra-lookup"};
 };
 
 TEST_F(FileLookup, NamesAreFoundBesideInArchivesAndOnTheSearchPathWhateverTheirCase) {

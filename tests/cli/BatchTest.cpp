@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 
 namespace {
@@ -19,20 +20,8 @@ using cli_test::Outcome;
 
 class Batch : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::path(testing::TempDir()) / ("batch-" + std::to_string(getpid()) + "-" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Q(const std::string& name) const {
-        std::string quoted = "'";
-        quoted += (dir / name).string();
-        quoted += '\'';
-        return quoted;
-    }
-    fs::path dir;
+    std::string Q(const std::string& name) const { return cli_test::ShellQuoted(dir / name); }
+    const test::ScratchDir dir{"plindra-batch"};
 };
 
 std::string Sample(const char* name) { return std::string("'") + PLINDRA_SAMPLES_DIR + "/" + name + "'"; }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 
 using cli_test::ShellQuoted;
@@ -25,13 +26,11 @@ int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), 
 
 class CharacterCommands : public ::testing::Test {
 protected:
+    // The sample character alone in the folder; a test may call it again to start over.
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / ("character-" + std::to_string(getpid()) + "-" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        for (const fs::directory_entry& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
         fs::copy(kCharacter, dir_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
 public:  // for the cases' arrangements
     // An archive beside the character holding the named files of its folder, which leave the folder.
@@ -46,7 +45,7 @@ public:  // for the cases' arrangements
         for (const std::string& name : names) fs::remove(dir_ / name);
     }
 
-    fs::path dir_;
+    const test::ScratchDir dir_{"plindra-character"};
 };
 
 TEST_F(CharacterCommands, InfoListsSuitsWithWhereEachSkinIsAndSkills) {

@@ -11,6 +11,7 @@
 
 #include "../skin/SkinText.h"
 #include "../support/BitmapBytes.h"
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 
 using cli_test::ShellQuoted;
@@ -24,12 +25,6 @@ using skin::test::SkinText;
 
 class CheckCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / ("check-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // The path of a file written into the folder, as the tool is given it.
     std::string Write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -64,7 +59,7 @@ protected:
                                                 std::string(std::size_t(32 * 32 * bits / 8), '\0')));
     }
 
-    fs::path dir_;
+    const test::ScratchDir dir_{"plindra-check"};
 };
 
 

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
@@ -286,8 +287,8 @@ TEST(CliErrors, ABrokenWarpFileFailsWithWhereItStopped) {
 
 // The warp is baked into the saved skin in the bones' own space: offsets and rotations show, the pose does not.
 TEST(CliApply, SavesTheWarpedSkinAndItsCharacterFile) {
-    const std::string dir = testing::TempDir() + "/cli-apply-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
+    const test::ScratchDir scratch("plindra-cli-apply");
+    const std::string dir = scratch.String();
     const std::string warp = WriteTemp("apply.wrp",
                                        "// c\nversion 1\nx\n3\n100\nR_ARM 1 103 0.25 0 0\nTAIL 1 107 0 90 0\n"
                                        "L_ARM 1 101 0 0 45\n0\n");
@@ -311,14 +312,14 @@ TEST(CliApply, SavesTheWarpedSkinAndItsCharacterFile) {
         EXPECT_EQ(std::count(character.begin(), character.end(), '\n'), cmx ? 13 : 0) << character;
         std::filesystem::remove(dir + "/out.cmx");
     }
-    std::filesystem::remove_all(dir);
     std::remove(warp.c_str());
 }
 
 // A skin or character file that cannot be written fails the run, and what was there stays; a warp file that
 // stops short writes nothing.
 TEST(CliApply, AFailedWriteLeavesWhatWasThere) {
-    const std::string dir = testing::TempDir() + "/cli-apply-fail-" + std::to_string(getpid());
+    const test::ScratchDir scratch("plindra-cli-apply-fail");
+    const std::string dir = scratch.String();
     std::filesystem::create_directories(dir + "/ro");
     std::filesystem::create_directories(dir + "/cmx/out.cmx");  // a folder where the character file goes
     std::ofstream(dir + "/ro/old.skn") << "old skin";
@@ -351,7 +352,6 @@ TEST(CliApply, AFailedWriteLeavesWhatWasThere) {
         }
         EXPECT_EQ(std::filesystem::exists(c.out) && Slurp(c.out) != c.keptText, c.skinWritten);
     }
-    std::filesystem::remove_all(dir);
     std::remove(good.c_str());
     std::remove(broken.c_str());
 }
@@ -385,8 +385,8 @@ TEST(CliErrors, RefusedFilesNameTheFileAndTheReason) {
 // What cannot be read says what it is, on one line: a name holding a line break is quoted, a pipe or a
 // device is not a regular file, and an entry of a file that is no archive says so.
 TEST(CliErrors, MessagesStayOnOneLineAndSayWhatTheFileIs) {
-    const std::string dir = testing::TempDir() + "/cli-messages-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
+    const test::ScratchDir scratch("plindra-cli-messages");
+    const std::string dir = scratch.String();
     const std::string pipe = dir + "/pipe.bmp";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     const std::string skin = Data("arms.skn");
@@ -410,7 +410,6 @@ TEST(CliErrors, MessagesStayOnOneLineAndSayWhatTheFileIs) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, c.err);
     }
-    std::filesystem::remove_all(dir);
 }
 
 // A mistake in the arguments is one line naming it and the help to read, not the parser's error names

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 
 namespace {
@@ -58,8 +59,7 @@ TEST(Conventions, RenderHelpStatesTheSidesItTakes) {
 }
 
 TEST(Conventions, QuietLeavesOutNoticesButNotFailures) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("quiet-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const test::ScratchDir dir("plindra-quiet");
     ASSERT_TRUE(QImage(100, 50, QImage::Format_RGB32).save(QString::fromStdString((dir / "wide.png").string())));
     const std::string in = cli_test::ShellQuoted(dir / "wide.png"), out = cli_test::ShellQuoted(dir / "wide.bmp");
     const struct {
@@ -78,7 +78,6 @@ TEST(Conventions, QuietLeavesOutNoticesButNotFailures) {
     const auto failed = Cli("-q texture " + cli_test::ShellQuoted(dir / "none.png") + " -o " + out);
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("none.png"), std::string::npos) << failed.err;
-    fs::remove_all(dir);
 }
 
 }  // namespace

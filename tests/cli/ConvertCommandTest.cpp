@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../skin/MeshBytes.h"
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 
 using cli_test::ShellQuoted;
@@ -21,13 +22,6 @@ using cli_test::Slurp;
 
 class ConvertCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / ("convert-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     std::string Write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -35,7 +29,7 @@ protected:
     }
     static std::string Sample(const std::string& name) { return std::string(PLINDRA_SAMPLES_DIR) + "/" + name; }
 
-    fs::path dir_;
+    const test::ScratchDir dir_{"plindra-convert"};
 };
 
 // The samples are written by the program's writers, so each converts to its binary mesh and back to itself

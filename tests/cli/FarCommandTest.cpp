@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 
 using cli_test::ShellQuoted;
@@ -35,13 +36,6 @@ std::string EntryText(const std::string& archivePath, const std::string& entry) 
 
 class FarCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("plindra_farcli_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     // An archive of entries each holding "data of NAME".
     std::string WriteArchive(const std::string& name, const std::vector<std::string>& entries) const {
         std::vector<std::vector<std::uint8_t>> data;
@@ -53,7 +47,7 @@ protected:
         std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return p.string();
     }
-    fs::path dir;
+    const test::ScratchDir dir{"plindra_farcli"};
 };
 
 TEST_F(FarCommand, ListsEachEntrysSizeAndNameInOrder) {
@@ -94,8 +88,8 @@ TEST_F(FarCommand, AnArchiveThatCannotBeReadIsOneLineAndStatusOne) {
          "plindra-cli: " + hostile.string() + ": The manifest lists 4000000000 entries, more than the 0 bytes after it can hold\n"},
         {"far list " + ShellQuoted((dir / "none.far").string()),
          "plindra-cli: " + (dir / "none.far").string() + ": Cannot open the archive (No such file or directory)\n"},
-        {"far extract " + ShellQuoted(dir.string()) + " -C " + ShellQuoted((dir / "out").string()),
-         "plindra-cli: " + dir.string() + ": The archive is a folder, not a file\n"},
+        {"far extract " + ShellQuoted(dir.String()) + " -C " + ShellQuoted((dir / "out").string()),
+         "plindra-cli: " + dir.String() + ": The archive is a folder, not a file\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = Cli(c.args);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 #include "archive/FarArchive.h"
 
@@ -21,15 +22,11 @@ using cli_test::Slurp;
 class FarWrite : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("plindra_farwrite_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "in" / "sub");
         Put("in/head.skn", "head\r\nskin text");
         Put("in/sub/head.bmp", std::string("BM\0\x01\xff binary", 12));
         Put("in/empty.txt", "");
     }
-    void TearDown() override { fs::remove_all(dir); }
     void Put(const std::string& name, const std::string& bytes) const {
         std::ofstream(dir / name, std::ios::binary) << bytes;
     }
@@ -40,7 +37,7 @@ protected:
         EXPECT_TRUE(file) << problem.words;
         return file ? file->Entries() : std::vector<archive::FarEntry>{};
     }
-    fs::path dir;
+    const test::ScratchDir dir{"plindra_farwrite"};
 };
 
 TEST_F(FarWrite, CreateListAndExtractGiveBackEveryFileInOrder) {

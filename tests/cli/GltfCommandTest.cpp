@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 
 using cli_test::ShellQuoted;
@@ -20,17 +21,10 @@ using cli_test::Slurp;
 
 class GltfCommands : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / ("gltf-cli-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     static std::string Sample(const std::string& name) { return ShellQuoted(std::string(PLINDRA_SAMPLES_DIR) + "/" + name); }
 
-    fs::path dir_;
+    const test::ScratchDir dir_{"plindra-gltf-cli"};
 };
 
 // The sample goes out with its texture and comes back as a skin the game check passes, its character

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 #include "archive/FarArchive.h"
 
@@ -20,8 +21,7 @@ using cli_test::Cli;
 using cli_test::ShellQuoted;
 
 TEST(NotASkin, EachKnownKindIsNamedWithTheCommandThatReadsIt) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("not-a-skin-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const test::ScratchDir dir("plindra-not-a-skin");
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(QString::fromStdString((dir / "photo.skn").string()), "JPEG"));
@@ -60,7 +60,6 @@ TEST(NotASkin, EachKnownKindIsNamedWithTheCommandThatReadsIt) {
             }
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 
 using cli_test::ShellQuoted;
@@ -38,8 +39,6 @@ mode_t TypeOf(const fs::path& p) {
 class CliOutputs : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / ("outputs-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
         fs::create_directories(dir / "in");
         fs::copy_file(cli_test::DataPath("three-bones.skn"), Skin());
         fs::copy_file(cli_test::DataPath("shape.wrp"), dir / "in" / "shape.wrp");
@@ -52,10 +51,6 @@ protected:
         ASSERT_TRUE(parsed.record) << parsed.refusal;
         ownTexture = dir / "in" / skin::TextureFileName(parsed.record->textureName);
         fs::copy_file(dir / "in" / "picture.bmp", ownTexture);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     fs::path Skin() const { return dir / "in" / "body.skn"; }
     // A file's bytes as a snapshot, to see that a refusal left every input as it was.
@@ -76,7 +71,8 @@ protected:
         return path;
     }
 
-    fs::path dir, ownTexture;
+    const test::ScratchDir dir{"plindra-outputs"};
+    fs::path ownTexture;
 };
 
 // The commands that write one file, the output named OUT.

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,14 +36,11 @@ Mesh {
 class RenderCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / ("render-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
         std::ofstream(dir_ / "camera.x") << kMarker;
         QImage backdrop(4, 4, QImage::Format_RGB32);
         backdrop.fill(kBackdrop);
         ASSERT_TRUE(backdrop.save(QString::fromStdString((dir_ / "talvex.bmp").string()), "BMP"));
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     struct Outcome {
         int status = -1;
@@ -95,7 +94,7 @@ protected:
             for (int x = img.width() / 3; x < 2 * img.width() / 3; ++x) n += img.pixel(x, y) != kBackdrop;
         return n;
     }
-    fs::path dir_;
+    const test::ScratchDir dir_{"plindra-render"};
 };
 
 TEST_F(RenderCommand, WritesThePictureOfTheSkinInFrontOfTheBackdrop) {

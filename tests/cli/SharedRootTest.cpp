@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 #include "skin/CmxWriter.h"
 
@@ -17,8 +18,7 @@ using cli_test::Data;
 using cli_test::Slurp;
 
 TEST(SharedRoot, TheSecondSkinOfARootDoesNotTakeTheFirstOnesCharacterFile) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("shared-root-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const test::ScratchDir dir("plindra-shared-root");
     const std::string cmx = (dir / "jk_xskin.cmx").string();
     const struct {
         const char* command;
@@ -47,7 +47,6 @@ TEST(SharedRoot, TheSecondSkinOfARootDoesNotTakeTheFirstOnesCharacterFile) {
         EXPECT_TRUE(fs::is_regular_file(out)) << "the skin is saved either way";
         EXPECT_EQ(Slurp(cmx), skin::CmxText(s.names, "PELVIS"));
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

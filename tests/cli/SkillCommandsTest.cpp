@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 
 namespace {
@@ -98,19 +99,15 @@ TEST(SkillVertices, AMovingSkillGoesForwardOnlyWhenAsked) {
 class SkillFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / ("skills-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         fs::copy_file(fs::path(PLINDRA_SAMPLES_DIR) / "adult-body.skn", dir_ / "adult-body.skn");
     }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string In(const char* name) const {
         std::string quoted(1, '\'');
         quoted += (dir_ / name).string();
         quoted += '\'';
         return quoted;
     }
-    fs::path dir_;
+    const test::ScratchDir dir_{"plindra-skills"};
 };
 
 TEST_F(SkillFiles, TheDataIsFoundBesideTheSkillOrInItsArchive) {

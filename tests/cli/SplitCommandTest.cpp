@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../skin/SkinBuilder.h"
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/FaceSplit.h"
@@ -25,13 +26,6 @@ using skin::test::Strip;
 
 class SplitCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / ("split-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     std::string Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
@@ -46,7 +40,7 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    const test::ScratchDir dir_{"plindra-split"};
 };
 
 // PELVIS (4 vertices, 2 faces), then HEAD twice (3 vertices, 1 face each): the second HEAD is never the

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 #include "skin/GameCheck.h"
 
@@ -21,8 +22,6 @@ using cli_test::Slurp;
 class TextureCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / ("texture-" + std::to_string(getpid()));
-        fs::create_directories(dir);
         // More colours than a palette holds, red above and blue below, so the rows' order shows.
         QImage picture(300, 300, QImage::Format_RGB32);
         for (int y = 0; y < 300; ++y)
@@ -30,10 +29,9 @@ protected:
                 picture.setPixel(x, y, y < 150 ? qRgb(200 + x % 50, 20, y % 40) : qRgb(x % 40, 30, 200 + y % 50));
         for (const char* name : {"photo.png", "photo.jpg", "photo.bmp"}) ASSERT_TRUE(picture.save(Path(name)));
     }
-    void TearDown() override { fs::remove_all(dir); }
     QString Path(const char* name) const { return QString::fromStdString((dir / name).string()); }
     std::string Quoted(const std::string& name) const { return cli_test::ShellQuoted(dir / name); }
-    fs::path dir;
+    const test::ScratchDir dir{"plindra-texture"};
 };
 
 TEST_F(TextureCommand, MakesBitmapsTheGameTakesFromEveryKindOfPicture) {

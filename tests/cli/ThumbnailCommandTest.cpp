@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 #include "archive/FarArchive.h"
 
@@ -21,11 +22,6 @@ using cli_test::Outcome;
 
 class Thumbnail : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::path(testing::TempDir()) / ("thumbnail-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     std::string Q(const std::string& name) const {
         std::string quoted = "'";  // appended: GCC 12's -Wrestrict misreads "'" + string at -O3
@@ -53,7 +49,7 @@ protected:
         std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(far.data()), std::streamsize(far.size()));
         return Q(name);
     }
-    fs::path dir;
+    const test::ScratchDir dir{"plindra-thumbnail"};
 };
 
 std::string Sample(const char* name) { return std::string("'") + PLINDRA_SAMPLES_DIR + "/" + name + "'"; }

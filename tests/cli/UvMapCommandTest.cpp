@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 #include "image/BmpFile.h"
 #include "image/UvTemplate.h"
@@ -21,13 +22,8 @@ using cli_test::Slurp;
 
 class UvMapCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::path(testing::TempDir()) / ("uvmap-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Out(const char* name) const { return (dir / name).string(); }
-    fs::path dir;
+    const test::ScratchDir dir{"plindra-uvmap"};
 };
 
 // arms.skn has one triangle at (0, 0), (1, 0), (0, 1).

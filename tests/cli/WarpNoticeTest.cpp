@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/ScratchDir.h"
 #include "CliRun.h"
 
 namespace {
@@ -23,8 +24,7 @@ std::string WarpFile(const fs::path& path, const std::string& skinName, const st
 }
 
 TEST(WarpNotice, AWarpFileThatMatchesNoBoneOrAnotherSkinSaysSo) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("warp-notice-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const test::ScratchDir dir("plindra-warp-notice");
     const struct {
         const char* what;
         std::string skinName, bone;
@@ -52,7 +52,6 @@ TEST(WarpNotice, AWarpFileThatMatchesNoBoneOrAnotherSkinSaysSo) {
             EXPECT_EQ(Cli("-q " + args).err, "") << args;
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

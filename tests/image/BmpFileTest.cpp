@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "../support/ScratchDir.h"
 #include "skin/SaveFile.h"
 
 namespace {
@@ -221,19 +222,12 @@ TEST(WriteChunked, AShortPieceStopsTheWriteWithZero) {
 
 class BmpFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("plindra-bmp-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        skin::SetSaveFaultForTesting(std::nullopt);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { skin::SetSaveFaultForTesting(std::nullopt); }
     static std::vector<std::uint8_t> Read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    fs::path dir;
+    const test::ScratchDir dir{"plindra-bmp"};
 };
 
 TEST_F(BmpFileOnDisk, WritesTheFileHeaderAndTheBlock) {

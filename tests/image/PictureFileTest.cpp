@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "../support/ScratchDir.h"
 #include "image/BmpFile.h"
 #include "skin/SaveFile.h"
 
@@ -32,9 +33,7 @@ QImage Decode(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(PictureFile, TheNameChoosesTheKindAndThePixelsStayTheSame) {
-    const fs::path dir = fs::temp_directory_path() / ("plindra_picture_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test::ScratchDir dir("plindra_picture");
     // 3 × 2, top row first: an odd width pads the BMP's rows, which the PNG must not carry over.
     const std::uint32_t topFirst[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000};
     const image::DibBlock block = image::PackDib24(topFirst, 3, 2);
@@ -68,7 +67,6 @@ TEST(PictureFile, TheNameChoosesTheKindAndThePixelsStayTheSame) {
     EXPECT_FALSE(none);
     EXPECT_FALSE(none.error.empty());
     EXPECT_EQ(ReadAll(kept), before);
-    fs::remove_all(dir);
 }
 
 // Each kind of picture comes back from its PNG pixel for pixel, in the PNG colour type that holds it

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/ScratchDir.h"
 #include "interop/ImportWrite.h"
 #include "skin/CmxWriter.h"
 
@@ -182,9 +183,7 @@ TEST(GltfImportWrite, WritesTheGamesFilesWithThePictureAsAnEightBitBitmap) {
     original->textureName = "my head";
     GltfImport back = Import(Export(*original, GltfContainer::Binary, picture).bytes);
     ASSERT_EQ(back.skins.size(), 1u);
-    const fs::path dir = fs::path(testing::TempDir()) / ("gltf-write-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ::test::ScratchDir dir("plindra-gltf-write");
     const WrittenSkin written = WriteImportedSkin(back.skins[0], (dir / "xskin-b001-HEAD").string(), false);
     ASSERT_TRUE(written) << (written.problems.empty() ? "" : written.problems[0]);
     EXPECT_TRUE(written.problems.empty()) << written.problems[0];
@@ -205,7 +204,6 @@ TEST(GltfImportWrite, WritesTheGamesFilesWithThePictureAsAnEightBitBitmap) {
     EXPECT_EQ(bitmap.format(), QImage::Format_Indexed8);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) ASSERT_EQ(bitmap.pixel(x, y), picture.pixel(x, y)) << x << "," << y;
-    fs::remove_all(dir);
 }
 
 }  // namespace

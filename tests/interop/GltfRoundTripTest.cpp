@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 
+#include "../support/ScratchDir.h"
 #include "GltfFixtures.h"
 #include "skin/SaveFile.h"
 
@@ -100,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Weights, GltfBlendWeight, testing::Values(0.25f, 0.5f, 
 
 // Every file the exporter makes, in both containers, with and without a texture.
 TEST(GltfValidator, PassesEveryExportedFile) {
-    const std::string dir = testing::TempDir() + "/gltf-validate";
-    std::filesystem::create_directories(dir);
+    const ::test::ScratchDir scratch("plindra-gltf-validate");
+    const std::string dir = scratch.String();
     std::vector<std::string> paths;
     QImage texture(32, 32, QImage::Format_RGB32);
     texture.fill(qRgb(200, 120, 40));

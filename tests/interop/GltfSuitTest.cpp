@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "../support/ScratchDir.h"
 #include "GltfTestSupport.h"
 #include "character/CharacterIo.h"
 #include "interop/ImportWrite.h"
@@ -19,18 +20,14 @@ namespace fs = std::filesystem;
 class GltfSuit : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / ("gltf-suit-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         for (const char* name : {"adult-body", "head", "hands"})
             for (const char* ext : {".skn", ".bmp"}) fs::copy_file(SamplePath(std::string(name) + ext), dir_ / (std::string(name) + ext));
         file_.suits = {{"B001FAFit_01", 0, {}, {{"PELVIS", "adult-body", 0, {}}, {"HEAD", "head", 0, {}},
                                                  {"L_HAND", "hands", 0, {}}, {"R_HAND", "lost-glove", 0, {}}}},
                        {"Other", 0, {}, {}}};
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    fs::path dir_;
+    const ::test::ScratchDir dir_{"plindra-gltf-suit"};
     character::CharacterFile file_;
 };
 

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../support/ScratchDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -13,7 +15,7 @@ namespace fs = std::filesystem;
 // Only a regular file of at most the given length is read, whole; a named pipe without a writer, a
 // folder or a missing file is refused at once.
 TEST(ReadRegularFile, ReadsWholeRegularFilesAndRefusesTheRest) {
-    const fs::path dir = fs::temp_directory_path() / ("plindra_filebytes_" + std::to_string(::getpid()));
+    const test::ScratchDir dir("plindra_filebytes");
     fs::create_directories(dir / "folder");
     std::ofstream(dir / "ten", std::ios::binary) << "0123456789";
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
@@ -32,7 +34,6 @@ TEST(ReadRegularFile, ReadsWholeRegularFilesAndRefusesTheRest) {
         EXPECT_EQ(text, c.expected == D3DRM_OK ? "0123456789" : "x");
     }
     EXPECT_EQ(rm::ReadRegularFile(dir / "ten", 10, nullptr), D3DRMERR_BADVALUE);
-    fs::remove_all(dir);
 }
 
 }  // namespace

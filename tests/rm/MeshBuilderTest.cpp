@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../support/ScratchDir.h"
 #include "rm/Mesh.h"
 #include "rm/SearchPath.h"
 
@@ -53,17 +54,14 @@ Frame Root {
 class MeshBuilderFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("plindra_builder_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
         rm::SearchPath::Reset();
         rm::SearchPath::SetStartDirectory(dir_);
     }
     void TearDown() override {
         rm::SearchPath::Reset();
-        fs::remove_all(dir_);
     }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
-    fs::path dir_;
+    const test::ScratchDir dir_{"plindra_builder"};
 };
 
 TEST_F(MeshBuilderFiles, LoadKeepsTheFilesCoordinatesAndWinding) {

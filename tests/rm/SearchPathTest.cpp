@@ -5,6 +5,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "../support/ScratchDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -13,17 +15,15 @@ class SearchPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rm::SearchPath::Reset();
-        root_ = fs::temp_directory_path() / ("plindra_search_" + std::to_string(::getpid()));
         fs::create_directories(root_ / "start");
         fs::create_directories(root_ / "added");
         rm::SearchPath::SetStartDirectory(root_ / "start");
     }
     void TearDown() override {
         rm::SearchPath::Reset();
-        fs::remove_all(root_);
     }
     void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
-    fs::path root_;
+    const test::ScratchDir root_{"plindra_search"};
 };
 
 TEST_F(SearchPathTest, StartDirectoryComesBeforeAddedFolders) {

@@ -9,6 +9,7 @@
 
 #include "rm/SearchPath.h"
 #include "../support/BitmapBytes.h"
+#include "../support/ScratchDir.h"
 
 namespace {
 
@@ -41,14 +42,12 @@ const std::string kRuns8(
 class TextureFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("plindra_texture_" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "sub");
         rm::SearchPath::Reset();
         rm::SearchPath::SetStartDirectory(dir_);
     }
     void TearDown() override {
         rm::SearchPath::Reset();
-        fs::remove_all(dir_);
     }
     // 3 x 2: red, green, blue on top; white, black, grey below.
     static QImage Picture(QImage::Format format) {
@@ -59,7 +58,7 @@ protected:
             for (int x = 0; x < 3; ++x) img.setPixel(x, y, px[y][x]);
         return img.convertToFormat(format);
     }
-    fs::path dir_;
+    const test::ScratchDir dir_{"plindra_texture"};
 };
 
 // The rasterizer's texels go bottom row first (row 0 is tv = 0), as the original platform kept them.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/ExpectNear.h"
+#include "../support/ScratchDir.h"
 #include "rm/MeshBuilder.h"
 
 namespace {
@@ -229,8 +230,8 @@ TEST(XModel, TextureCoordinatesAreCheckedAndPassed) {
 // repeats its face's place is dropped (and a face left with two), and a face without normals takes its
 // plane's.
 TEST(XModelInTheBuilder, SharesCornersDropsFacesWithoutAreaAndLeavesMissingNormalsToThePlane) {
-    const std::string dir = testing::TempDir() + "/xmodel-" + std::to_string(::getpid());
-    std::filesystem::create_directories(dir);
+    const test::ScratchDir scratch("plindra-xmodel");
+    const std::string dir = scratch.String();
     std::ofstream(dir + "/m.x") << "xof 0303txt 0032\n"
                                    "Mesh { 4; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;, 0.0;0.0;0.0;;\n"
                                    " 4; 3;0,1,2;, 3;3,2,1;, 3;0,0,1;, 4;0,1,3,2;;\n"
@@ -239,7 +240,6 @@ TEST(XModelInTheBuilder, SharesCornersDropsFacesWithoutAreaAndLeavesMissingNorma
     auto builder = rm::MeshBuilder::Create();
     std::string problem;
     ASSERT_EQ(builder->Load(dir + "/m.x", &problem), D3DRM_OK) << problem;
-    std::filesystem::remove_all(dir);
     ASSERT_EQ(builder->GetFaceCount(), 4u) << "the face of two places is dropped";
     EXPECT_EQ(builder->GetVertexCount(), 6u) << "three shared with their normal, three without";
     const auto second = builder->GetFaceCorners(1), quad = builder->GetFaceCorners(2);

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <string>
 
+#include "../support/ScratchDir.h"
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
 #include "rm/SearchPath.h"
@@ -162,8 +163,7 @@ TEST_F(AddedLights, NewLightsDoNotPileUpAndStayInView) {
 
 // A marker that does not load names its file and the reason; the scene and the selection stay as they were.
 TEST_F(AddedLights, AMarkerThatDoesNotLoadAddsNothing) {
-    const fs::path dir = fs::temp_directory_path() / ("plindra_lights_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::ScratchDir dir("plindra_lights");
     std::ofstream(dir / "camera.x") << "not a model\n";
     std::ofstream(dir / "sphere2.x") << "xof 0303bin 0032 not text\n";
     rm::SearchPath::SetStartDirectory(dir);
@@ -188,7 +188,6 @@ TEST_F(AddedLights, AMarkerThatDoesNotLoadAddsNothing) {
         ExpectNothingAdded(before);
     }
     rm::SearchPath::Reset();
-    fs::remove_all(dir);
 }
 
 TEST_F(AddedLights, AnyOtherFailureAddsNothing) {

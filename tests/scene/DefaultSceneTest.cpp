@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
 #include "rm/SearchPath.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
@@ -76,8 +77,7 @@ TEST(DefaultScene, LeavesOutTheMarkerAndBackdropWhenAsked) {
 // A camera.x that cannot be read is left out and said why, the scene made all the same; one that is left
 // out is never read.
 TEST(DefaultScene, AnUnreadableMarkerIsLeftOutAndSaysWhy) {
-    const fs::path dir = fs::temp_directory_path() / ("plindra_scene_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::ScratchDir dir("plindra_scene");
     std::ofstream(dir / "camera.x") << "not a model\n";
     rm::SearchPath::SetStartDirectory(dir);
     auto root = rm::Root::Create();
@@ -85,7 +85,6 @@ TEST(DefaultScene, AnUnreadableMarkerIsLeftOutAndSaysWhy) {
     const scene::Outcome badOutcome = scene::BuildDefaultScene(*root, {}, &bad);
     const scene::Outcome withoutOutcome = scene::BuildDefaultScene(*root, {.marker = false}, &without);
     rm::SearchPath::Reset();
-    fs::remove_all(dir);
     ASSERT_FALSE(badOutcome.Failed());
     EXPECT_EQ(bad.markerResult, D3DRMERR_BADFILE);
     EXPECT_EQ(bad.markerProblem.rfind((dir / "camera.x").string() + ": line 1: ", 0), 0u) << bad.markerProblem;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/ScratchDir.h"
 #include "rm/ErrorText.h"
 #include "rm/SearchPath.h"
 #include "ProgramFixture.h"
@@ -280,8 +281,7 @@ TEST_F(ProgramState, CreateSceneReportsEachFailureAndKeepsNothing) {
 // A damaged camera.x in the start folder (here "Material" misspelt, as one changed byte does) leaves the
 // light without its marker: the scene is made, and one message names the file, the line and the fault.
 TEST_F(ProgramState, AnUnreadableMarkerIsToldOnceAndTheSceneIsMadeWithoutIt) {
-    const fs::path dir = fs::temp_directory_path() / ("plindra_devscene_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::ScratchDir dir("plindra_devscene");
     std::ofstream(dir / "camera.x") << "xof 0303txt 0032\n"
                                        "Mesh {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n 1; 3;0,1,2;;\n"
                                        " MeshMaterialList { 1; 1; 0;;\n  Matrial { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; "
@@ -289,7 +289,6 @@ TEST_F(ProgramState, AnUnreadableMarkerIsToldOnceAndTheSceneIsMadeWithoutIt) {
     rm::SearchPath::SetStartDirectory(dir);
     const bool made = scene::CreateScene(stage);
     rm::SearchPath::Reset();
-    fs::remove_all(dir);
     ASSERT_TRUE(made);
     ASSERT_EQ(errors.Messages().size(), 1u);
     EXPECT_EQ(errors.Messages()[0].rfind("Failed to load camera.x.\n" + (dir / "camera.x").string() +
@@ -312,8 +311,7 @@ TEST_F(ProgramState, AMissingBackdropIsNoFailureAndNoMessage) {
 }
 
 TEST_F(ProgramState, SetBackdropReplacesTheBackgroundAndAnUnreadableOneKeepsIt) {
-    const fs::path dir = fs::temp_directory_path() / ("plindra_backdrop_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::ScratchDir dir("plindra_backdrop");
     QImage image(4, 2, QImage::Format_RGB32);
     image.fill(qRgb(1, 2, 3));
     ASSERT_TRUE(image.save(QString::fromStdString((dir / "new.bmp").string()), "BMP"));
@@ -334,7 +332,6 @@ TEST_F(ProgramState, SetBackdropReplacesTheBackgroundAndAnUnreadableOneKeepsIt) 
         EXPECT_EQ(app.scene->GetSceneBackgroundImage(), loaded);
     }
     EXPECT_TRUE(errors.Messages().empty());
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/ScratchDir.h"
 #include "ProgramFixture.h"
 #include "rm/SearchPath.h"
 #include "scene/Selection.h"
@@ -34,9 +35,6 @@ protected:
 
     void SetUp() override {
         previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "plindra-scene-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         fs::current_path(dir);
         rm::SearchPath::Reset();
         stage.ui.boneSelector = &selector;
@@ -50,7 +48,6 @@ protected:
         app.scene.reset();
         stage.ui.boneSelector = nullptr;
         fs::current_path(previous_);
-        fs::remove_all(dir);
     }
 
     static std::string Data(const std::string& name) { return std::string(PLINDRA_TEST_DATA_DIR) + "/" + name; }
@@ -86,7 +83,8 @@ protected:
         return path;
     }
 
-    fs::path dir;
+    const test::ScratchDir scratch_{"plindra-scene"};
+    const fs::path dir = scratch_.Path();
     ui::RecordingBoneSelector selector;
     std::list<scene::ShownSkin> skins;  // the skins the test opened, shown until it ends
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/FullDisk.h"
+#include "../support/ScratchDir.h"
 #include "skin/SaveFile.h"
 
 namespace fs = std::filesystem;
@@ -22,25 +23,14 @@ namespace {
 
 class SaveFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("plindra_savefile_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        skin::SetSaveFaultForTesting(std::nullopt);
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
-    }
+    void TearDown() override { skin::SetSaveFaultForTesting(std::nullopt); }
     static std::string Read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
     std::size_t EntriesInDir() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
-    fs::path dir;
+    const test::ScratchDir dir{"plindra_savefile"};
 };
 
 TEST_F(SaveFile, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../support/ScratchDir.h"
 #include "../support/ScriptedProgress.h"
 #include "../support/SkinCompare.h"
 #include "SkinText.h"
@@ -26,10 +27,6 @@ namespace {
 class SaveSkinTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("plindra_saveskin_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         ParsedSkin parsed = TryParseSkinText(test::SkinText().Str(), "/old/body.skn");
         ASSERT_TRUE(parsed.record) << parsed.refusal;
         record = std::move(parsed.record);
@@ -37,9 +34,6 @@ protected:
     }
     void TearDown() override {
         SetSaveFaultForTesting(std::nullopt);
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
     }
     static std::string Read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
@@ -53,7 +47,7 @@ protected:
         EXPECT_EQ(record->modified, 1u);
     }
 
-    fs::path dir;
+    const ::test::ScratchDir dir{"plindra_saveskin"};
     std::unique_ptr<SkinRecord> record;
 };
 

@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 
+#include "../support/ScratchDir.h"
 #include "SkinText.h"
 #include "skin/SknReader.h"
 
@@ -367,8 +368,7 @@ TEST(WarpFileRead, EveryPrefixReadsTheLinesBeforeTheCut) {
 }
 
 TEST(WarpFileRead, OnlyARegularFileOfAtMostAMegabyteIsRead) {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "warp-file-read";
-    std::filesystem::create_directories(dir);
+    const ::test::ScratchDir dir("plindra-warp-file-read");
     const std::string good = (dir / "good.wrp").string();
     std::ofstream(good, std::ios::binary) << Header(1) << Block("L_ARM");
     const std::string big = (dir / "big.wrp").string();
@@ -379,14 +379,13 @@ TEST(WarpFileRead, OnlyARegularFileOfAtMostAMegabyteIsRead) {
     const WarpFileRead read = ReadWarpFile(good);
     EXPECT_TRUE(read.opened);
     EXPECT_EQ(read.reading.blocks.size(), 1u);
-    for (const std::string& path : {(dir / "missing.wrp").string(), dir.string(), big}) {
+    for (const std::string& path : {(dir / "missing.wrp").string(), dir.String(), big}) {
         SCOPED_TRACE(path);
         const WarpFileRead refused = ReadWarpFile(path);
         EXPECT_FALSE(refused.opened);
         EXPECT_FALSE(refused.reason.empty());
         EXPECT_TRUE(refused.reading.blocks.empty());
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
