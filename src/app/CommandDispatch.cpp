@@ -196,7 +196,7 @@ void SaveWarps(const Session& s, const ShellServices& shell, rm::Mesh* mesh) {
 rm::Device* ViewDevice(const Session& s) { return s.workspace.stage.app.device.get(); }
 
 // Save or copy the selected skin's UV template; the message boxes are the image layer's.
-void UvTemplateCommand(const Session& s, int command, const ShellServices& shell) {
+void UvTemplateCommand(Session& s, int command, const ShellServices& shell) {
     rm::Mesh* mesh = SelectedMesh(s);
     if (!mesh) {
         ui::ErrorBox("No Mesh Selected - Nothing to Save");
@@ -205,9 +205,9 @@ void UvTemplateCommand(const Session& s, int command, const ShellServices& shell
     doc::SkinDocument* document = s.workspace.SelectedDocument();
     skin::SkinRecord* record = document ? &document->Record() : nullptr;
     if (command == ui::kCmdCopyUvMap)
-        image::CopyUvTemplate(mesh, record, shell.uvTemplateSettings, s.workspace.stage.ui.clipboard);
+        image::CopyUvTemplate(mesh, record, s.uvTemplate, shell.uvTemplateSettings, s.workspace.stage.ui.clipboard);
     else
-        image::SaveUvTemplate(mesh, record, shell.uvTemplateSettings, shell.askSaveBitmapFile);
+        image::SaveUvTemplate(mesh, record, s.uvTemplate, shell.uvTemplateSettings, shell.askSaveBitmapFile);
 }
 
 // Commands that run only with a selected frame and mesh: on a skin, the document's commands (each a change

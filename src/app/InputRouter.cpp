@@ -87,7 +87,7 @@ InputRouter::InputRouter(Session& session, QWidget& view, QWidget& client, std::
     services_.askSaveBitmapFile = [this](const std::string& title, const std::string& preset) {
         return AskSaveBitmapFile(client_, title, preset);
     };
-    services_.uvTemplateSettings = [this] { RunUvTemplateSettings(client_); };
+    services_.uvTemplateSettings = [this](image::UvTemplateState& state) { RunUvTemplateSettings(client_, state); };
 }
 
 void InputRouter::Command(int command, int notification) {

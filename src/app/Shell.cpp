@@ -43,7 +43,6 @@
 #include "app/UnsavedWork.h"
 #include "app/ViewCommands.h"
 #include "app/ViewWidget.h"
-#include "image/UvTemplate.h"
 #include "rm/ErrorText.h"
 #include "rm/Root.h"
 #include "rm/SearchPath.h"
@@ -130,7 +129,6 @@ Shell::Shell()
 Shell::~Shell() { Shutdown(); }
 
 bool Shell::Start(const ShellOptions& options) {
-    image::ResetUvTemplateState();
     scene::Stage& stage = session_.workspace.stage;
     stage.ui.clipboard = &clipboard_;
     PresentErrorBoxesOn(nullptr);

@@ -13,6 +13,9 @@
 namespace doc {
 class SkinDocument;
 }
+namespace image {
+struct UvTemplateState;
+}
 
 namespace app {
 
@@ -42,8 +45,8 @@ struct ShellServices {
     std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveSkinFile;
     // The bitmap save dialog, as the skin one, for screenshots and UV templates.
     std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveBitmapFile;
-    // "UV Map Template Settings", modal, on the skin in image::UvDialog().previewSkin; returns once closed.
-    std::function<void()> uvTemplateSettings;
+    // "UV Map Template Settings", modal, over the state given (the skin it previews set); returns once closed.
+    std::function<void(image::UvTemplateState& state)> uvTemplateSettings;
     // A plain message box: the caption, the text, one OK button, no icon.
     std::function<void(const std::string& caption, const std::string& text)> showMessage;
     // After "&Load Skin (Mesh) File..." or "Open from Archive..." opened a skin with its bitmap (empty: none).

@@ -31,7 +31,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        if (const image::GdiColor* c = image::UvColorOfControl(id_)) p.fillRect(rect(), QColorOf(*c));
+        if (const image::GdiColor* c = image::UvColorOfControl(dialog_.State(), id_)) p.fillRect(rect(), QColorOf(*c));
     }
     void mousePressEvent(QMouseEvent*) override { dialog_.ChooseColor(id_); }
 
@@ -43,11 +43,11 @@ private:
 // The preview skin's template at the size of the widget.
 class Sample : public QWidget {
 public:
-    using QWidget::QWidget;
+    Sample(QWidget* parent, const image::UvTemplateState& state) : QWidget(parent), state_(state) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const image::UvRaster raster = image::DrawUvSample(width(), height());
+        const image::UvRaster raster = image::DrawUvSample(state_, width(), height());
         if (raster.Width() < 1 || raster.Height() < 1) return;
         const std::vector<std::uint32_t> rgb = image::UvRgbPixels(raster);
         QImage picture(raster.Width(), raster.Height(), QImage::Format_RGB32);
@@ -58,16 +58,19 @@ protected:
         }
         QPainter(this).drawImage(0, 0, picture);
     }
+
+private:
+    const image::UvTemplateState& state_;
 };
 
 QString IdName(int id) { return QString::number(id); }
 
 }  // namespace
 
-UvTemplateDialog::UvTemplateDialog(QWidget* owner) : QDialog(owner) {
+UvTemplateDialog::UvTemplateDialog(QWidget* owner, image::UvTemplateState& state) : QDialog(owner), state_(state) {
     setWindowTitle(QString::fromLatin1(kUvTemplateDialogTitle));
     setModal(true);
-    const int checked = image::OpenUvTemplateSettings();
+    const int checked = image::OpenUvTemplateSettings(state_);
 
     auto* sizes = new QGroupBox(QStringLiteral("Template Size"), this);
     auto* sizeColumn = new QVBoxLayout(sizes);
@@ -107,7 +110,7 @@ UvTemplateDialog::UvTemplateDialog(QWidget* owner) : QDialog(owner) {
 
     auto* sampleBox = new QGroupBox(QStringLiteral("Sample"), this);
     auto* sampleLayout = new QVBoxLayout(sampleBox);
-    auto* sample = new Sample(sampleBox);
+    auto* sample = new Sample(sampleBox, state_);
     sample->setObjectName(IdName(image::kUvSample));
     sample->setFixedSize(160, 160);
     sampleLayout->addWidget(sample);
@@ -136,7 +139,7 @@ UvTemplateDialog::UvTemplateDialog(QWidget* owner) : QDialog(owner) {
 QWidget* UvTemplateDialog::Control(int id) const { return findChild<QWidget*>(IdName(id)); }
 
 void UvTemplateDialog::ChooseColor(int control) {
-    image::GdiColor* colour = image::UvColorOfControl(control);
+    image::GdiColor* colour = image::UvColorOfControl(state_, control);
     if (!colour || !ChooseRgbColor(this, *colour)) return;
     update();
     for (QWidget* child : findChildren<QWidget*>()) child->update();
@@ -146,19 +149,19 @@ void UvTemplateDialog::accept() {
     int checked = 0;
     for (int id = image::kUvSizeRadio64; id <= image::kUvSizeRadio768; ++id)
         if (const auto* radio = qobject_cast<QRadioButton*>(Control(id)); radio && radio->isChecked()) checked = id;
-    image::ConfirmUvTemplateSettings(checked);
+    image::ConfirmUvTemplateSettings(state_, checked);
     QDialog::accept();
 }
 
 void UvTemplateDialog::reject() {
-    image::CancelUvTemplateSettings();
+    image::CancelUvTemplateSettings(state_);
     QDialog::reject();
 }
 
-void RunUvTemplateSettings(QWidget* owner) {
-    UvTemplateDialog dialog(owner);
+void RunUvTemplateSettings(QWidget* owner, image::UvTemplateState& state) {
+    UvTemplateDialog dialog(owner, state);
     (void)CurrentPrompter().Run(dialog);
-    if (image::UvDialog().open) image::CancelUvTemplateSettings();
+    if (state.dialog.open) image::CancelUvTemplateSettings(state);
 }
 
 }  // namespace app

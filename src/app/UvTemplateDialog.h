@@ -4,6 +4,8 @@
 // The values and the sample's drawing are the image layer's (image/UvTemplate.h); this is their window.
 #include <QDialog>
 
+#include "image/UvTemplate.h"
+
 class QAbstractButton;
 class QWidget;
 
@@ -13,8 +15,9 @@ inline constexpr const char* kUvTemplateDialogTitle = "UV Map Template Settings"
 
 class UvTemplateDialog : public QDialog {
 public:
-    // Opens the settings: they are saved, and the radio button of the current size is checked.
-    explicit UvTemplateDialog(QWidget* owner);
+    // Opens the settings in state: they are saved, and the radio button of the current size is checked.
+    UvTemplateDialog(QWidget* owner, image::UvTemplateState& state);
+    [[nodiscard]] image::UvTemplateState& State() const { return state_; }
     // A radio button (1001 ... 1005), colour button (1006 ... 1009), swatch (1010 ... 1013) or the sample
     // (1014); null for other ids.
     [[nodiscard]] QWidget* Control(int id) const;
@@ -24,9 +27,12 @@ public:
     // OK: the size of the checked radio button. Cancel, Escape and the close button: the colours go back.
     void accept() override;
     void reject() override;
+
+private:
+    image::UvTemplateState& state_;
 };
 
-// Runs the dialog through the prompter; a dialog left open by the prompter counts as cancelled.
-void RunUvTemplateSettings(QWidget* owner);
+// Runs the dialog over state through the prompter; a dialog left open by the prompter counts as cancelled.
+void RunUvTemplateSettings(QWidget* owner, image::UvTemplateState& state);
 
 }  // namespace app

@@ -21,8 +21,8 @@ void Write(const std::string& path, const DibBlock& block) {
 }
 
 // The skin with its template made at the settings the dialog leaves; null when there is none to make.
-skin::SkinRecord* MakeTemplate(const rm::Mesh* selected, skin::SkinRecord* skin, const RunUvSettings& settings,
-                               const char* again) {
+skin::SkinRecord* MakeTemplate(const rm::Mesh* selected, skin::SkinRecord* skin, UvTemplateState& uv,
+                               const RunUvSettings& settings, const char* again) {
     if (!selected) return nullptr;
     if (!skin) {
         ui::MessageBox(kImageMessageCaption,
@@ -31,10 +31,10 @@ skin::SkinRecord* MakeTemplate(const rm::Mesh* selected, skin::SkinRecord* skin,
         return nullptr;
     }
     skin->templateBitmap.reset();
-    UvDialog().previewSkin = skin;
-    if (settings) settings();
-    UvDialog().previewSkin = nullptr;
-    const UvTemplateSettings& s = UvSettings();
+    uv.dialog.previewSkin = skin;
+    if (settings) settings(uv);
+    uv.dialog.previewSkin = nullptr;
+    const UvTemplateSettings& s = uv.settings;
     std::optional<UvRaster> raster = MakeUvTemplate(*skin, s.width, s.height, s.colors);
     if (!raster) return nullptr;
     skin->templateBitmap = std::make_shared<const UvRaster>(std::move(*raster));
@@ -77,9 +77,9 @@ void CopyScreenshot(const rm::Device* device, ui::Clipboard* clipboard) {
     clipboard->Close();
 }
 
-void CopyUvTemplate(const rm::Mesh* selected, skin::SkinRecord* record, const RunUvSettings& settings,
-                    ui::Clipboard* clipboard) {
-    skin::SkinRecord* skin = MakeTemplate(selected, record, settings, "Copy");
+void CopyUvTemplate(const rm::Mesh* selected, skin::SkinRecord* record, UvTemplateState& uv,
+                    const RunUvSettings& settings, ui::Clipboard* clipboard) {
+    skin::SkinRecord* skin = MakeTemplate(selected, record, uv, settings, "Copy");
     if (!skin || !clipboard || !clipboard->Open()) return;
     clipboard->Empty();
     const UvRaster& raster = TemplateOf(*skin);
@@ -88,11 +88,11 @@ void CopyUvTemplate(const rm::Mesh* selected, skin::SkinRecord* record, const Ru
     skin->templateBitmap.reset();
 }
 
-void SaveUvTemplate(const rm::Mesh* selected, skin::SkinRecord* record, const RunUvSettings& settings,
-                    const AskSaveBitmap& ask) {
-    skin::SkinRecord* skin = MakeTemplate(selected, record, settings, "Save");
+void SaveUvTemplate(const rm::Mesh* selected, skin::SkinRecord* record, UvTemplateState& uv,
+                    const RunUvSettings& settings, const AskSaveBitmap& ask) {
+    skin::SkinRecord* skin = MakeTemplate(selected, record, uv, settings, "Save");
     if (!skin) return;
-    const DibBlock block = PackDib(UvIndexedImage(TemplateOf(*skin), UvSettings().colors));
+    const DibBlock block = PackDib(UvIndexedImage(TemplateOf(*skin), uv.settings.colors));
     if (block.empty() || !ask) return;
     if (const std::optional<std::string> path = ask(kUvTemplateTitle, skin::RootName(skin->skinPath) + "UVMap"))
         Write(*path, block);

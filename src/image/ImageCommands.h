@@ -31,8 +31,11 @@ inline constexpr const char* kUvTemplateTitle = "Save UV Texture Mapping Templat
 
 // The bitmap save dialog (title, preset name); nullopt when cancelled.
 using AskSaveBitmap = std::function<std::optional<std::string>(const std::string& title, const std::string& preset)>;
-// Runs the modal settings dialog on UvDialog().previewSkin; returns when it is closed, by OK or Cancel.
-using RunUvSettings = std::function<void()>;
+struct UvTemplateState;
+
+// Runs the modal settings dialog over state (its preview skin set); returns when it is closed, by OK or
+// Cancel.
+using RunUvSettings = std::function<void(UvTemplateState& state)>;
 
 // The device's colour buffer as a 24-bit block; none without a device.
 [[nodiscard]] DibBlock CaptureDib(const rm::Device* device);
@@ -45,14 +48,14 @@ void CopyScreenshot(const rm::Device* device, ui::Clipboard* clipboard);
 
 // Both: nothing selected (selected null) does nothing; a selection that is no skin (skin null) gets the
 // "Non-SIMs Mesh Selected" message.
-// The settings dialog runs with the skin as its preview, then the template is made at the settings as
-// they stand (after OK or Cancel) and kept as the skin's templateBitmap.
+// The settings dialog runs over uv with the skin as its preview, then the template is made at uv's settings
+// as they stand (after OK or Cancel) and kept as the skin's templateBitmap.
 // Copy: to the clipboard, which then owns it (templateBitmap none again); a clipboard that cannot be
 // opened leaves it with the skin.
-void CopyUvTemplate(const rm::Mesh* selected, skin::SkinRecord* skin, const RunUvSettings& settings,
-                    ui::Clipboard* clipboard);
+void CopyUvTemplate(const rm::Mesh* selected, skin::SkinRecord* skin, UvTemplateState& uv,
+                    const RunUvSettings& settings, ui::Clipboard* clipboard);
 // Save: the 8-bit file, asked for with the preset "<root name>UVMap".
-void SaveUvTemplate(const rm::Mesh* selected, skin::SkinRecord* skin, const RunUvSettings& settings,
-                    const AskSaveBitmap& ask);
+void SaveUvTemplate(const rm::Mesh* selected, skin::SkinRecord* skin, UvTemplateState& uv,
+                    const RunUvSettings& settings, const AskSaveBitmap& ask);
 
 }  // namespace image

@@ -53,9 +53,6 @@ void Flood(UvRaster& raster, int x, int y, GdiColor from, GdiColor to) {
     }
 }
 
-UvTemplateSettings g_settings;
-UvDialogState g_dialog;
-
 }  // namespace
 
 UvRaster::UvRaster(int width, int height, GdiColor colour)
@@ -167,54 +164,47 @@ std::vector<std::uint32_t> UvRgbPixels(const UvRaster& raster) {
     return out;
 }
 
-UvTemplateSettings& UvSettings() { return g_settings; }
-UvDialogState& UvDialog() { return g_dialog; }
-
-void ResetUvTemplateState() {
-    g_settings = {};
-    g_dialog = {};
-}
-
-int OpenUvTemplateSettings() {
-    g_dialog.saved = g_settings;
-    g_dialog.open = true;
-    const auto* size = std::find(kUvTemplateSizes.begin(), kUvTemplateSizes.end(), g_settings.width);
+int OpenUvTemplateSettings(UvTemplateState& state) {
+    state.dialog.saved = state.settings;
+    state.dialog.open = true;
+    const auto* size = std::find(kUvTemplateSizes.begin(), kUvTemplateSizes.end(), state.settings.width);
     return size == kUvTemplateSizes.end() ? 0 : kUvSizeRadio64 + int(size - kUvTemplateSizes.begin());
 }
 
-GdiColor* UvColorOfControl(int control) {
+GdiColor* UvColorOfControl(UvTemplateState& state, int control) {
+    UvColors& colors = state.settings.colors;
     switch (control) {
     case kUvLineButton:
-    case kUvLineSwatch: return &g_settings.colors.line;
+    case kUvLineSwatch: return &colors.line;
     case kUvVertexButton:
-    case kUvVertexSwatch: return &g_settings.colors.vertex;
+    case kUvVertexSwatch: return &colors.vertex;
     case kUvFillButton:
-    case kUvFillSwatch: return &g_settings.colors.fill;
+    case kUvFillSwatch: return &colors.fill;
     case kUvBackButton:
-    case kUvBackSwatch: return &g_settings.colors.back;
+    case kUvBackSwatch: return &colors.back;
     default: return nullptr;
     }
 }
 
-void ConfirmUvTemplateSettings(int checkedRadio) {
+void ConfirmUvTemplateSettings(UvTemplateState& state, int checkedRadio) {
     const int size = checkedRadio == kUvSizeRadio64    ? 64
                      : checkedRadio == kUvSizeRadio128 ? 128
                      : checkedRadio == kUvSizeRadio256 ? 256
                      : checkedRadio == kUvSizeRadio512 ? 512
                                                        : 768;
-    g_settings.width = g_settings.height = size;
-    g_dialog.open = false;
+    state.settings.width = state.settings.height = size;
+    state.dialog.open = false;
 }
 
-void CancelUvTemplateSettings() {
-    g_settings.colors = g_dialog.saved.colors;
-    g_dialog.open = false;
+void CancelUvTemplateSettings(UvTemplateState& state) {
+    state.settings.colors = state.dialog.saved.colors;
+    state.dialog.open = false;
 }
 
-UvRaster DrawUvSample(int width, int height) {
-    UvRaster raster(width, height, g_settings.colors.fill);
+UvRaster DrawUvSample(const UvTemplateState& state, int width, int height) {
+    UvRaster raster(width, height, state.settings.colors.fill);
     const skin::SkinRecord none;
-    DrawUvTemplate(raster, g_dialog.previewSkin ? *g_dialog.previewSkin : none, g_settings.colors);
+    DrawUvTemplate(raster, state.dialog.previewSkin ? *state.dialog.previewSkin : none, state.settings.colors);
     return raster;
 }
 

@@ -2,7 +2,7 @@
 // The UV-map template: every triangle of a skin drawn at its texture coordinates as a one-pixel outline
 // with a dot at each corner, on a raster of its own, then the area reachable from the four corners flooded
 // in the back colour. Colours are 0x00BBGGRR throughout. Also the template's settings, which last while
-// the program runs, and the logic of their dialog.
+// the program runs (its session owns them), and the logic of their dialog.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -80,8 +80,6 @@ void DrawUvTemplate(UvRaster& raster, const skin::SkinRecord& skin, const UvColo
 // The raster as a clipboard picture would hold it: 0x00RRGGBB.
 [[nodiscard]] std::vector<std::uint32_t> UvRgbPixels(const UvRaster& raster);
 
-// The program's settings and the state of its settings dialog.
-UvTemplateSettings& UvSettings();
 
 // The dialog's controls.
 inline constexpr int kUvSizeRadio64 = 1001, kUvSizeRadio128 = 1002, kUvSizeRadio256 = 1003,
@@ -95,22 +93,24 @@ struct UvDialogState {
     bool open = false;
     UvTemplateSettings saved;  // taken when the dialog opens
 };
-UvDialogState& UvDialog();
 
-// Puts the settings and the dialog state back to their start values (tests, and a fresh start).
-void ResetUvTemplateState();
+// The settings as the user left them and the state of their dialog; a fresh one holds the start values.
+struct UvTemplateState {
+    UvTemplateSettings settings;
+    UvDialogState dialog;
+};
 
 // Opening: the settings are saved and the dialog marked open; returns the radio button of the current
 // width (kUvSizeRadio64 ...), 0 when it is no listed size.
-int OpenUvTemplateSettings();
+int OpenUvTemplateSettings(UvTemplateState& state);
 // The colour a colour button or its swatch edits (kUvLineButton or kUvLineSwatch ...); null for other ids.
-[[nodiscard]] GdiColor* UvColorOfControl(int control);
+[[nodiscard]] GdiColor* UvColorOfControl(UvTemplateState& state, int control);
 // OK with the radio button checked (0: none): 64 for 1001, else 128 for 1002, 256 for 1003, 512 for
 // 1004, else 768, for both sides; the dialog closes.
-void ConfirmUvTemplateSettings(int checkedRadio);
+void ConfirmUvTemplateSettings(UvTemplateState& state, int checkedRadio);
 // Cancel: the four colours saved at opening come back (the size was not changed); the dialog closes.
-void CancelUvTemplateSettings();
+void CancelUvTemplateSettings(UvTemplateState& state);
 // The sample: the preview skin's template at the sample's size in the current colours.
-[[nodiscard]] UvRaster DrawUvSample(int width, int height);
+[[nodiscard]] UvRaster DrawUvSample(const UvTemplateState& state, int width, int height);
 
 }  // namespace image

@@ -20,9 +20,10 @@ class FailingDiskSaves : public app_test::DispatchFixture {
 protected:
     void SetUp() override {
         DispatchFixture::SetUp();
-        image::ResetUvTemplateState();
         shell.askSaveBitmapFile = [this](const std::string& title, const std::string&) { return Answer(title); };
-        shell.uvTemplateSettings = [] { image::ConfirmUvTemplateSettings(image::kUvSizeRadio64); };
+        shell.uvTemplateSettings = [](image::UvTemplateState& state) {
+            image::ConfirmUvTemplateSettings(state, image::kUvSizeRadio64);
+        };
         Start();
         skin::SkinRecord* record = LoadText("xskin-p1-pairs", warp_test::kPairsSkin);
         ASSERT_NE(record, nullptr);
@@ -31,7 +32,6 @@ protected:
     }
     void TearDown() override {
         skin::SetSaveFaultForTesting(std::nullopt);
-        image::ResetUvTemplateState();
         DispatchFixture::TearDown();
     }
 };

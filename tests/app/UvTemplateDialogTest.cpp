@@ -52,8 +52,7 @@ std::function<int(QDialog&)> AnswerColor(QColor colour, QColor* opened = nullptr
 
 class UvDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { image::ResetUvTemplateState(); }
-    void TearDown() override { image::ResetUvTemplateState(); }
+    image::UvTemplateState uv;  // the settings the dialogs edit
 };
 
 TEST_F(UvDialogTest, ChooseRgbColorPreselectsTheColourAndKeepsItOnCancel) {
@@ -72,8 +71,8 @@ TEST_F(UvDialogTest, ChooseRgbColorPreselectsTheColourAndKeepsItOnCancel) {
 }
 
 TEST_F(UvDialogTest, ControlsTextsAndTheRadioOfTheCurrentSize) {
-    image::UvSettings().width = image::UvSettings().height = 512;
-    app::UvTemplateDialog dialog(nullptr);
+    uv.settings.width = uv.settings.height = 512;
+    app::UvTemplateDialog dialog(nullptr, uv);
     EXPECT_EQ(dialog.windowTitle().toStdString(), "UV Map Template Settings");
     const char* radios[] = {"64x64", "128x128", "256x256", "512x512", "768x768"};
     for (int i = 0; i < 5; ++i) {
@@ -93,32 +92,32 @@ TEST_F(UvDialogTest, ControlsTextsAndTheRadioOfTheCurrentSize) {
     std::vector<std::string> groups;
     for (const QGroupBox* g : dialog.findChildren<QGroupBox*>()) groups.push_back(g->title().toStdString());
     EXPECT_EQ(groups, (std::vector<std::string>{"Template Size", "Pen Colors", "Sample"}));
-    EXPECT_TRUE(image::UvDialog().open);
+    EXPECT_TRUE(uv.dialog.open);
 }
 
 TEST_F(UvDialogTest, OkTakesTheCheckedSizeAndCancelPutsTheColoursBack) {
     {
-        app::UvTemplateDialog dialog(nullptr);
+        app::UvTemplateDialog dialog(nullptr, uv);
         qobject_cast<QRadioButton*>(dialog.Control(image::kUvSizeRadio768))->setChecked(true);
         dialog.findChild<QPushButton*>(QStringLiteral("ok"))->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
-    EXPECT_EQ(image::UvSettings().width, 768);
-    EXPECT_EQ(image::UvSettings().height, 768);
-    EXPECT_FALSE(image::UvDialog().open);
+    EXPECT_EQ(uv.settings.width, 768);
+    EXPECT_EQ(uv.settings.height, 768);
+    EXPECT_FALSE(uv.dialog.open);
     {
-        app::UvTemplateDialog dialog(nullptr);
+        app::UvTemplateDialog dialog(nullptr, uv);
         Scripted scripted(AnswerColor(QColor(9, 8, 7)));
         dialog.ChooseColor(image::kUvFillSwatch);
         dialog.ChooseColor(image::kUvLineButton);
-        EXPECT_EQ(image::UvSettings().colors.fill, 0x00070809u);
-        EXPECT_EQ(image::UvSettings().colors.line, 0x00070809u);
+        EXPECT_EQ(uv.settings.colors.fill, 0x00070809u);
+        EXPECT_EQ(uv.settings.colors.line, 0x00070809u);
         qobject_cast<QRadioButton*>(dialog.Control(image::kUvSizeRadio64))->setChecked(true);
         dialog.findChild<QPushButton*>(QStringLiteral("cancel"))->click();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
-    EXPECT_EQ(image::UvSettings().colors, image::UvColors{});
-    EXPECT_EQ(image::UvSettings().width, 768) << "Cancel leaves the size";
+    EXPECT_EQ(uv.settings.colors, image::UvColors{});
+    EXPECT_EQ(uv.settings.width, 768) << "Cancel leaves the size";
 }
 
 TEST_F(UvDialogTest, EachButtonAndSwatchChoosesItsOwnColourAndTheSampleShowsIt) {
@@ -127,8 +126,8 @@ TEST_F(UvDialogTest, EachButtonAndSwatchChoosesItsOwnColourAndTheSampleShowsIt) 
     skin.texV = {0, 0, 1};
     skin.faces = {{0, 1, 2}};
     skin.faceCount = 1;
-    image::UvDialog().previewSkin = &skin;
-    app::UvTemplateDialog dialog(nullptr);
+    uv.dialog.previewSkin = &skin;
+    app::UvTemplateDialog dialog(nullptr, uv);
     dialog.show();
     const struct {
         int control;
@@ -138,7 +137,7 @@ TEST_F(UvDialogTest, EachButtonAndSwatchChoosesItsOwnColourAndTheSampleShowsIt) 
     int shade = 10;
     for (const auto& c : cases) {
         QColor opened;
-        const image::GdiColor before = image::UvSettings().colors.*c.colour;
+        const image::GdiColor before = uv.settings.colors.*c.colour;
         Scripted scripted(AnswerColor(QColor(shade, shade + 1, shade + 2), &opened));
         if (c.control >= 1010) {
             QWidget* swatch = dialog.Control(c.control);
@@ -149,32 +148,32 @@ TEST_F(UvDialogTest, EachButtonAndSwatchChoosesItsOwnColourAndTheSampleShowsIt) 
             qobject_cast<QPushButton*>(dialog.Control(c.control))->click();
         }
         EXPECT_EQ(opened, QtColor(before)) << c.control;
-        EXPECT_EQ(image::UvSettings().colors.*c.colour,
+        EXPECT_EQ(uv.settings.colors.*c.colour,
                   image::GdiColor(shade | (shade + 1) << 8 | (shade + 2) << 16)) << c.control;
         shade += 40;
     }
     // The sample and a swatch as they are painted now.
     QWidget* sample = dialog.Control(image::kUvSample);
     const QImage shown = sample->grab().toImage();
-    const image::UvRaster expected = image::DrawUvSample(sample->width(), sample->height());
+    const image::UvRaster expected = image::DrawUvSample(uv, sample->width(), sample->height());
     ASSERT_EQ(shown.width(), expected.Width());
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 0}, std::pair{expected.Width() - 1, expected.Height() - 1},
                                std::pair{3, 3}})
         EXPECT_EQ(QColor(shown.pixel(x, y)), QtColor(expected.At(x, y))) << x << "," << y;
     EXPECT_EQ(QColor(dialog.Control(image::kUvBackSwatch)->grab().toImage().pixel(1, 1)),
-              QtColor(image::UvSettings().colors.back));
+              QtColor(uv.settings.colors.back));
 }
 
 TEST_F(UvDialogTest, ADialogThePrompterLeavesOpenCountsAsCancelled) {
-    Scripted scripted([](QDialog& dialog) {
+    Scripted scripted([this](QDialog& dialog) {
         dynamic_cast<app::UvTemplateDialog&>(dialog);
-        image::UvSettings().colors.back = 5;
+        uv.settings.colors.back = 5;
         return int(QDialog::Accepted);  // without closing it
     });
-    app::RunUvTemplateSettings(nullptr);
+    app::RunUvTemplateSettings(nullptr, uv);
     EXPECT_EQ(*scripted.titles, (std::vector<std::string>{"UV Map Template Settings"}));
-    EXPECT_EQ(image::UvSettings().colors, image::UvColors{});
-    EXPECT_FALSE(image::UvDialog().open);
+    EXPECT_EQ(uv.settings.colors, image::UvColors{});
+    EXPECT_FALSE(uv.dialog.open);
 }
 
 // ---- the command table ---------------------------------------------------------------------------
@@ -183,20 +182,18 @@ class ImageCommandsDispatch : public app_test::DispatchFixture {
 protected:
     void SetUp() override {
         DispatchFixture::SetUp();
-        image::ResetUvTemplateState();
         stage.ui.clipboard = &clipboard;
         shell.askSaveBitmapFile = [this](const std::string& title, const std::string& preset) {
             asked.push_back(title + " | " + preset);
             return answers.empty() ? std::nullopt : Answer(title);
         };
-        shell.uvTemplateSettings = [this] {
+        shell.uvTemplateSettings = [this](image::UvTemplateState& state) {
             asked.push_back("settings");
-            image::ConfirmUvTemplateSettings(image::kUvSizeRadio64);
+            image::ConfirmUvTemplateSettings(state, image::kUvSizeRadio64);
         };
     }
     void TearDown() override {
         stage.ui.clipboard = nullptr;
-        image::ResetUvTemplateState();
         DispatchFixture::TearDown();
     }
     ui::RecordingClipboard clipboard;
@@ -224,6 +221,8 @@ TEST_F(ImageCommandsDispatch, CopyAndSaveTheSelectedSkinsTemplate) {
     EXPECT_EQ(clipboard.Calls(), (std::vector<std::string>{"Open", "Empty", "PutImage 64x64", "Close"}));
     asked.clear();
     answers = {(dir / "t.bmp").string()};
+    // The session keeps the size chosen for the copy: a dialog that changes nothing saves at it too.
+    shell.uvTemplateSettings = [this](image::UvTemplateState&) { asked.push_back("settings"); };
     Run(ui::kCmdSaveUvMapTemplate);
     EXPECT_EQ(asked, (std::vector<std::string>{"settings", "Save UV Texture Mapping Template | pairsUVMap",
                                                "Save UV Texture Mapping Template"}));

@@ -30,17 +30,14 @@ const std::string kNonSims = "Non-SIMs Mesh Selected (you may have a light selec
 
 class ImageCommands : public warp_test::WarpFixture {
 protected:
+    image::UvTemplateState uv;  // the settings the template commands are given
+
     void SetUp() override {
         WarpFixture::SetUp();
-        image::ResetUvTemplateState();
         ask = [this](const std::string& title, const std::string& preset) -> std::optional<std::string> {
             asked.push_back(title + " | " + preset);
             return answer;
         };
-    }
-    void TearDown() override {
-        image::ResetUvTemplateState();
-        WarpFixture::TearDown();
     }
 
     // A 5 x 3 device whose pixel (x, y) is 0xFF000000 | x << 16 | y << 8 | (x + y).
@@ -118,13 +115,13 @@ TEST_F(ImageCommands, ScreenshotToTheClipboard) {
 
 TEST_F(ImageCommands, UvTemplateCommandsNeedASkin) {
     int dialogs = 0;
-    const auto settings = [&] { ++dialogs; };
-    image::CopyUvTemplate(nullptr, nullptr, settings, &clipboard);
-    image::SaveUvTemplate(nullptr, nullptr, settings, ask);
+    const auto settings = [&](image::UvTemplateState&) { ++dialogs; };
+    image::CopyUvTemplate(nullptr, nullptr, uv, settings, &clipboard);
+    image::SaveUvTemplate(nullptr, nullptr, uv, settings, ask);
     EXPECT_TRUE(errors.Messages().empty());
     const auto plain = rm::Mesh::Create();
-    image::CopyUvTemplate(plain.get(), nullptr, settings, &clipboard);
-    image::SaveUvTemplate(plain.get(), nullptr, settings, ask);
+    image::CopyUvTemplate(plain.get(), nullptr, uv, settings, &clipboard);
+    image::SaveUvTemplate(plain.get(), nullptr, uv, settings, ask);
     EXPECT_EQ(errors.Messages(), (std::vector<std::string>{kNonSims + "Copy again.", kNonSims + "Save again."}));
     EXPECT_EQ(errors.Captions(), (std::vector<std::string>{ui::kErrorBoxCaption, ui::kErrorBoxCaption}));
     EXPECT_EQ(dialogs, 0);
@@ -136,16 +133,16 @@ TEST_F(ImageCommands, CopyRunsTheSettingsOnTheSkinThenHandsTheTemplateToTheClipb
     skin::SkinRecord* skin = LoadText("pairs", warp_test::kPairsSkin);
     ASSERT_TRUE(skin);
     const skin::SkinRecord* previewed = nullptr;
-    image::CopyUvTemplate(Mesh(), skin, [&] {
-        previewed = image::UvDialog().previewSkin;
-        image::UvSettings().width = image::UvSettings().height = 64;
-        image::UvSettings().colors.fill = 0x00010203;
+    image::CopyUvTemplate(Mesh(), skin, uv, [&](image::UvTemplateState& state) {
+        previewed = state.dialog.previewSkin;
+        state.settings.width = state.settings.height = 64;
+        state.settings.colors.fill = 0x00010203;
     }, &clipboard);
     EXPECT_EQ(previewed, skin);
-    EXPECT_EQ(image::UvDialog().previewSkin, nullptr);
+    EXPECT_EQ(uv.dialog.previewSkin, nullptr);
     EXPECT_EQ(clipboard.Calls(), (std::vector<std::string>{"Open", "Empty", "PutImage 64x64", "Close"}));
     ASSERT_TRUE(clipboard.image);
-    const auto expected = image::MakeUvTemplate(*skin, 64, 64, image::UvSettings().colors);
+    const auto expected = image::MakeUvTemplate(*skin, 64, 64, uv.settings.colors);
     EXPECT_EQ(clipboard.image->pixels, image::UvRgbPixels(*expected));
     const auto& shown = clipboard.image->pixels;
     EXPECT_GT(std::count(shown.begin(), shown.end(), 0x00030201u), 0) << "the fill colour, as 0x00RRGGBB";
@@ -153,7 +150,7 @@ TEST_F(ImageCommands, CopyRunsTheSettingsOnTheSkinThenHandsTheTemplateToTheClipb
     EXPECT_FALSE(skin->templateBitmap) << "the clipboard owns it now";
 
     clipboard.refuseOpen = true;
-    image::CopyUvTemplate(Mesh(), skin, {}, &clipboard);
+    image::CopyUvTemplate(Mesh(), skin, uv, {}, &clipboard);
     EXPECT_TRUE(skin->templateBitmap) << "a clipboard that cannot be opened leaves it with the skin";
 }
 
@@ -161,7 +158,8 @@ TEST_F(ImageCommands, SaveWritesTheEightBitTemplateUnderTheRootName) {
     skin::SkinRecord* skin = LoadText("xskin-pairs-PELVIS-BODY", warp_test::kPairsSkin);
     ASSERT_TRUE(skin);
     answer = Path("pairs.bmp");
-    image::SaveUvTemplate(Mesh(), skin, [] { image::UvSettings().width = image::UvSettings().height = 128; }, ask);
+    const auto at128 = [](image::UvTemplateState& state) { state.settings.width = state.settings.height = 128; };
+    image::SaveUvTemplate(Mesh(), skin, uv, at128, ask);
     EXPECT_EQ(asked, (std::vector<std::string>{"Save UV Texture Mapping Template | pairsUVMap"}));
     const auto bytes = Read(Path("pairs.bmp"));
     ASSERT_EQ(bytes.size(), 1078u + 128 * 128);
@@ -173,10 +171,10 @@ TEST_F(ImageCommands, SaveWritesTheEightBitTemplateUnderTheRootName) {
     EXPECT_TRUE(errors.Messages().empty());
 
     answer.reset();
-    image::SaveUvTemplate(Mesh(), skin, {}, ask);
+    image::SaveUvTemplate(Mesh(), skin, uv, {}, ask);
     EXPECT_EQ(asked.size(), 2u);
     answer = Path("gone/pairs.bmp");
-    image::SaveUvTemplate(Mesh(), skin, {}, ask);
+    image::SaveUvTemplate(Mesh(), skin, uv, {}, ask);
     ASSERT_EQ(errors.Messages().size(), 1u);
     EXPECT_NE(errors.Last().find("gone/pairs.bmp"), std::string::npos);
 }

@@ -205,16 +205,15 @@ TEST(UvPalette, TheEightBitImageIndexesEachPixelsOwnColourBottomRowFirst) {
 
 class UvDialogLogic : public ::testing::Test {
 protected:
-    void SetUp() override { image::ResetUvTemplateState(); }
-    void TearDown() override { image::ResetUvTemplateState(); }
+    image::UvTemplateState uv;
 };
 
 TEST_F(UvDialogLogic, StartValues) {
-    const image::UvTemplateSettings& s = image::UvSettings();
+    const image::UvTemplateSettings& s = uv.settings;
     EXPECT_EQ(s.width, 256);
     EXPECT_EQ(s.height, 256);
     EXPECT_EQ(s.colors, (image::UvColors{0x00FFFFFF, 0x000000FF, 0x00000000, 0x00FF00FF}));
-    EXPECT_FALSE(image::UvDialog().open);
+    EXPECT_FALSE(uv.dialog.open);
 }
 
 TEST_F(UvDialogLogic, OpeningChecksTheRadioOfTheWidthAndOkSetsBothSides) {
@@ -222,57 +221,57 @@ TEST_F(UvDialogLogic, OpeningChecksTheRadioOfTheWidthAndOkSetsBothSides) {
         int width, radio;
     } opened[] = {{64, 1001}, {128, 1002}, {256, 1003}, {512, 1004}, {768, 1005}, {300, 0}};
     for (const Case& c : opened) {
-        image::UvSettings().width = c.width;
-        EXPECT_EQ(image::OpenUvTemplateSettings(), c.radio) << c.width;
-        EXPECT_TRUE(image::UvDialog().open);
+        uv.settings.width = c.width;
+        EXPECT_EQ(image::OpenUvTemplateSettings(uv), c.radio) << c.width;
+        EXPECT_TRUE(uv.dialog.open);
     }
     struct Ok {
         int radio, size;
     } oks[] = {{1001, 64}, {1002, 128}, {1003, 256}, {1004, 512}, {1005, 768}, {0, 768}};
     for (const Ok& c : oks) {
-        image::UvSettings().width = image::UvSettings().height = 1;
-        (void)image::OpenUvTemplateSettings();
-        image::ConfirmUvTemplateSettings(c.radio);
-        EXPECT_EQ(image::UvSettings().width, c.size) << c.radio;
-        EXPECT_EQ(image::UvSettings().height, c.size) << c.radio;
-        EXPECT_FALSE(image::UvDialog().open);
+        uv.settings.width = uv.settings.height = 1;
+        (void)image::OpenUvTemplateSettings(uv);
+        image::ConfirmUvTemplateSettings(uv, c.radio);
+        EXPECT_EQ(uv.settings.width, c.size) << c.radio;
+        EXPECT_EQ(uv.settings.height, c.size) << c.radio;
+        EXPECT_FALSE(uv.dialog.open);
     }
 }
 
 TEST_F(UvDialogLogic, CancelPutsBackTheColoursOnly) {
-    image::UvSettings().width = image::UvSettings().height = 512;
-    (void)image::OpenUvTemplateSettings();
-    *image::UvColorOfControl(image::kUvLineButton) = 1;
-    *image::UvColorOfControl(image::kUvVertexSwatch) = 2;
-    *image::UvColorOfControl(image::kUvFillButton) = 3;
-    *image::UvColorOfControl(image::kUvBackSwatch) = 4;
-    EXPECT_EQ(image::UvSettings().colors, (image::UvColors{1, 2, 3, 4}));
-    image::UvSettings().width = 64;  // not something the dialog does; Cancel still leaves the size alone
-    image::CancelUvTemplateSettings();
-    EXPECT_EQ(image::UvSettings().colors, image::UvColors{});
-    EXPECT_EQ(image::UvSettings().width, 64);
-    EXPECT_FALSE(image::UvDialog().open);
+    uv.settings.width = uv.settings.height = 512;
+    (void)image::OpenUvTemplateSettings(uv);
+    *image::UvColorOfControl(uv, image::kUvLineButton) = 1;
+    *image::UvColorOfControl(uv, image::kUvVertexSwatch) = 2;
+    *image::UvColorOfControl(uv, image::kUvFillButton) = 3;
+    *image::UvColorOfControl(uv, image::kUvBackSwatch) = 4;
+    EXPECT_EQ(uv.settings.colors, (image::UvColors{1, 2, 3, 4}));
+    uv.settings.width = 64;  // not something the dialog does; Cancel still leaves the size alone
+    image::CancelUvTemplateSettings(uv);
+    EXPECT_EQ(uv.settings.colors, image::UvColors{});
+    EXPECT_EQ(uv.settings.width, 64);
+    EXPECT_FALSE(uv.dialog.open);
 }
 
 TEST_F(UvDialogLogic, EachButtonAndItsSwatchEditOneColour) {
-    image::UvColors& c = image::UvSettings().colors;
+    image::UvColors& c = uv.settings.colors;
     const struct {
         int control;
         GdiColor* colour;
     } cases[] = {{1006, &c.line}, {1010, &c.line}, {1007, &c.vertex}, {1011, &c.vertex},
                  {1008, &c.fill}, {1012, &c.fill}, {1009, &c.back},   {1013, &c.back},
                  {1014, nullptr}, {1005, nullptr}, {0, nullptr}};
-    for (const auto& k : cases) EXPECT_EQ(image::UvColorOfControl(k.control), k.colour) << k.control;
+    for (const auto& k : cases) EXPECT_EQ(image::UvColorOfControl(uv, k.control), k.colour) << k.control;
 }
 
 TEST_F(UvDialogLogic, TheSampleShowsThePreviewSkinAtTheSamplesSize) {
-    EXPECT_EQ(Picture(image::DrawUvSample(3, 2), image::UvSettings().colors),
+    EXPECT_EQ(Picture(image::DrawUvSample(uv, 3, 2), uv.settings.colors),
               (std::vector<std::string>{"BBB", "BBB"}))
         << "no preview skin";
     const skin::SkinRecord skin = SkinOf({{{{0, 0}, {1, 0}, {0, 1}}}});
-    image::UvDialog().previewSkin = &skin;
-    image::UvSettings().colors = kColors;
-    const image::UvRaster sample = image::DrawUvSample(7, 5);
+    uv.dialog.previewSkin = &skin;
+    uv.settings.colors = kColors;
+    const image::UvRaster sample = image::DrawUvSample(uv, 7, 5);
     EXPECT_EQ(Picture(sample), Picture(*image::MakeUvTemplate(skin, 7, 5, kColors)));
     EXPECT_EQ(Picture(sample)[0], "VLLLLLV");
 }
