@@ -1,8 +1,8 @@
 #pragma once
 // One run of the windowed program: its workspace (documents' side) and what only the window has (the
-// mouse and its drags, the quit request, the "Save .CMX Files" check, the UV template's settings). The shell owns one; the command
-// table, the input tables and the frame loop are given it. The workspace's change notice runs the selection
-// refresh (RefreshSelectionUi) of this session.
+// mouse and its drags, the quit request, the "Save .CMX Files" check, the UV template's settings). The
+// shell owns one; the command table, the input tables and the frame loop are given it. The workspace's
+// change notice runs the selection refresh (RefreshSelectionUi) of this session.
 #include <functional>
 #include <string>
 
