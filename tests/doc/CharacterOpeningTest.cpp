@@ -215,6 +215,18 @@ TEST_F(CharacterOpening, SavingACharacterWritesItsFileAndItsChangedSkinsOnly) {
     }
 }
 
+// A skin read from an archive cannot be written back into it: it goes beside the archive under the entry's
+// name, where the finder looks before the archives.
+TEST(CharacterSave, ASkinFromAnArchiveIsWrittenBesideIt) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"/mods/xskin-a-PELVIS-BODY.skn", "/mods/xskin-a-PELVIS-BODY.skn"},
+        {"/mods/skins.far:xskin-a-PELVIS-BODY.bmf", "/mods/xskin-a-PELVIS-BODY.bmf"},
+        {"skins.FAR:xskin-b.skn", "xskin-b.skn"},
+    };
+    for (const auto& [source, target] : cases)
+        EXPECT_EQ(doc::SkinSaveTarget(doc::SkinDocument(scene::ShownSkin(), source)), target) << source;
+}
+
 TEST_F(CharacterOpening, ASaveOnAFailingDiskNamesEachFileAndKeepsWhatWasThere) {
     doc::Character& character = Open("plain-adult.cmx");
     doc::SkinDocument& body = *character.Skins()[0];
