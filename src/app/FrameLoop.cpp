@@ -8,6 +8,7 @@
 #include "rm/Viewport.h"
 #include "scene/DefaultScene.h"
 #include "scene/Selection.h"
+#include "scene/SkeletonOverlay.h"
 #include "ui/CommandIds.h"
 #include "ui/ErrorBox.h"
 #include "ui/Toolbar.h"
@@ -64,9 +65,12 @@ bool TreeMoves(const rm::Frame& frame) {
     return false;
 }
 
-bool RenderFrame(state::AppState& app) {
+bool RenderFrame(Session& session) {
+    const state::AppState& app = session.workspace.stage.app;
     if (!app.scene || !app.device || !app.viewport) return false;
-    return !scene::DrawFrame(*app.scene, {app.device, app.viewport}).Failed();
+    if (!session.window.showSkeleton) return !scene::DrawFrame(*app.scene, {app.device, app.viewport}).Failed();
+    const rm::Overlay skeleton = scene::SkeletonOverlay(session.workspace.stage, session.window.skeletonInFront);
+    return !scene::DrawFrame(*app.scene, {app.device, app.viewport}, &skeleton).Failed();
 }
 
 FrameLoop::FrameLoop(Session& session, ViewWidget& view, int intervalMs)
@@ -112,7 +116,7 @@ void FrameLoop::Pass() {
     const bool viewMoving = StepViewMotion(session_, ViewClockMs());
     if (!idle || changed_ || animated || viewMoving || (app_.scene && TreeMoves(*app_.scene))) {
         changed_ = false;
-        if (!RenderFrame(app_)) {
+        if (!RenderFrame(session_)) {
             ui::ErrorBox("Rendering failed.\n");
             timer_.stop();
             finished_ = true;

@@ -24,8 +24,9 @@ void ZoomCameraIn(Session& session, float step);
 void ZoomCameraOut(Session& session, float step);
 // Whether a frame of the tree has a velocity or a rotation.
 [[nodiscard]] bool TreeMoves(const rm::Frame& frame);
-// One rendered frame: Move(1.0) on the scene, clear, render, update.
-[[nodiscard]] bool RenderFrame(state::AppState& app);
+// One rendered frame: Move(1.0) on the scene, clear, render, the skeleton while View > Show Skeleton is on,
+// update.
+[[nodiscard]] bool RenderFrame(Session& session);
 
 class FrameLoop : public QObject {
     Q_OBJECT

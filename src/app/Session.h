@@ -26,6 +26,9 @@ struct WindowState {
     bool animateViews = true;
     // "All" in the bones' colours (View > Bone Colours, a setting).
     bool boneColors = true;
+    // View > Show Skeleton (off at first), drawn over the skin or, not in front, hidden by it (settings).
+    bool showSkeleton = false;
+    bool skeletonInFront = true;
 };
 
 // Whether Undo and Redo can run for the selected skin, and their changes' names.

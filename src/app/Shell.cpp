@@ -78,6 +78,8 @@ QIcon IconFrom(const fs::path& dataFolder) {
 constexpr const char* kToolbarStrip = "toolbar.bmp";
 constexpr const char* kAnimateViewsSetting = "View/animate";
 constexpr const char* kBoneColorsSetting = "View/boneColours";
+constexpr const char* kShowSkeletonSetting = "View/showSkeleton";
+constexpr const char* kSkeletonInFrontSetting = "View/skeletonInFront";
 constexpr const char* kToolbarStripFine = "toolbar@2x.bmp";  // the same pictures for screens of twice the density
 
 // The timer interval of one pass: the refresh period of the window's screen, 60 Hz when it says none.
@@ -163,6 +165,8 @@ bool Shell::Start(const ShellOptions& options) {
     session_.window.animateViews = QSettings().value(QString::fromLatin1(kAnimateViewsSetting), true).toBool();
     if (QtMenu* view = menus_->Popup(ui::kPopupView)) view->SetChecked(ui::kCmdAnimateViews, session_.window.animateViews);
     SetBoneColors(session_, QSettings().value(QString::fromLatin1(kBoneColorsSetting), true).toBool());
+    SetSkeleton(session_, QSettings().value(QString::fromLatin1(kShowSkeletonSetting), false).toBool(),
+                QSettings().value(QString::fromLatin1(kSkeletonInFrontSetting), true).toBool());
 
     std::vector<FileOpening> openings;
     if (!options.skinPath.empty()) openings.push_back({FileRole::Skin, options.skinPath, options.texturePath});
@@ -399,6 +403,8 @@ void Shell::Shutdown() {
     if (session_.window.windowsReady) {
         QSettings().setValue(QString::fromLatin1(kAnimateViewsSetting), session_.window.animateViews);
         QSettings().setValue(QString::fromLatin1(kBoneColorsSetting), session_.window.boneColors);
+        QSettings().setValue(QString::fromLatin1(kShowSkeletonSetting), session_.window.showSkeleton);
+        QSettings().setValue(QString::fromLatin1(kSkeletonInFrontSetting), session_.window.skeletonInFront);
     }
     qApp->removeEventFilter(this);
     resizeTimer_.stop();

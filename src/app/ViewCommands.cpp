@@ -120,6 +120,8 @@ bool RunViewCommand(Session& session, int command, double nowMs) {
         return true;
     }
     case ui::kCmdBoneColors: SetBoneColors(session, !session.window.boneColors); return true;
+    case ui::kCmdShowSkeleton: SetSkeleton(session, !session.window.showSkeleton, session.window.skeletonInFront); return true;
+    case ui::kCmdSkeletonInFront: SetSkeleton(session, session.window.showSkeleton, !session.window.skeletonInFront); return true;
     case ui::kCmdAnimateViews: {
         session.window.animateViews = !session.window.animateViews;
         if (ui::MainWindow* main = session.workspace.stage.ui.mainWindow)
@@ -162,6 +164,16 @@ void SetBoneColors(Session& session, bool on) {
     for (scene::ShownSkin* skin : session.workspace.stage.skins) ShowBoneColors(*skin, on);
     if (ui::MainWindow* main = session.workspace.stage.ui.mainWindow)
         if (ui::Menu* view = main->Popup(ui::kPopupView)) view->SetChecked(ui::kCmdBoneColors, on);
+}
+
+void SetSkeleton(Session& session, bool shown, bool inFront) {
+    session.window.showSkeleton = shown;
+    session.window.skeletonInFront = inFront;
+    if (ui::MainWindow* main = session.workspace.stage.ui.mainWindow)
+        if (ui::Menu* view = main->Popup(ui::kPopupView)) {
+            view->SetChecked(ui::kCmdShowSkeleton, shown);
+            view->SetChecked(ui::kCmdSkeletonInFront, inFront);
+        }
 }
 
 void ShowOpenedSkin(Session& session) {

@@ -23,6 +23,8 @@ void WheelZoom(Session& session, float notchesIn);
 void ShowOpenedSkin(Session& session);
 // Bone Colours on or off for every skin of the scene, with the menu's mark.
 void SetBoneColors(Session& session, bool on);
+// View > Show Skeleton and Skeleton in Front, with the menu's marks.
+void SetSkeleton(Session& session, bool shown, bool inFront);
 // The front plane as the camera's distance needs it, after the viewport was made again.
 void KeepFrontPlane(Session& session);
 

@@ -8,6 +8,7 @@
 #include "rm/Device.h"
 #include "rm/Frame.h"
 #include "rm/Light.h"
+#include "rm/Overlay.h"
 #include "rm/Texture.h"
 #include "rm/Visual.h"
 
@@ -227,6 +228,17 @@ Result Viewport::Render(Frame* scene) {
         AddRect(depthDrawn_, d, view_);
         AddRect(dirty_, d, view_);
     }
+    return D3DRM_OK;
+}
+
+Result Viewport::DrawOverlay(const Overlay& overlay) {
+    if (!camera_) return D3DRMERR_BADOBJECT;
+    const RasterTarget target = TakeTarget();
+    const RasterRect drawn = RasterOverlay(target, view_, Inverse(camera_->GetWorldTransform()), overlay);
+    drawCount_ = device_->GetDrawCount();
+    // Depth is left as the renders wrote it.
+    AddRect(drawn_, drawn, view_);
+    AddRect(dirty_, drawn, view_);
     return D3DRM_OK;
 }
 

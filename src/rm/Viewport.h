@@ -16,6 +16,7 @@ namespace rm {
 
 class Device;
 class Frame;
+struct Overlay;
 class Texture;
 class Visual;
 
@@ -69,6 +70,9 @@ public:
     // Draws every visual of the tree under scene, lit by the tree's lights, into the device.
     // D3DRMERR_BADOBJECT without a scene or camera.
     Result Render(Frame* scene);
+    // Draws overlay over what the renders drew (after them), its pixels dirty and wiped by the next clear
+    // like theirs; D3DRMERR_BADOBJECT without a camera.
+    Result DrawOverlay(const Overlay& overlay);
 
     // Every visual whose triangles the ray through the centre of pixel (x, y) meets between the planes,
     // nearest first, each once (at its nearest hit). Empty outside the rectangle or without a camera.

@@ -42,10 +42,11 @@ Outcome AddSkinMesh(rm::Root& root, rm::Frame& parent, const skin::SkinRecord& r
     return AddSkinMesh(root, parent, record.vertices, record.faces, look, out);
 }
 
-Outcome DrawFrame(rm::Frame& scene, const View& view) {
+Outcome DrawFrame(rm::Frame& scene, const View& view, const rm::Overlay* overlay) {
     Steps steps;
     if (steps.Do(scene.Move(1.0f), Step::Draw) && steps.Do(view.viewport->Clear(D3DRMCLEAR_ALL), Step::Draw) &&
-        steps.Do(view.viewport->Render(&scene), Step::Draw))
+        steps.Do(view.viewport->Render(&scene), Step::Draw) &&
+        (!overlay || steps.Do(view.viewport->DrawOverlay(*overlay), Step::Draw)))
         steps.Do(view.device->Update(), Step::Draw);
     return steps.Done();
 }

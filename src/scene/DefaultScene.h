@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "rm/Overlay.h"
 #include "rm/Result.h"
 #include "rm/Root.h"
 #include "scene/DeviceAndScene.h"
@@ -38,7 +39,8 @@ Outcome AddSkinMesh(rm::Root& root, rm::Frame& parent, std::span<const D3DRMVERT
 Outcome AddSkinMesh(rm::Root& root, rm::Frame& parent, const skin::SkinRecord& record, const SkinLook& look,
                     SkinMesh* out);
 
-// One frame as the program draws it: Move(1), Clear(D3DRMCLEAR_ALL), Render(scene), Update.
-Outcome DrawFrame(rm::Frame& scene, const View& view);
+// One frame as the program draws it: Move(1), Clear(D3DRMCLEAR_ALL), Render(scene), the overlay when one
+// is given (the skeleton), Update.
+Outcome DrawFrame(rm::Frame& scene, const View& view, const rm::Overlay* overlay = nullptr);
 
 }  // namespace scene

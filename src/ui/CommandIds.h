@@ -80,6 +80,8 @@ inline constexpr int kCmdViewLeft = 41007;
 inline constexpr int kCmdViewTop = 41008;
 inline constexpr int kCmdAnimateViews = 41014;
 inline constexpr int kCmdBoneColors = 41009;
+inline constexpr int kCmdShowSkeleton = 41015;
+inline constexpr int kCmdSkeletonInFront = 41016;
 inline constexpr int kCmdCustomizeToolbar = 41012;
 
 // Help

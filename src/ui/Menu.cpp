@@ -79,6 +79,8 @@ constexpr std::array kViewItems{
     MenuItemLayout{kCmdViewTop, "Top View\tNumpad 7", false},
     MenuItemLayout{kCmdAnimateViews, "Animate View Changes", true},
     MenuItemLayout{kCmdBoneColors, "Bone C&olours", true},
+    MenuItemLayout{kCmdShowSkeleton, "Show &Skeleton", false},
+    MenuItemLayout{kCmdSkeletonInFront, "Skeleton &in Front", true},
     kSeparator,
     MenuItemLayout{kCmdCustomizeToolbar, "C&ustomize Toolbar...", false},
 };

@@ -70,7 +70,7 @@ const ExpectedItem kLandmarks[] = {
     {ui::kPopupView, 9, 104, "C&hange Light Color..."},
     {ui::kPopupView, 11, ui::kCmdFrameSelected, "&Frame Selected\tF"},
     {ui::kPopupView, 20, ui::kCmdBoneColors, "Bone C&olours"},
-    {ui::kPopupView, 22, ui::kCmdCustomizeToolbar, "C&ustomize Toolbar..."},
+    {ui::kPopupView, 24, ui::kCmdCustomizeToolbar, "C&ustomize Toolbar..."},
     {ui::kPopupHelp, 0, ui::kCmdKeyboardShortcuts, "&Keyboard Shortcuts\tF1"},
     {ui::kPopupHelp, 2, 1, "&About..."},
     {ui::kPopupRenderer, 0, 200, "&Lighting"},
@@ -90,7 +90,7 @@ TEST_F(Controls, MenuBarShowsTheLayoutOnRealActions) {
     const QList<QAction*> titles = bar.actions();
     ASSERT_EQ(titles.size(), ui::kPopupCount);
     const char* popupTitles[] = {"&File", "&Edit", "&View", "&Renderer", "&Lights", "&Help"};
-    const int itemCounts[] = {19, 22, 23, 15, 4, 3};
+    const int itemCounts[] = {19, 22, 25, 15, 4, 3};
     std::set<int> disabled;
     std::map<int, bool> startChecks;
     for (int p = 0; p < ui::kPopupCount; ++p) {
@@ -122,7 +122,8 @@ TEST_F(Controls, MenuBarShowsTheLayoutOnRealActions) {
     EXPECT_EQ(disabled, kDisabled);
     const std::map<int, bool> checkedAtStart{{40016, true}, {40017, true}, {40015, true}, {200, true},
                                              {203, true},   {205, true},   {208, true},   {210, true},
-                                             {ui::kCmdAnimateViews, true}, {ui::kCmdBoneColors, true}};
+                                             {ui::kCmdAnimateViews, true}, {ui::kCmdBoneColors, true},
+                                             {ui::kCmdSkeletonInFront, true}};
     EXPECT_EQ(startChecks, checkedAtStart);
     EXPECT_EQ(menus.Popup(-1), nullptr);
     EXPECT_EQ(menus.Popup(ui::kPopupCount), nullptr);

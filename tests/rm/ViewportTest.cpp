@@ -11,6 +11,7 @@
 #include "rm/Light.h"
 #include "rm/Mesh.h"
 #include "rm/MeshBuilder.h"
+#include "rm/Overlay.h"
 #include "rm/Texture.h"
 
 namespace {
@@ -252,6 +253,28 @@ TEST(Viewport, DirtyRectanglesFollowClearAndRender) {
     rig.Place({0, 0, -5}, Square(0xFF00FF00u, 5));  // far larger than the view
     EXPECT_EQ(part->Render(rig.scene.get()), D3DRM_OK);
     EXPECT_EQ(part->GetDirtyRects(), (std::vector<R>{{10, 5, 50, 35}}));
+}
+
+// An overlay is a viewport's drawing like a render: its pixels are dirty, and the next clear wipes them.
+TEST(Viewport, AnOverlayIsDirtyAndWipedByTheNextClear) {
+    Rig rig;
+    rig.scene->SetSceneBackground(0xFF102030u);
+    ASSERT_EQ(rig.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
+    ASSERT_EQ(rig.viewport->Render(rig.scene.get()), D3DRM_OK);
+    ASSERT_EQ(rig.viewport->Clear(D3DRMCLEAR_DIRTYRECTS), D3DRM_OK);
+    const QImage before = rig.device->Image();
+    rm::Overlay overlay;
+    overlay.lines = {{{-1, 0, 0}, {1, 0, 0}, 0xFFFFFF00u}};  // across the middle, 7 in front of the camera
+    overlay.dots = {{{0, 1, 0}, 0xFFFF00FFu, 3}};
+    ASSERT_EQ(rig.viewport->DrawOverlay(overlay), D3DRM_OK);
+    const Vector4 mid = rig.viewport->Transform({0, 0, 0});
+    EXPECT_EQ(rig.Pixel(int(mid.x / mid.w), int(mid.y / mid.w)), 0xFFFFFF00u);
+    ASSERT_FALSE(rig.viewport->GetDirtyRects().empty());
+    ExpectChangesCovered(before, rig.device->Image(), rig.viewport->GetDirtyRects());
+    ASSERT_EQ(rig.viewport->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
+    ASSERT_EQ(rig.viewport->Render(rig.scene.get()), D3DRM_OK);
+    EXPECT_EQ(rig.device->Image(), before);
+
 }
 
 TEST(Viewport, DirtyRectanglesHoldEveryPixelDrawn) {
