@@ -24,6 +24,10 @@ bool Fits(std::int32_t offset, std::int32_t frames, std::int32_t size) {
 
 }  // namespace
 
+int SkillFrameCount(const SkillClip& clip) {
+    return std::max(1, static_cast<int>(std::lround(clip.durationMs / kFrameMs)));
+}
+
 Quat Normalized(Quat q) {
     const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     if (!(length >= kShortestQuaternion) || !std::isfinite(length)) return {};

@@ -47,6 +47,9 @@ struct SkillClip {
     std::vector<std::string> unknownBones;  // motions on bones the standard skeleton lacks, left out
 };
 
+// The frames a whole skill plays: its duration in thirtieths of a second, rounded, at least 1.
+[[nodiscard]] int SkillFrameCount(const SkillClip& clip);
+
 // Exactly one of clip and refusal is set.
 struct [[nodiscard]] PreparedSkill {
     std::optional<SkillClip> clip;

@@ -76,6 +76,12 @@ std::string OpenedSkinPath(scene::Stage& stage) {
 
 }  // namespace
 
+std::vector<std::string> SkillFolders() {
+    const QString folder = QSettings().value(kSkillsFolderKey).toString();
+    if (folder.isEmpty()) return {};
+    return {folder.toStdString()};
+}
+
 bool PoseSceneSkins(scene::Stage& stage, const anim::LocalPose& pose) {
     if (!stage.app.scene) return true;
     return EachSkin(stage, [&](rm::Mesh& mesh, skin::SkinRecord& record) {
@@ -170,10 +176,7 @@ void AnimationPanel::FindSkills() {
     Stop();
     const std::string current = loaded_ ? loaded_->skill.name : std::string();
     const std::string opened = OpenedSkinPath(session_.workspace.stage);
-    std::vector<std::string> folders;
-    const QString folder = QSettings().value(kSkillsFolderKey).toString();
-    if (!folder.isEmpty()) folders.push_back(folder.toStdString());
-    listing_ = doc::ListSkills(doc::SkillFiles(opened, folders), nullptr);
+    listing_ = doc::ListSkills(doc::SkillFiles(opened, SkillFolders()), nullptr);
     const QSignalBlocker quiet(skills_);
     skills_->clear();
     int keep = 0;

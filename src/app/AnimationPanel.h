@@ -33,6 +33,9 @@ class EventStrip;
 inline constexpr const char* kSkillsFolderKey = "animation/skillsFolder";
 inline constexpr const char* kAnimationTitle = "Animation";
 
+// The skills folder the settings keep, as the folders searched after those beside a skin (none unset).
+[[nodiscard]] std::vector<std::string> SkillFolders();
+
 class AnimationPanel : public QDockWidget {
     Q_OBJECT
 public:

@@ -376,7 +376,7 @@ void RunCommand(Session& s, int command, const ShellServices& shell, int notific
         break;
     case ui::kCmdSaveSkin: (void)SaveSelectedSkin(s, shell); break;
     case ui::kCmdSaveCharacter: (void)SaveSelectedCharacter(s, shell); break;
-    case ui::kCmdExportGltf: ExportSelectedSkinGltf(s, shell); break;
+    case ui::kCmdExportGltf: ExportCharacterGltf(s, shell); break;
     case ui::kCmdImportGltf:
         ImportGltfSkins(s, shell);
         s.workspace.Changed();

@@ -1,7 +1,8 @@
 #include "app/GltfCommands.h"
 
 #include "app/SkinOpening.h"
-
+#include "doc/SkillLibrary.h"
+#include "interop/CharacterGltf.h"
 #include "interop/GltfExport.h"
 #include "interop/GltfImport.h"
 #include "interop/GltfTexture.h"
@@ -29,29 +30,73 @@ void Tell(const ShellServices& shell, const char* caption, const std::string& te
 
 }  // namespace
 
-void ExportSelectedSkinGltf(Session& s, const ShellServices& shell) {
+void ExportCharacterGltf(Session& s, const ShellServices& shell) {
     rm::Visual* visual = s.workspace.stage.picked.visual;
     doc::SkinDocument* document = s.workspace.SelectedDocument();
-    skin::SkinRecord* record = document ? &document->Record() : nullptr;
     if (!visual || !visual->AsMesh()) {
         ui::ErrorBox("No Mesh Selected - Nothing to Export");
         return;
     }
-    if (!record) {
+    if (!document) {
         Tell(shell, kExportCaption, "Only a skin can be exported (you may have a light selected).\nClick on a skin, then Export again.");
         return;
     }
+    // The whole character the selected skin is part of, in the order its skins were opened.
+    const doc::Character* character = s.workspace.CharacterOf(*document);
+    std::vector<doc::SkinDocument*> documents;
+    if (character)
+        for (const auto& d : character->Skins()) documents.push_back(d.get());
+    else
+        documents.push_back(document);
+    const skin::SkinRecord& first = documents.front()->Record();
     if (!shell.askSaveGltfFile) return;
-    const std::optional<std::string> path = shell.askSaveGltfFile("Export glTF", skin::BaseName(record->skinPath) + ".glb");
+    const std::string preset = documents.size() > 1 ? skin::RootName(first.skinPath) : skin::BaseName(first.skinPath);
+    const std::optional<std::string> path = shell.askSaveGltfFile(kExportCaption, preset + ".glb");
     if (!path) return;
+
+    // The skills found for the selected skin as the Animation panel finds them; the user picks.
+    const std::string opened = document->Record().skinPath;
+    std::vector<doc::SkillListing> chosen;
+    if (shell.chooseGltfSkills) {
+        const std::vector<std::string> folders = shell.skillFolders ? shell.skillFolders() : std::vector<std::string>{};
+        const std::vector<doc::SkillListing> found = doc::ListSkills(doc::SkillFiles(opened, folders), nullptr);
+        if (!found.empty()) {
+            std::optional<std::vector<doc::SkillListing>> answer = shell.chooseGltfSkills(found);
+            if (!answer) return;
+            chosen = std::move(*answer);
+        }
+    }
+    const skel::Skeleton& skeleton = character ? character->Skeleton() : *first.skeleton;
+    std::string notes;
+    std::vector<doc::LoadedSkill> skills;
+    for (const doc::SkillListing& listing : chosen) {
+        doc::SkillLoad loaded = doc::LoadSkill(listing.file, listing.name, opened, skeleton);
+        if (!loaded.skill) {
+            Tell(shell, kExportCaption, "Nothing was exported: " + loaded.refusal);
+            return;
+        }
+        for (const std::string& n : loaded.notes) notes += n + "\n";
+        skills.push_back(std::move(*loaded.skill));
+    }
+    std::vector<const anim::SkillClip*> clips;
+    for (const doc::LoadedSkill& skill : skills) clips.push_back(&skill.clip);
+
+    // A character opened from a character file names its suit and the bone each skin is worn on, so an
+    // import can write the suit again.
+    const doc::CharacterSource* source = character ? character->Source() : nullptr;
+    std::vector<interop::ExportSkin> skins;
+    for (doc::SkinDocument* d : documents) {
+        const skin::SkinRecord& r = d->Record();
+        const character::SuitSkin* worn = character ? character->SuitSkinOf(*d) : nullptr;
+        // The texture as it is shown: the skin's own one, not the blank one "Show Texture" may have put on.
+        skins.emplace_back(&r, r.texture ? interop::PictureOfTexture(*r.texture) : QImage(), source ? source->suit : "",
+                           worn ? worn->boneName : "");
+    }
     interop::GltfContainer container = interop::GltfContainer::Binary;
     (void)interop::ContainerOfName(*path, &container);
-    // The texture as it is shown: the skin's own one, not the blank one "Show Texture" may have put on.
-    const QImage picture = record->texture ? interop::PictureOfTexture(*record->texture) : QImage();
-    const interop::ExportSkin skins[] = {{record, picture}};
-    const interop::GltfFile file = interop::ExportGltf(skins, *record->skeleton, !record->isAdult, container);
+    const interop::GltfFile file = interop::ExportCharacterGltf(skins, skeleton, !first.isAdult, container, clips);
     if (!file) {
-        Tell(shell, kExportCaption, ui::WithFileLine("The skin was not exported: " + file.error, *path));
+        Tell(shell, kExportCaption, ui::WithFileLine("Nothing was exported: " + file.error, *path));
         return;
     }
     const skin::SaveOutcome saved = skin::SaveFileAtomically(*path, file.bytes);
@@ -59,12 +104,7 @@ void ExportSelectedSkinGltf(Session& s, const ShellServices& shell) {
         Tell(shell, kExportCaption, saved.error);
         return;
     }
-    std::string notes;
     for (const std::string& n : file.notes) notes += n + "\n";
-    if (!file.blendsApart.empty() && file.blendsApart[0] > 0)
-        notes += std::to_string(file.blendsApart[0]) + " of " + std::to_string(record->blendCount) +
-                 " blended vertices lie apart from the vertex they pull: other programs show them at that vertex, "
-                 "and the file keeps their own positions for the way back.\n";
     Tell(shell, kExportCaption, notes);
 }
 

@@ -8,8 +8,10 @@
 
 #include "app/AboutBox.h"
 #include "app/ColorChooser.h"
+#include "app/AnimationPanel.h"
 #include "app/ArchiveMeshDialog.h"
 #include "app/FileDialogs.h"
+#include "app/GltfSkillsDialog.h"
 #include "app/InputTables.h"
 #include "app/KeyboardShortcuts.h"
 #include "app/ProgressDialog.h"
@@ -69,6 +71,10 @@ InputRouter::InputRouter(Session& session, QWidget& view, QWidget& client, std::
     services_.askSaveGltfFile = [this](const std::string& title, const std::string& preset) {
         return AskSaveFile(client_, title, preset, kGltfFiles);
     };
+    services_.chooseGltfSkills = [this](const std::vector<doc::SkillListing>& found) {
+        return ChooseGltfSkills(client_, found);
+    };
+    services_.skillFolders = [] { return SkillFolders(); };
     services_.askOpenCharacterFile = [this](const std::string& title) { return AskOpenFile(client_, title, kCharacterFiles); };
     services_.chooseArchiveMesh = [this](const std::string& archive, const std::vector<std::string>& meshes) {
         return ChooseArchiveMesh(client_, archive, meshes);

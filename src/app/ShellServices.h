@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/SkillLibrary.h"
 #include "ui/WorkProgress.h"
 
 namespace doc {
@@ -62,6 +63,12 @@ struct ShellServices {
     // without an extension); nullopt when cancelled.
     std::function<std::optional<std::string>(const std::string& title)> askOpenGltfFile;
     std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveGltfFile;
+    // Which of the skills found go into an exported glTF file as animations (none is an answer); nullopt
+    // when cancelled.
+    std::function<std::optional<std::vector<doc::SkillListing>>(const std::vector<doc::SkillListing>& found)>
+        chooseGltfSkills;
+    // The folders the user added for skills (the Animation panel's), searched after those beside a skin.
+    std::function<std::vector<std::string>()> skillFolders;
     // After a skin was saved under path, with its texture (empty: none).
     std::function<void(const std::string& path, const std::string& texture)> skinSaved;
 };

@@ -2,6 +2,7 @@
 // standard skeleton as a glTF 2.0 asset.
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,15 +11,14 @@
 #include "character/CharacterIo.h"
 #include "character/SkinTexture.h"
 #include "cli/SkillInput.h"
-#include "cli/SkillPlayback.h"
 #include "doc/SkillLibrary.h"
 #include "character/Tones.h"
 #include "cli/Commands.h"
 #include "cli/OutputFiles.h"
 #include "cli/Report.h"
+#include "interop/CharacterGltf.h"
 #include "interop/GltfExport.h"
 #include "interop/GltfTexture.h"
-#include "interop/SkillAnimation.h"
 #include "interop/SuitSkins.h"
 #include "rm/SearchPath.h"
 #include "skin/GameCheck.h"
@@ -72,27 +72,23 @@ std::vector<std::string> AllSkillNames(const ExportOptions& o) {
     return names;
 }
 
-// The skills asked for, each played in place over its frames on skeleton.
-std::vector<interop::ExportAnimation> Animations(const ExportOptions& o, const skel::Skeleton& skeleton) {
-    std::vector<std::string> names = o.allSkills ? AllSkillNames(o) : o.skills;
-    std::vector<interop::ExportAnimation> out;
-    for (const std::string& name : names) {
-        const FoundSkill found = FindSkillOrFail(name, o.anim, o.input, skeleton);
-        out.push_back(interop::AnimationOfSkill(found.clip, skeleton, SkillFrameCount(found.clip)));
-    }
+// The skills asked for, bound to skeleton.
+std::vector<FoundSkill> Skills(const ExportOptions& o, const skel::Skeleton& skeleton) {
+    std::vector<FoundSkill> out;
+    for (const std::string& name : o.allSkills ? AllSkillNames(o) : o.skills)
+        out.push_back(FindSkillOrFail(name, o.anim, o.input, skeleton));
     return out;
 }
 
-// Writes the file the export made, or ends the command with why it was not made.
-void WriteExport(const ExportOptions& o, const interop::GltfFile& file, const std::vector<const skin::SkinRecord*>& records) {
+// Exports the skins with the skills asked for and writes the file, or ends the command with why not.
+void Export(const ExportOptions& o, std::span<const interop::ExportSkin> skins, const skel::Skeleton& skeleton,
+            interop::GltfContainer container) {
+    const std::vector<FoundSkill> skills = Skills(o, skeleton);
+    std::vector<const anim::SkillClip*> clips;
+    for (const FoundSkill& s : skills) clips.push_back(&s.clip);
+    const interop::GltfFile file = interop::ExportCharacterGltf(skins, skeleton, o.child, container, clips);
     if (!file) Fail(o.input, "Cannot export", file.error);
     for (const std::string& note : file.notes) Report(o.input, note);
-    for (std::size_t k = 0; k < records.size() && k < file.blendsApart.size(); ++k)
-        if (file.blendsApart[k] > 0)
-            Report(o.input, records[k]->skinName + ": " + std::to_string(file.blendsApart[k]) + " of " +
-                                std::to_string(records[k]->blendCount) +
-                                " blended vertices lie apart from the vertex they pull: other programs show "
-                                "them at that vertex, and the file keeps their own positions for the way back");
     if (!IsStandardOutput(o.output)) RefuseOutputOverInput("--output", o.output, {{o.input}, {o.texture}, {o.warp}});
     WriteOutputOrFail(o.output, file.bytes, "the glTF file");
 }
@@ -105,15 +101,12 @@ void ExportCharacter(const ExportOptions& o, interop::GltfContainer container) {
     for (const std::string& note : suit.notes) Report(o.input, note);
     if (!suit) Fail(o.input, "Cannot export the suit", suit.error);
     std::vector<interop::ExportSkin> skins;
-    std::vector<const skin::SkinRecord*> records;
     for (std::size_t k = 0; k < suit.records.size(); ++k) {
         skin::SkinRecord& r = *suit.records[k];
         skin::UseStandardSkeleton(r, !o.child);
-        skins.push_back({&r, o.noTexture ? QImage() : suit.textures[k], suit.suit, suit.bones[k]});
-        records.push_back(&r);
+        skins.emplace_back(&r, o.noTexture ? QImage() : suit.textures[k], suit.suit, suit.bones[k]);
     }
-    const skel::Skeleton& skeleton = o.child ? skel::ChildSkeleton : skel::AdultSkeleton;
-    WriteExport(o, interop::ExportGltf(skins, skeleton, o.child, container, Animations(o, skeleton)), records);
+    Export(o, skins, o.child ? skel::ChildSkeleton : skel::AdultSkeleton, container);
 }
 
 }  // namespace
@@ -170,9 +163,7 @@ void AddExportCommand(CLI::App& app) {
         skin::UseStandardSkeleton(*record, !options->child);
         if (!options->warp.empty()) ApplyWarpFileOrFail(*record, options->warp);
         const interop::ExportSkin skins[] = {{record.get(), ChooseTexture(*options, *record)}};
-        WriteExport(*options,
-                    interop::ExportGltf(skins, *record->skeleton, options->child, container, Animations(*options, *record->skeleton)),
-                    {record.get()});
+        Export(*options, skins, *record->skeleton, container);
     });
 }
 

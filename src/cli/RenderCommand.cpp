@@ -96,7 +96,7 @@ void Render(RenderOptions o, const SkillOptions& s, bool allFrames, std::optiona
     }
 
     if (allFrames || webp) {
-        const int frames = SkillFrameCount(found->clip);
+        const int frames = anim::SkillFrameCount(found->clip);
         std::vector<QImage> pictures;
         std::error_code ec;
         if (allFrames && !fs::is_directory(o.output, ec) && !fs::create_directories(o.output, ec))

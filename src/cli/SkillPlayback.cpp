@@ -31,10 +31,6 @@ double ChosenTimeMs(const SkillOptions& o) {
     return o.frame ? *o.frame * anim::kFrameMs : 0.0;
 }
 
-int SkillFrameCount(const anim::SkillClip& clip) {
-    return std::max(1, static_cast<int>(std::lround(clip.durationMs / anim::kFrameMs)));
-}
-
 void PoseRecords(const anim::SkillClip& clip, double timeMs, bool moving, const std::vector<skin::SkinRecord*>& records) {
     const anim::LocalPose pose = anim::SampleSkill(clip, anim::FramePosition(clip, timeMs, true), {true, moving});
     const skel::Skeleton* shaped = nullptr;

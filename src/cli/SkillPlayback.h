@@ -25,9 +25,6 @@ void AddSkillOptions(CLI::App& sub, SkillOptions& o);
 // The time a picture shows: --time, else --frame at 30 frames a second, else 0.
 [[nodiscard]] double ChosenTimeMs(const SkillOptions& o);
 
-// The frames a whole skill plays: its duration in thirtieths of a second, rounded, at least 1.
-[[nodiscard]] int SkillFrameCount(const anim::SkillClip& clip);
-
 // Poses each record at timeMs of the clip (looping, moving as asked) on its own skeleton.
 void PoseRecords(const anim::SkillClip& clip, double timeMs, bool moving, const std::vector<skin::SkinRecord*>& records);
 
