@@ -413,12 +413,12 @@ ParsedSkin TryParseSkin(const std::string& path) {
     if (static_cast<std::uint64_t>(info.st_size) > kMaxSkinFileBytes)
         return Refused("Skin file is larger than %lu MB: no skin is that large",
                        static_cast<unsigned long>(kMaxSkinFileMegabytes));
-    std::vector<unsigned char> bytes;
+    rm::FileBytes bytes;
     const rm::Result read = rm::ReadRegularFile(path, kMaxSkinFileBytes, &bytes);
     if (read == D3DRMERR_BADALLOC) return {nullptr, kMemoryMessage};
     // Any other failure is a file that changed since it was looked at, or one that cannot be read.
     if (rm::Failed(read)) return {nullptr, kOpenMessage};
-    return TryParseSkinBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+    return TryParseSkinBytes(bytes.Text(), path);
 }
 
 ParsedSkin TryParseSkinBytes(std::string_view bytes, const std::string& path) {
