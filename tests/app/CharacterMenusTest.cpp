@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/FolderBytes.h"
+#include "../support/ScratchDir.h"
 
 #include "app/CharacterMenus.h"
 #include "app/InputRouter.h"
@@ -77,8 +78,6 @@ protected:
         auto prompter = std::make_unique<Answering>();
         answers = prompter.get();
         previous_ = app::SetPrompter(std::move(prompter));
-        dir = fs::temp_directory_path() / ("plindra-character-menus-" + std::to_string(QCoreApplication::applicationPid()));
-        fs::remove_all(dir);
         fs::copy(std::string(PLINDRA_SAMPLES_DIR) + "/character", dir);
     }
     void TearDown() override {
@@ -86,7 +85,6 @@ protected:
         for (doc::SkinDocument* d : Workspace().Documents()) doc::MarkSaved(Workspace(), *d);  // the shutdown asks nothing
         shell.Shutdown();
         app::SetPrompter(std::move(previous_));
-        fs::remove_all(dir);
         QSettings().remove("RecentFiles");
     }
     void Start(std::vector<std::string> files) {
@@ -122,7 +120,7 @@ protected:
 
     app::Shell shell;
     Answering* answers = nullptr;
-    fs::path dir;
+    const test::ScratchDir dir{"plindra-character-menus"};
 
 private:
     std::unique_ptr<app::Prompter> previous_;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
 #include "DispatchFixture.h"
 #include "MessageRecorder.h"
 #include "app/MainFrame.h"
@@ -183,9 +184,7 @@ TEST_F(TextureWatch, AClosedSkinIsNoLongerWatched) {
 // The program itself: a skin opened on the command line follows its bitmap, saved by rename while it runs,
 // says so in the status bar and keeps its title unmarked.
 TEST(TextureWatchInTheShell, TheOpenSkinFollowsItsBitmap) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("shell-textures-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test::ScratchDir dir("plindra-shell-textures");
     fs::copy_file(PLINDRA_SAMPLES_DIR "/head.skn", dir / "head.skn");
     fs::copy_file(PLINDRA_SAMPLES_DIR "/head.bmp", dir / "head.bmp");
     std::vector<std::string> shown;
@@ -214,7 +213,6 @@ TEST(TextureWatchInTheShell, TheOpenSkinFollowsItsBitmap) {
         shell.Shutdown();
     }
     app::SetPrompter(std::move(previous));
-    fs::remove_all(dir);
 }
 
 }  // namespace

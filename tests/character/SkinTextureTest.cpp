@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
 #include "archive/FarArchive.h"
 
 namespace {
@@ -20,13 +21,9 @@ namespace fs = std::filesystem;
 class SkinTexture : public ::testing::Test {
 public:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "plindra-texture-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         fs::create_directories(dir / "skins");
         fs::create_directories(dir / "data");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void File(const fs::path& path) const { std::ofstream(path) << "BM"; }
     void Archive(const fs::path& path, const std::vector<std::string>& names) const {
@@ -38,7 +35,7 @@ public:
                                                      static_cast<std::streamsize>(far.size()));
     }
 
-    fs::path dir;
+    const test::ScratchDir dir{"plindra-texture"};
 };
 
 TEST_F(SkinTexture, TheRuleAsATable) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScratchDir.h"
 #include "../support/ScriptedProgress.h"
 #include "SkinBuilder.h"
 #include "skeleton/StandardSkeletons.h"
@@ -411,12 +412,11 @@ TEST(FaceSplit, ASplitSkinSavesAndReadsBack) {
     SkinRecord& r = *parsed.record;
     ASSERT_GT(r.blendCount, 0u);
     ASSERT_EQ(SplitChosenFaces(r).status, SplitStatus::Done);
-    const std::string dir = testing::TempDir() + "/split-save-" + std::to_string(::getpid());
-    std::filesystem::create_directories(dir);
+    const ::test::ScratchDir scratch("plindra-split-save");
+    const std::string dir = scratch.String();
     const SkinSaveOutcome saved = SaveSkin(r, dir + "/hands2.skn", false);
     ASSERT_TRUE(saved) << saved.error;
     ParsedSkin back = TryParseSkin(saved.path);
-    std::filesystem::remove_all(dir);
     ASSERT_TRUE(back.record) << back.refusal;
     const SkinRecord& b = *back.record;
     EXPECT_EQ(b.faces, r.faces);

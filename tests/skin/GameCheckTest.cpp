@@ -10,6 +10,7 @@
 #include <set>
 
 #include "../support/BitmapBytes.h"
+#include "../support/ScratchDir.h"
 #include "SkinText.h"
 #include "rm/Texture.h"
 #include "skin/BmfWriter.h"
@@ -368,16 +369,11 @@ TEST(GameCheck, TheBitmapMustBeTheOneTheSkinNames) {
 
 class GameCheckFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / ("game-check-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
         return (dir_ / name).string();
     }
-    fs::path dir_;
+    const ::test::ScratchDir dir_{"plindra-game-check"};
 };
 
 TEST_F(GameCheckFiles, TheChosenBitmapIsCheckedAndNoneFoundIsAWarning) {
@@ -428,7 +424,7 @@ TEST_F(GameCheckFiles, FilesThatCannotBeReadSayWhy) {
     EXPECT_NE(skin[1].message.find("No such file or directory"), std::string::npos) << skin[1].message;
     EXPECT_EQ(skin[1].file, (dir_ / "gone.bmp").string());
 
-    const std::vector<GameFinding> folder = CheckTextureFile(dir_.string());
+    const std::vector<GameFinding> folder = CheckTextureFile(dir_.String());
     ASSERT_EQ(folder.size(), 1u);
     EXPECT_EQ(folder[0].id, "texture-unreadable");
     EXPECT_NE(folder[0].message.find("Is a directory"), std::string::npos) << folder[0].message;
