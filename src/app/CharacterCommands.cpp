@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "doc/CharacterCommands.h"
 #include "skin/FileNames.h"
@@ -37,11 +38,11 @@ bool SaveSelectedCharacter(Session& s, const ShellServices& shell) {
     return SaveCharacterFiles(s, shell, *character);
 }
 
-std::function<bool(doc::SkinDocument&)> UnsavedWorkSaver(Session& s, const ShellServices& shell) {
+SkinSave UnsavedWorkSaver(Session& s, const ShellServices& shell, SkinSave saveSkin) {
     auto outcomes = std::make_shared<std::map<const doc::Character*, bool>>();
-    return [&s, &shell, outcomes](doc::SkinDocument& document) {
+    return [&s, &shell, outcomes, saveSkin = std::move(saveSkin)](doc::SkinDocument& document) {
         doc::Character* character = s.workspace.CharacterOf(document);
-        if (!character || !character->Source()) return SaveSkinDocument(s, shell, document);
+        if (!character || !character->Source()) return saveSkin && saveSkin(document);
         if (const auto done = outcomes->find(character); done != outcomes->end()) return done->second;
         return (*outcomes)[character] = SaveCharacterFiles(s, shell, *character);
     };

@@ -3,8 +3,8 @@
 // the save the unsaved-work question runs, which saves such a character whole, once, without a dialog.
 #include <functional>
 
-#include "app/CommandDispatch.h"
 #include "app/Session.h"
+#include "app/ShellServices.h"
 
 namespace doc {
 class Character;
@@ -25,7 +25,8 @@ bool SaveSelectedCharacter(Session& session, const ShellServices& shell);
 
 // The save for the unsaved-work question, one skin after another: a skin of a character opened from a
 // character file saves its whole character (the first of its skins asked about does; the others share the
-// outcome); any other skin is saved as Save Skin saves one, with its dialog.
-[[nodiscard]] std::function<bool(doc::SkinDocument&)> UnsavedWorkSaver(Session& session, const ShellServices& shell);
+// outcome); any other skin goes to saveSkin (Save Skin's save, with its dialog).
+using SkinSave = std::function<bool(doc::SkinDocument&)>;
+[[nodiscard]] SkinSave UnsavedWorkSaver(Session& session, const ShellServices& shell, SkinSave saveSkin);
 
 }  // namespace app

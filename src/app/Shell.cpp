@@ -189,7 +189,8 @@ void Shell::ConnectInput() {
     services.openCharacter = [this](const std::string& path) { opener_.OpenFiles({{FileRole::Character, path, {}}}); };
     services.skinSaved = [this](const std::string& skin, const std::string& texture) { opener_.NoteRecent(skin, texture); };
     services.settleUnsaved = [this](const std::vector<doc::SkinDocument*>& skins) {
-        return SettleUnsavedWork(main_.get(), skins, UnsavedWorkSaver(session_, input_->Services()));
+        const auto saveSkin = [this](doc::SkinDocument& d) { return SaveSkinDocument(session_, input_->Services(), d); };
+        return SettleUnsavedWork(main_.get(), skins, UnsavedWorkSaver(session_, input_->Services(), saveSkin));
     };
     // Exit, Ctrl+Q and the window's close all ask first while a skin is modified.
     services.quit = [this] {
