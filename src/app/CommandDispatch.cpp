@@ -5,6 +5,7 @@
 
 #include "app/FrameLoop.h"
 #include "app/GltfCommands.h"
+#include "app/TextureConvert.h"
 #include "app/SkinOpening.h"
 #include "app/UnsavedWork.h"
 #include "archive/ArchiveMember.h"
@@ -377,6 +378,7 @@ void RunCommand(Session& s, int command, const ShellServices& shell, int notific
     case ui::kCmdSaveSkin: (void)SaveSelectedSkin(s, shell); break;
     case ui::kCmdSaveCharacter: (void)SaveSelectedCharacter(s, shell); break;
     case ui::kCmdExportGltf: ExportCharacterGltf(s, shell); break;
+    case ui::kCmdConvertTexture: ConvertSelectedTexture(s, shell); break;
     case ui::kCmdImportGltf:
         ImportGltfSkins(s, shell);
         s.workspace.Changed();

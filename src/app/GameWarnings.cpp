@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/QtStatusBar.h"
+#include "app/TextureConvert.h"
 
 namespace app {
 namespace {
@@ -134,6 +136,15 @@ void GameWarnings::ShowList() {
                 [detail](QTreeWidgetItem* row, QTreeWidgetItem*) { detail->setText(row ? row->text(3) : QString()); });
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, list_);
         connect(buttons, &QDialogButtonBox::rejected, list_, &QDialog::hide);
+        convert_ = buttons->addButton(QStringLiteral("Convert for the &Game..."), QDialogButtonBox::ActionRole);
+        convert_->setObjectName(QStringLiteral("convertTexture"));
+        connect(convert_, &QPushButton::clicked, this, [this] {
+            const skin::GameFinding* finding = CurrentFinding();
+            // The fix checks the skin again, which refills the list: the file is taken first.
+            const std::string file = finding ? finding->file : std::string();
+            if (finding && fix_) fix_(file);
+        });
+        connect(rows_, &QTreeWidget::currentItemChanged, this, [this] { OfferFix(); });
         layout->addWidget(buttons);
         list_->resize(760, 320);
         FillList();
@@ -146,15 +157,37 @@ void GameWarnings::ShowList() {
 void GameWarnings::FillList() {
     if (!list_ || !rows_) return;
     rows_->clear();
-    for (const skin::GameFinding& f : findings_) {
+    for (std::size_t i = 0; i < findings_.size(); ++i) {
+        const skin::GameFinding& f = findings_[i];
         auto* row = new QTreeWidgetItem(
             rows_, {QString::fromLatin1(skin::SeverityName(f.severity)), Local(f.id), Local(f.file), Local(f.message)});
         row->setToolTip(3, Local(f.message));
+        row->setData(0, Qt::UserRole, qulonglong(i));
     }
     for (int column = 0; column < 3; ++column) rows_->resizeColumnToContents(column);
     rows_->setCurrentItem(rows_->topLevelItem(0));
     if (auto* summary = list_->findChild<QLabel*>(QStringLiteral("summary")))
         summary->setText(findings_.empty() ? QStringLiteral("Nothing the game would refuse.") : Summary(findings_));
+    OfferFix();
+}
+
+void GameWarnings::SetTextureFix(TextureFix fix) {
+    fix_ = std::move(fix);
+    OfferFix();
+}
+
+const skin::GameFinding* GameWarnings::CurrentFinding() const {
+    const QTreeWidgetItem* row = rows_ ? rows_->currentItem() : nullptr;
+    if (!row) return nullptr;
+    const auto index = std::size_t(row->data(0, Qt::UserRole).toULongLong());
+    return index < findings_.size() ? &findings_[index] : nullptr;
+}
+
+void GameWarnings::OfferFix() {
+    if (!convert_) return;
+    convert_->setVisible(bool(fix_));
+    const skin::GameFinding* finding = CurrentFinding();
+    convert_->setEnabled(fix_ && finding && ConversionMends(*finding));
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // What the game would refuse in the skin opened last and its texture, shown without stopping the work: a
 // small button over the free right end of the status bar's first pane,
 // there only while there are findings, and a non-modal list of them a click away.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include "skin/GameCheck.h"
 
+class QPushButton;
 class QStatusBar;
 class QTreeWidget;
 
@@ -32,6 +34,11 @@ public:
     // Shows these findings in place of the last ones (none hides the button); an open list follows.
     void Show(std::vector<skin::GameFinding> findings);
 
+    // The fix the list offers for a texture finding that converting the texture mends (Convert for the Game):
+    // fix gets the finding's texture file. Without one the list offers none.
+    using TextureFix = std::function<void(const std::string& textureFile)>;
+    void SetTextureFix(TextureFix fix);
+
     const std::vector<skin::GameFinding>& Findings() const { return findings_; }
     QToolButton* Indicator() const { return indicator_; }
     // Opens the list, or brings it to the front; it stays open beside the main window.
@@ -49,11 +56,16 @@ protected:
 private:
     void Place();
     void FillList();
+    // The finding of the list's current row, or null.
+    const skin::GameFinding* CurrentFinding() const;
+    void OfferFix();
 
     QPointer<QStatusBar> bar_;
     QPointer<QToolButton> indicator_;  // owned by bar_
     QPointer<QDialog> list_;           // owned by the bar's window
     QTreeWidget* rows_ = nullptr;      // owned by list_
+    QPushButton* convert_ = nullptr;   // owned by list_
+    TextureFix fix_;
     std::vector<skin::GameFinding> findings_;
 };
 

@@ -93,6 +93,12 @@ InputRouter::InputRouter(Session& session, QWidget& view, QWidget& client, std::
     services_.askSaveBitmapFile = [this](const std::string& title, const std::string& preset) {
         return AskSaveBitmapFile(client_, title, preset);
     };
+    services_.askSaveTextureFile = [this](const std::string& title, const std::string& preset) {
+        return AskSaveFile(client_, title, preset, kBitmapFiles);
+    };
+    services_.confirm = [this](const std::string& caption, const std::string& text) {
+        return AskYesNo(client_, caption, text);
+    };
     services_.uvTemplateSettings = [this](image::UvTemplateState& state) { RunUvTemplateSettings(client_, state); };
 }
 

@@ -28,6 +28,13 @@ void QtPrompter::Message(QWidget* owner, const std::string& caption, const std::
 
 int Prompter::Run(QDialog& dialog) { return dialog.exec(); }
 
+bool AskYesNo(QWidget* owner, const std::string& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::No);
+    return CurrentPrompter().Run(box) == QMessageBox::Yes;
+}
+
 Prompter& CurrentPrompter() { return *Installed(); }
 
 std::string WithSubjectLine(const std::string& text) {

@@ -24,6 +24,9 @@ public:
     void Message(QWidget* owner, const std::string& caption, const std::string& text) override;
 };
 
+// A question box with Yes and No (No the default) run through the prompter; true for Yes.
+[[nodiscard]] bool AskYesNo(QWidget* owner, const std::string& caption, const std::string& text);
+
 // The prompter in force (a QtPrompter until another is installed).
 Prompter& CurrentPrompter();
 // Installs prompter for the whole program and returns the one it replaces; null puts the Qt one back.

@@ -37,6 +37,7 @@
 #include "app/QtMenus.h"
 #include "app/QtStatusBar.h"
 #include "app/QtToolbar.h"
+#include "app/TextureConvert.h"
 #include "app/TextureWatch.h"
 #include "app/OpenFiles.h"
 #include "app/SkinDrop.h"
@@ -186,6 +187,10 @@ void Shell::ConnectInput() {
     services.customizeToolbar = [this] {
         if (toolbar_) toolbar_->OpenCustomizeDialog();
     };
+    // The game check's list offers Convert for the Game for a texture finding it mends.
+    if (warnings_)
+        warnings_->SetTextureFix(
+            [this](const std::string& texture) { ConvertShownTexture(session_, input_->Services(), texture); });
     services.openCharacter = [this](const std::string& path) { opener_.OpenFiles({{FileRole::Character, path, {}}}); };
     services.skinSaved = [this](const std::string& skin, const std::string& texture) { opener_.NoteRecent(skin, texture); };
     services.settleUnsaved = [this](const std::vector<doc::SkinDocument*>& skins) {

@@ -46,11 +46,16 @@ struct ShellServices {
     std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveSkinFile;
     // The bitmap save dialog, as the skin one, for screenshots and UV templates.
     std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveBitmapFile;
+    // The save dialog for a game texture (BMP only), as the skin one.
+    std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveTextureFile;
+    // A question with Yes and No (No the default); true for Yes. Without it the answer is No.
+    std::function<bool(const std::string& caption, const std::string& text)> confirm;
     // "UV Map Template Settings", modal, over the state given (the skin it previews set); returns once closed.
     std::function<void(image::UvTemplateState& state)> uvTemplateSettings;
     // A plain message box: the caption, the text, one OK button, no icon.
     std::function<void(const std::string& caption, const std::string& text)> showMessage;
-    // After "&Load Skin (Mesh) File..." or "Open from Archive..." opened a skin with its bitmap (empty: none).
+    // After "&Load Skin (Mesh) File..." or "Open from Archive..." opened a skin with its bitmap (empty: none),
+    // and after Convert for the Game gave a skin its converted texture: the game check runs on it.
     std::function<void(const std::string& skin, const std::string& bitmap)> skinOpened;
     std::function<std::optional<std::string>(const std::string& title)> askOpenWarpFile;
     // Save-file dialog with its title and preset name; nullopt when cancelled.

@@ -84,6 +84,9 @@ inline constexpr int kCmdShowSkeleton = 41015;
 inline constexpr int kCmdSkeletonInFront = 41016;
 inline constexpr int kCmdCustomizeToolbar = 41012;
 
+// Texture
+inline constexpr int kCmdConvertTexture = 41030;
+
 // Help
 inline constexpr int kCmdKeyboardShortcuts = 41013;
 
@@ -100,8 +103,9 @@ inline constexpr int kPopupEdit = 1;
 inline constexpr int kPopupView = 2;
 inline constexpr int kPopupRenderer = 3;
 inline constexpr int kPopupLights = 4;
-inline constexpr int kPopupHelp = 5;
-inline constexpr int kPopupCount = 6;
+inline constexpr int kPopupTexture = 5;
+inline constexpr int kPopupHelp = 6;
+inline constexpr int kPopupCount = 7;
 
 // Item positions in the Renderer popup (1, 5, 9 and 12 are separators). A colour model's item is at
 // model + 9 (mono 1 -> 10, RGB 2 -> 11).

@@ -110,6 +110,10 @@ constexpr std::array kLightsItems{
     MenuItemLayout{kCmdLightSpot, "&Spot", false},
 };
 
+constexpr std::array kTextureItems{
+    MenuItemLayout{kCmdConvertTexture, "Convert for the &Game...", false},
+};
+
 constexpr std::array kHelpItems{
     MenuItemLayout{kCmdKeyboardShortcuts, "&Keyboard Shortcuts\tF1", false},
     kSeparator,
@@ -122,6 +126,7 @@ constexpr std::array<MenuPopupLayout, kPopupCount> kMenuBar{
     MenuPopupLayout{"&View", kViewItems},
     MenuPopupLayout{"&Renderer", kRendererItems},
     MenuPopupLayout{"&Lights", kLightsItems},
+    MenuPopupLayout{"&Texture", kTextureItems},
     MenuPopupLayout{"&Help", kHelpItems},
 };
 

@@ -3,13 +3,17 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QDialog>
+#include <QAction>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -21,11 +25,16 @@
 #include "../support/BitmapBytes.h"
 #include "../support/ScratchDir.h"
 #include "MessageRecorder.h"
+#include "ScriptedPrompter.h"
 #include "app/GameWarnings.h"
 #include "app/InputRouter.h"
 #include "app/Prompter.h"
+#include "app/QtMenus.h"
 #include "app/QtStatusBar.h"
 #include "app/Shell.h"
+#include "app/TextureConvert.h"
+#include "doc/Workspace.h"
+#include "skin/GameCheck.h"
 #include "ui/CommandIds.h"
 
 namespace {
@@ -150,6 +159,10 @@ protected:
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
         return (dir_ / name).string();
     }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
     std::vector<std::string> Ids() {
         std::vector<std::string> ids;
         for (const skin::GameFinding& f : shell_.Warnings()->Findings()) ids.push_back(f.id);
@@ -221,6 +234,78 @@ TEST_F(ShellWarnings, ANumberBrokenInTwoShowsAsAnErrorOfTheButton) {
     EXPECT_EQ(shell_.Warnings()->Indicator()->text().toStdString(), "1 error");
     ASSERT_EQ(shell_.Warnings()->Findings().size(), 1u);
     EXPECT_NE(shell_.Warnings()->Findings()[0].message.find("shifts every value after it"), std::string::npos);
+}
+
+// The list offers Convert for the Game for a texture the game would refuse, not for a skin's finding. Over
+// the bitmap the skin shows it asks first (a scripted No leaves it), and once converted that finding is gone
+// while the skin stays unmarked.
+TEST_F(ShellWarnings, TheListConvertsATextureTheGameWouldRefuse) {
+    app::ShellOptions options;
+    options.skinPath = faulty_;
+    options.texturePath = texture24_;
+    options.resizeDelayMs = 0;
+    ASSERT_TRUE(shell_.Start(options));
+    ASSERT_EQ(Ids(), (std::vector<std::string>{"unknown-bone", "texture-depth"}));
+    std::vector<std::string> asked;
+    shell_.Input()->Services().askSaveTextureFile = [&](const std::string& title, const std::string& preset) {
+        asked.push_back(title + " [" + preset + "]");
+        return std::optional<std::string>(preset);
+    };
+    shell_.Warnings()->Indicator()->click();
+    QDialog* list = shell_.Warnings()->List();
+    ASSERT_NE(list, nullptr);
+    auto* rows = list->findChild<QTreeWidget*>();
+    auto* convert = list->findChild<QPushButton*>(QStringLiteral("convertTexture"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(convert, nullptr);
+    rows->setCurrentItem(rows->topLevelItem(0));
+    EXPECT_FALSE(convert->isEnabled()) << "a bone is no texture's to mend";
+    rows->setCurrentItem(rows->topLevelItem(1));
+    EXPECT_TRUE(convert->isEnabled());
+
+    const std::string before = Read(texture24_);
+    std::vector<std::string> questions;
+    int answer = QMessageBox::No;
+    apptest::Scripted scripted([&](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        questions.push_back(box.text().toStdString());
+        EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+        return answer;
+    });
+    convert->click();
+    EXPECT_EQ(asked, std::vector<std::string>{"Save the Texture for the Game [" + texture24_ + "]"});
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("Replace xskin-body.bmp, the texture the skin shows"), std::string::npos) << questions[0];
+    EXPECT_EQ(Read(texture24_), before);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"unknown-bone", "texture-depth"}));
+
+    answer = QMessageBox::Yes;
+    rows->setCurrentItem(rows->topLevelItem(1));
+    convert->click();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_TRUE(skin::CheckTextureFile(texture24_).empty());
+    EXPECT_EQ(Ids(), std::vector<std::string>{"unknown-bone"});
+    EXPECT_EQ(rows->topLevelItemCount(), 1);
+    EXPECT_FALSE(convert->isEnabled());
+    const doc::SkinDocument* document = shell_.GetSession().workspace.SelectedDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(document->Modified());
+    EXPECT_EQ(document->Record().texture->GetWidth(), 32);
+    // The two questions and nothing else: no message box came up.
+    EXPECT_EQ(*scripted.titles, std::vector<std::string>(2, app::kConvertTextureCaption));
+}
+
+// Texture > Convert for the Game... is on the menu bar, before Help.
+TEST_F(ShellWarnings, TheTextureMenuHoldsTheConversion) {
+    app::ShellOptions options;
+    options.resizeDelayMs = 0;
+    ASSERT_TRUE(shell_.Start(options));
+    QAction* item = shell_.Menus()->ActionFor(ui::kCmdConvertTexture);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text().toStdString(), "Convert for the &Game...");
+    // Nothing chosen: the program's own words, and nothing asked.
+    item->trigger();
+    EXPECT_EQ(shown_, std::vector<std::string>{"No Mesh Selected"});
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ const ExpectedItem kLandmarks[] = {
     {ui::kPopupRenderer, 14, 210, "&Texture Filtering"},
     {ui::kPopupLights, 0, 301, "&Directional"},
     {ui::kPopupLights, 3, 304, "&Spot"},
+    {ui::kPopupTexture, 0, ui::kCmdConvertTexture, "Convert for the &Game..."},
 };
 
 TEST_F(Controls, MenuBarShowsTheLayoutOnRealActions) {
@@ -89,8 +90,8 @@ TEST_F(Controls, MenuBarShowsTheLayoutOnRealActions) {
     const auto layout = ui::MenuBarLayout();
     const QList<QAction*> titles = bar.actions();
     ASSERT_EQ(titles.size(), ui::kPopupCount);
-    const char* popupTitles[] = {"&File", "&Edit", "&View", "&Renderer", "&Lights", "&Help"};
-    const int itemCounts[] = {19, 22, 25, 15, 4, 3};
+    const char* popupTitles[] = {"&File", "&Edit", "&View", "&Renderer", "&Lights", "&Texture", "&Help"};
+    const int itemCounts[] = {19, 22, 25, 15, 4, 1, 3};
     std::set<int> disabled;
     std::map<int, bool> startChecks;
     for (int p = 0; p < ui::kPopupCount; ++p) {

@@ -49,7 +49,7 @@ TEST(Menu, EveryCommandIsOnOnePopupOnce) {
     // Toolbar-only commands have no item.
     EXPECT_EQ(where.count(ui::kCmdZoomIn), 0u);
     EXPECT_EQ(where.count(ui::kCmdZoomOut), 0u);
-    EXPECT_EQ(where.size(), 67u);
+    EXPECT_EQ(where.size(), 68u);
 }
 
 TEST(Menu, ChecksByCommandAndByPositionAreOneState) {
