@@ -10,8 +10,8 @@
 
 #include "skeleton/StandardSkeletons.h"
 #include "skin/BmfReader.h"
+#include "skin/SkinReading.h"
 #include "skin/BmfWriter.h"
-#include "skin/SknReader.h"
 
 #include <unistd.h>
 

@@ -13,7 +13,7 @@
 #include "image/BmpFile.h"
 #include "image/PictureFile.h"
 #include "image/UvTemplate.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 
 namespace {
 

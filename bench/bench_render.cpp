@@ -36,7 +36,7 @@
 #include "rm/Root.h"
 #include "scene/DefaultScene.h"
 #include "skin/SkinRecord.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "skin/VertexSkinning.h"
 
 namespace {

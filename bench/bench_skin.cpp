@@ -10,7 +10,7 @@
 
 #include "rm/UniqueFile.h"
 #include "skeleton/StandardSkeletons.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "skin/SknWriter.h"
 #include "skin/VertexSkinning.h"
 #include "ui/ErrorBox.h"

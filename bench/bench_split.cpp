@@ -9,7 +9,7 @@
 
 #include "skeleton/StandardSkeletons.h"
 #include "skin/FaceSplit.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "rm/Texture.h"
 #include "samplegen/Plot.h"
 #include "skeleton/BoneTransforms.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "skin/VertexSkinning.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 #include "character/Assembly.h"
 
 #include "character/CharacterIo.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "skin/VertexSkinning.h"
 
 namespace character {

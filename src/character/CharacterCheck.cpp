@@ -10,7 +10,7 @@
 #include "character/Tones.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/BmfReader.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 
 namespace character {
 namespace {

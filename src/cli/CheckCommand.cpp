@@ -20,7 +20,7 @@
 #include "cli/Report.h"
 #include "rm/SearchPath.h"
 #include "skin/GameCheck.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 
 namespace cli {
 namespace {

@@ -9,7 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/InputKinds.h"
 #include "cli/Report.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 
 namespace cli {
 

@@ -9,7 +9,7 @@
 #include "interop/GltfImport.h"
 #include "skin/BmfWriter.h"
 #include "skin/GameCheck.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 
 namespace interop {
 namespace {

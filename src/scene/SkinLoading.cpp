@@ -14,7 +14,7 @@
 #include "scene/ShownSkin.h"
 #include "scene/SkinMesh.h"
 #include "scene/SkinTextures.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "skin/VertexSkinning.h"
 #include "ui/BoneSelector.h"
 #include "ui/ErrorBox.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "rm/ErrorText.h"
-#include "skin/SknReader.h"
+#include "skin/SkinBindings.h"
 #include "ui/ErrorBox.h"
 
 namespace scene {

@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "ui/ErrorBox.h"
+#include "skin/SkinBindings.h"
 
 namespace skin {
 namespace {
@@ -138,12 +138,10 @@ public:
     }
 
     void Fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        char buffer[ui::kErrorBoxBufferSize];
         va_list args;
         va_start(args, format);
-        std::vsnprintf(buffer, sizeof buffer, format, args);
+        refusal_ = RefusalV(format, args);
         va_end(args);
-        refusal_ = buffer;
     }
     std::string& Refusal() { return refusal_; }
 
@@ -200,9 +198,9 @@ std::uint64_t FirstNonFinite(const unsigned char* p, std::uint64_t count) {
 bool ReadBones(Cursor& in, SkinRecord& r, std::uint32_t& nameCount) {
     std::uint32_t boneCount = 0;
     if (!in.U32(boneCount, {"the bone count"})) return false;
-    if (boneCount < 1 || boneCount > kMaxBones) {
-        // As the text reader shows it: a count that is negative as a 32-bit number reads negative.
-        in.Fail(kInvalidBoneCountFormat, static_cast<long>(static_cast<std::int32_t>(boneCount)));
+    // As the text reader shows it: a count that is negative as a 32-bit number reads negative.
+    if (const std::string problem = BoneCountProblem(static_cast<std::int32_t>(boneCount)); !problem.empty()) {
+        in.Fail("%s", problem.c_str());
         return false;
     }
     nameCount = boneCount;
@@ -221,9 +219,8 @@ bool ReadFaces(Cursor& in, SkinRecord& r) {
 bool ReadBindings(Cursor& in, SkinRecord& r, std::uint32_t nameCount, std::uint64_t& vertexSum, std::uint64_t& blendSum) {
     std::uint32_t bindings = 0;
     if (!in.U32(bindings, {"the bone binding count"})) return false;
-    if (bindings != nameCount) {
-        in.Fail("Binary mesh, byte %llu: %lu bone bindings for %ld bone names; they must be equal", in.Offset(),
-                static_cast<unsigned long>(bindings), static_cast<long>(nameCount));
+    if (const std::string problem = BindingCountProblem(bindings, nameCount); !problem.empty()) {
+        in.Fail("Binary mesh, byte %llu: %s", in.Offset(), problem.c_str());
         return false;
     }
     r.boneCount = bindings;
@@ -234,16 +231,10 @@ bool ReadBindings(Cursor& in, SkinRecord& r, std::uint32_t nameCount, std::uint6
         if (!in.U32(b.nameIndex, f) || !in.U32(b.firstVertex, f) || !in.U32(b.vertexCount, f) ||
             !in.U32(b.firstBlend, f) || !in.U32(b.blendCount, f))
             return false;
-        if (b.nameIndex >= nameCount) {
-            in.Fail("Binary mesh, byte %llu: bone binding %ld names bone %lu, but there are only %ld bone names",
-                    in.Offset(), static_cast<long>(k), static_cast<unsigned long>(b.nameIndex),
-                    static_cast<long>(nameCount));
+        if (const std::string problem = BindBone(r, k, b.nameIndex, nameCount, vertexSum, blendSum); !problem.empty()) {
+            in.Fail("Binary mesh, byte %llu: %s", in.Offset(), problem.c_str());
             return false;
         }
-        b.name = r.boneNames[b.nameIndex];
-        MatchStandardBone(b);
-        vertexSum += b.vertexCount;
-        blendSum += b.blendCount;
     }
     LinkCounterparts(r);
     return true;
@@ -252,9 +243,8 @@ bool ReadBindings(Cursor& in, SkinRecord& r, std::uint32_t nameCount, std::uint6
 bool ReadUvs(Cursor& in, SkinRecord& r, std::uint32_t vertexCount) {
     const Field count{"the texture coordinate count"};
     if (!in.U32(r.uvCount, count) || !in.Fits(r.uvCount, kUvBytes, count)) return false;
-    if (r.uvCount < vertexCount) {
-        in.Fail("Binary mesh, byte %llu: %ld texture coordinates for %ld vertices", in.Offset(),
-                static_cast<long>(r.uvCount), static_cast<long>(vertexCount));
+    if (const std::string problem = UvCountProblem(r.uvCount, vertexCount); !problem.empty()) {
+        in.Fail("Binary mesh, byte %llu: %s", in.Offset(), problem.c_str());
         return false;
     }
     const std::uint64_t bad = FirstNonFinite(in.At(), std::uint64_t(r.uvCount) * 2) / 2;
@@ -271,9 +261,8 @@ bool ReadUvs(Cursor& in, SkinRecord& r, std::uint32_t vertexCount) {
 
 bool ReadBlends(Cursor& in, SkinRecord& r, std::uint32_t vertexCount, std::uint64_t blendSum) {
     if (!in.U32(r.blendCount, {"the blend count"})) return false;
-    if (r.blendCount != blendSum) {
-        in.Fail("Binary mesh, byte %llu: %lu blends, but the bones hold %llu blended vertices", in.Offset(),
-                static_cast<unsigned long>(r.blendCount), static_cast<unsigned long long>(blendSum));
+    if (const std::string problem = BlendCountProblem(r.blendCount, blendSum); !problem.empty()) {
+        in.Fail("Binary mesh, byte %llu: %s", in.Offset(), problem.c_str());
         return false;
     }
     if (!in.Fits(r.blendCount, kBlendBytes, {"the blend count"})) return false;
@@ -283,10 +272,8 @@ bool ReadBlends(Cursor& in, SkinRecord& r, std::uint32_t vertexCount, std::uint6
     for (std::uint32_t j = 0; j < r.blendCount; ++j, p += kBlendBytes) {
         r.blendWeights[j] = static_cast<float>(LoadU32(p)) * (1.0f / kBlendWeightScale);
         const std::uint32_t target = LoadU32(p + kU32Bytes);
-        if (target >= vertexCount) {
-            in.Fail("Binary mesh, byte %llu: blend %ld pulls vertex %lu, but the bones hold only %ld vertices",
-                    in.Offset() + j * kBlendBytes, static_cast<long>(j), static_cast<unsigned long>(target),
-                    static_cast<long>(vertexCount));
+        if (const std::string problem = BlendTargetProblem(j, target, vertexCount); !problem.empty()) {
+            in.Fail("Binary mesh, byte %llu: %s", in.Offset() + j * kBlendBytes, problem.c_str());
             return false;
         }
         r.blendTargets[j] = target;
@@ -344,14 +331,8 @@ bool ParseInto(Cursor& in, SkinRecord& r) {
     // Taken as unsigned, a corner of -1 is the largest index there is; the faces are searched only when one is out.
     const std::uint64_t corners = std::uint64_t(r.faceCount) * 3;
     if (corners && HighestMasked(r.faces.data(), corners, 0xFFFFFFFFu) >= vertexCount) {
-        for (std::uint32_t i = 0; i < r.faceCount; ++i)
-            for (const std::int32_t v : r.faces[i])
-                if (static_cast<std::uint32_t>(v) >= vertexCount) {
-                    in.Fail("Binary mesh: face %ld uses vertex %lu, but the bones hold only %ld vertices",
-                            static_cast<long>(i), static_cast<unsigned long>(static_cast<std::uint32_t>(v)),
-                            static_cast<long>(vertexCount));
-                    return false;
-                }
+        in.Fail("Binary mesh: %s", FaceProblem(r, vertexCount, true).c_str());
+        return false;
     }
     if (!ReadUvs(in, r, vertexCount) || !ReadBlends(in, r, vertexCount, blendSum) || !ReadVertices(in, r, vertexCount))
         return false;

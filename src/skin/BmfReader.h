@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "skin/SknReader.h"
+#include "skin/ParsedSkin.h"
 
 namespace skin {
 

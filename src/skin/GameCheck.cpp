@@ -12,9 +12,10 @@
 #include "rm/Texture.h"
 #include "archive/ArchiveMember.h"
 #include "skin/BmfReader.h"
+#include "skin/SkinReading.h"
+#include "skin/SknReader.h"
 #include "skin/InputFile.h"
 #include "skeleton/StandardSkeletons.h"
-#include "skin/SknReader.h"
 
 namespace skin {
 namespace {

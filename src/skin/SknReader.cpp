@@ -9,22 +9,13 @@
 #include <new>
 #include <vector>
 
-#include <sys/stat.h>
-
-#include "rm/FileBytes.h"
-#include "skin/BmfReader.h"
-#include "rm/Result.h"
+#include "skin/SkinBindings.h"
 #include "skin/TextTokens.h"
-#include "ui/ErrorBox.h"
 
 namespace skin {
 namespace {
 
-constexpr const char* kOpenMessage = "Failed to open Skin File";
-constexpr const char* kMemoryMessage = kSkinMemoryMessage;
 constexpr const char* kCharacterFileMessage = "This appears to be a .CMX file... please slect a .SKN file\n";
-constexpr std::uint64_t kMaxSkinFileMegabytes = 256;
-constexpr std::uint64_t kMaxSkinFileBytes = kMaxSkinFileMegabytes << 20;
 
 // Tokens per item, for the size checks.
 constexpr std::uint64_t kFaceTokens = std::tuple_size_v<Face>;
@@ -34,21 +25,6 @@ constexpr std::uint64_t kVertexTokens = 6;  // position and normal
 constexpr std::uint64_t kMinTokenBytes = 2;
 // How much of a bad token a message quotes.
 constexpr std::ptrdiff_t kMaxQuotedChars = 40;
-
-// A refusal in the words the error box shows, cut to what its buffer holds.
-std::string FormatV(const char* format, va_list args) {
-    char buffer[ui::kErrorBoxBufferSize];
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    return buffer;
-}
-
-__attribute__((format(printf, 1, 2))) ParsedSkin Refused(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    ParsedSkin refused{nullptr, FormatV(format, args)};
-    va_end(args);
-    return refused;
-}
 
 struct SpaceTable {
     bool is[256] = {};
@@ -145,7 +121,7 @@ public:
     void Fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         va_list args;
         va_start(args, format);
-        refusal_ = FormatV(format, args);
+        refusal_ = RefusalV(format, args);
         va_end(args);
     }
     std::string& Refusal() { return refusal_; }
@@ -213,8 +189,8 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     // Bone names.
     std::int64_t boneCountRead = 0;
     if (!in.Long(boneCountRead, {"the bone count"})) return false;
-    if (boneCountRead < 1 || boneCountRead > kMaxBones) {
-        in.Fail(kInvalidBoneCountFormat, static_cast<long>(boneCountRead));
+    if (const std::string problem = BoneCountProblem(boneCountRead); !problem.empty()) {
+        in.Fail("%s", problem.c_str());
         return false;
     }
     const auto nameCount = static_cast<std::uint32_t>(boneCountRead);
@@ -233,9 +209,8 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     std::uint32_t bindings = 0;
     std::int64_t bindingsWritten = 0;
     if (!in.Uint(bindings, {"the bone binding count"}, &bindingsWritten)) return false;
-    if (bindings != nameCount) {
-        in.Fail("Skin file, line %ld: %lld bone bindings for %ld bone names; they must be equal", in.Line(),
-                static_cast<long long>(bindingsWritten), static_cast<long>(nameCount));
+    if (const std::string problem = BindingCountProblem(bindingsWritten, nameCount); !problem.empty()) {
+        in.Fail("Skin file, line %ld: %s", in.Line(), problem.c_str());
         return false;
     }
     r.boneCount = bindings;
@@ -248,16 +223,11 @@ bool ParseInto(Parser& in, SkinRecord& r) {
         if (!in.Uint(b.nameIndex, f, &nameIndexWritten) || !in.Uint(b.firstVertex, f) || !in.Uint(b.vertexCount, f) ||
             !in.Uint(b.firstBlend, f) || !in.Uint(b.blendCount, f))
             return false;
-        if (b.nameIndex >= nameCount) {
-            in.Fail("Skin file, line %ld: bone binding %ld names bone %lld, but there are only %ld bone names",
-                    in.Line(), static_cast<long>(k), static_cast<long long>(nameIndexWritten),
-                    static_cast<long>(nameCount));
+        if (const std::string problem = BindBone(r, k, nameIndexWritten, nameCount, vertexSum, blendSum);
+            !problem.empty()) {
+            in.Fail("Skin file, line %ld: %s", in.Line(), problem.c_str());
             return false;
         }
-        b.name = r.boneNames[b.nameIndex];
-        MatchStandardBone(b);
-        vertexSum += b.vertexCount;
-        blendSum += b.blendCount;
     }
     LinkCounterparts(r);
 
@@ -268,21 +238,16 @@ bool ParseInto(Parser& in, SkinRecord& r) {
         return false;
     }
     const std::uint32_t vertexCount = static_cast<std::uint32_t>(vertexSum);
-    for (std::uint32_t i = 0; i < r.faceCount; ++i)
-        for (const std::int32_t v : r.faces[i]) {
-            if (v < 0 || static_cast<std::uint32_t>(v) >= vertexCount) {
-                in.Fail("Skin file: face %ld uses vertex %ld, but the bones hold only %ld vertices",
-                        static_cast<long>(i), static_cast<long>(v), static_cast<long>(vertexCount));
-                return false;
-            }
-        }
+    if (const std::string problem = FaceProblem(r, vertexCount, false); !problem.empty()) {
+        in.Fail("Skin file: %s", problem.c_str());
+        return false;
+    }
 
     // Texture coordinates.
     if (!in.Uint(r.uvCount, {"the texture coordinate count"})) return false;
     if (!in.Fits(r.uvCount, kUvTokens, {"the texture coordinate count"})) return false;
-    if (r.uvCount < vertexCount) {
-        in.Fail("Skin file, line %ld: %ld texture coordinates for %ld vertices", in.Line(),
-                static_cast<long>(r.uvCount), static_cast<long>(vertexCount));
+    if (const std::string problem = UvCountProblem(r.uvCount, vertexCount); !problem.empty()) {
+        in.Fail("Skin file, line %ld: %s", in.Line(), problem.c_str());
         return false;
     }
     r.texU.resize(r.uvCount);
@@ -295,9 +260,8 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     // Blends.
     std::int64_t blendCountWritten = 0;
     if (!in.Uint(r.blendCount, {"the blend count"}, &blendCountWritten)) return false;
-    if (r.blendCount != blendSum) {
-        in.Fail("Skin file, line %ld: %lld blends, but the bones hold %llu blended vertices", in.Line(),
-                static_cast<long long>(blendCountWritten), static_cast<unsigned long long>(blendSum));
+    if (const std::string problem = BlendCountProblem(blendCountWritten, blendSum); !problem.empty()) {
+        in.Fail("Skin file, line %ld: %s", in.Line(), problem.c_str());
         return false;
     }
     r.blendTargets.resize(r.blendCount);
@@ -307,10 +271,8 @@ bool ParseInto(Parser& in, SkinRecord& r) {
         std::uint32_t weight = 0;
         std::int64_t targetWritten = 0;
         if (!in.Uint(r.blendTargets[j], f, &targetWritten) || !in.Uint(weight, f)) return false;
-        if (r.blendTargets[j] >= vertexCount) {
-            in.Fail("Skin file, line %ld: blend %ld pulls vertex %lld, but the bones hold only %ld vertices",
-                    in.Line(), static_cast<long>(j), static_cast<long long>(targetWritten),
-                    static_cast<long>(vertexCount));
+        if (const std::string problem = BlendTargetProblem(j, targetWritten, vertexCount); !problem.empty()) {
+            in.Fail("Skin file, line %ld: %s", in.Line(), problem.c_str());
             return false;
         }
         r.blendWeights[j] = static_cast<float>(weight) * (1.0f / kBlendWeightScale);
@@ -350,33 +312,9 @@ bool ParseInto(Parser& in, SkinRecord& r) {
     return true;
 }
 
-const char* KindOfFile(mode_t mode) {
-    if (S_ISFIFO(mode)) return "a named pipe";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "a special file";
-}
 
 }  // namespace
 
-void LinkCounterparts(SkinRecord& record) {
-    const std::uint32_t count = std::min<std::uint32_t>(record.boneCount, kMaxBones);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        SkinBone& bone = record.bones[k];
-        if ((bone.boneMask & PairedBoneMask) == 0) {
-            bone.counterpart = nullptr;
-            continue;
-        }
-        if (bone.name.empty() || (bone.name[0] != 'L' && bone.name[0] != 'R')) continue;
-        std::string wanted = bone.name;
-        wanted[0] = bone.name[0] == 'L' ? 'R' : 'L';
-        for (std::uint32_t j = 0; j < count; ++j)
-            if (record.bones[j].name == wanted) {
-                bone.counterpart = &record.bones[j];
-                break;
-            }
-    }
-}
 
 ParsedSkin TryParseSkinText(std::string_view text, const std::string& path) {
     return ParseFresh(path, [text](SkinRecord& r, std::string& refusal) {
@@ -399,45 +337,6 @@ std::size_t CountTokensAfterSkin(std::string_view text) {
         return true;
     });
     return parsed.record ? left : 0;
-}
-
-// Only a regular file is read: a pipe without a writer would keep the reader waiting for ever, and a device
-// such as /dev/zero would be read until memory runs out. The path's type and size are looked at before
-// anything is opened, so no device is touched; the read checks both again on what it opened. A skin of
-// all 29 bones with a million vertices is far below the size limit.
-ParsedSkin TryParseSkin(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {nullptr, kOpenMessage};
-    if (!S_ISREG(info.st_mode))
-        return Refused("Skin file is %s, not a regular file: no skin can be read from it", KindOfFile(info.st_mode));
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxSkinFileBytes)
-        return Refused("Skin file is larger than %lu MB: no skin is that large",
-                       static_cast<unsigned long>(kMaxSkinFileMegabytes));
-    rm::FileBytes bytes;
-    const rm::Result read = rm::ReadRegularFile(path, kMaxSkinFileBytes, &bytes);
-    if (read == D3DRMERR_BADALLOC) return {nullptr, kMemoryMessage};
-    // Any other failure is a file that changed since it was looked at, or one that cannot be read.
-    if (rm::Failed(read)) return {nullptr, kOpenMessage};
-    return TryParseSkinBytes(bytes.Text(), path);
-}
-
-ParsedSkin TryParseSkinBytes(std::string_view bytes, const std::string& path) {
-    return LooksLikeBinaryMesh(bytes) ? TryParseBmf(bytes, path) : TryParseSkinText(bytes, path);
-}
-
-std::unique_ptr<SkinRecord> ShowRefusal(ParsedSkin parsed) {
-    if (!parsed.record) ui::ErrorBox("%s", parsed.refusal.c_str());
-    return std::move(parsed.record);
-}
-
-std::unique_ptr<SkinRecord> ParseSkin(const std::string& path) { return ShowRefusal(TryParseSkin(path)); }
-
-std::unique_ptr<SkinRecord> ParseSkinBytes(std::string_view bytes, const std::string& path) {
-    return ShowRefusal(TryParseSkinBytes(bytes, path));
-}
-
-std::unique_ptr<SkinRecord> ParseSkinText(std::string_view text, const std::string& path) {
-    return ShowRefusal(TryParseSkinText(text, path));
 }
 
 }  // namespace skin

@@ -10,7 +10,7 @@
 #include "character/Assembly.h"
 #include "character/SkeletonFiles.h"
 #include "skeleton/BoneTransforms.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "skin/VertexSkinning.h"
 
 namespace character {

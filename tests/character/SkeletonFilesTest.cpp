@@ -6,7 +6,7 @@
 
 #include "character/CharacterIo.h"
 #include "character/SkeletonFiles.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "skin/VertexSkinning.h"
 
 namespace character {

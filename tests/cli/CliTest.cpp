@@ -15,7 +15,7 @@
 
 #include "../support/ScratchDir.h"
 #include "CliRun.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "skin/VertexSkinning.h"
 #include "skin/WarpValues.h"
 #include "ui/ErrorBox.h"

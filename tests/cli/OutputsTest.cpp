@@ -20,7 +20,7 @@
 using cli_test::ShellQuoted;
 #include "archive/FarArchive.h"
 #include "skin/GameCheck.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "CliRun.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/FaceSplit.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "CliRun.h"
 #include "image/BmpFile.h"
 #include "image/UvTemplate.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 
 namespace {
 

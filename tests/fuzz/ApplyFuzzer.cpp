@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "skin/BmfReader.h"
+#include "skin/SknReader.h"
 #include "skin/BmfWriter.h"
 #include "FuzzSkin.h"
-#include "skin/SknReader.h"
 #include "skin/SknWriter.h"
 #include "skin/WarpValues.h"
 

@@ -10,7 +10,7 @@
 
 #include "skeleton/StandardSkeletons.h"
 #include "skin/BmfReader.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "ui/ErrorBox.h"
 
 namespace fuzz {

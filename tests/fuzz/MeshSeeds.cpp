@@ -7,7 +7,7 @@
 
 #include "skeleton/StandardSkeletons.h"
 #include "skin/BmfWriter.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -17,7 +17,7 @@
 #include "rm/Texture.h"
 #include "scene/DefaultScene.h"
 #include "skeleton/StandardSkeletons.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "skin/VertexSkinning.h"
 #include "ui/ErrorBox.h"
 #include "FuzzScene.h"

@@ -12,7 +12,7 @@
 #include "anim/PosedFigure.h"
 #include "anim/SkillClip.h"
 #include "character/CharacterIo.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "image/BmpFile.h"
 #include "image/UvTemplate.h"
 #include "FuzzSkin.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 
 namespace {
 

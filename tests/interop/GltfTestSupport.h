@@ -16,6 +16,7 @@
 
 #include "interop/GltfExport.h"
 #include "interop/GltfImport.h"
+#include "skin/SkinReading.h"
 #include "skin/SknReader.h"
 #include "skin/VertexSkinning.h"
 #include "../support/SkinCompare.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "skeleton/BoneTransforms.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "skin/VertexSkinning.h"
 #include "ui/ErrorBox.h"
 

@@ -14,7 +14,7 @@
 
 #include "../support/ScratchDir.h"
 #include "rm/SearchPath.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "skin/VertexSkinning.h"
 
 namespace {

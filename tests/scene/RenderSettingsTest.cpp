@@ -13,7 +13,7 @@
 #include "scene/Selection.h"
 #include "scene/ShownSkin.h"
 #include "scene/SkinMesh.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "skin/VertexSkinning.h"
 #include "ui/CommandIds.h"
 #include "ui/Menu.h"

@@ -20,7 +20,7 @@
 #include "scene/Selection.h"
 #include "scene/ShownSkin.h"
 #include "scene/SkinLoading.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "skin/VertexSkinning.h"
 #include "state/AppState.h"
 #include "ui/BoneSelector.h"

@@ -1,5 +1,6 @@
 // The binary mesh reader and writer: the layout field by field, refusals, truncation, round trips.
 #include "skin/BmfReader.h"
+#include "skin/SkinReading.h"
 #include "skin/BmfWriter.h"
 
 #include <gtest/gtest.h>

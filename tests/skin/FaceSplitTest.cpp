@@ -17,6 +17,7 @@
 #include "SkinBuilder.h"
 #include "skeleton/StandardSkeletons.h"
 #include "skin/SknWriter.h"
+#include "skin/SkinReading.h"
 
 namespace skin {
 namespace {

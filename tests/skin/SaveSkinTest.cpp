@@ -16,6 +16,7 @@
 #include "skin/BmfWriter.h"
 #include "skin/CmxWriter.h"
 #include "skin/SaveFile.h"
+#include "skin/SkinReading.h"
 #include "skin/SknReader.h"
 #include "skin/SknWriter.h"
 

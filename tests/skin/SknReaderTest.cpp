@@ -1,3 +1,5 @@
+#include "skin/SkinBindings.h"
+#include "skin/SkinReading.h"
 #include "skin/SknReader.h"
 
 #include <gtest/gtest.h>
