@@ -17,7 +17,7 @@
 #include "doc/Commands.h"
 #include "doc/Workspace.h"
 #include "skin/SaveFile.h"
-#include "skin/SknReader.h"
+#include "skin/SkinReading.h"
 #include "ui/CommandIds.h"
 #include "ui/StatusBar.h"
 #include "warp/EditCommands.h"
