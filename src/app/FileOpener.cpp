@@ -139,6 +139,7 @@ bool FileOpener::OpenCharacter(const std::string& path) {
         warnings_->Show(character::CheckCharacter(path, finder));
     }
     NoteRecent(path, "");
+    ShowOpenedCharacter(session_);
     return true;
 }
 

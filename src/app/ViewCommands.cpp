@@ -184,6 +184,13 @@ void ShowOpenedSkin(Session& session) {
     MoveView(session, scene::FramedPose(ViewTarget(session), box, ShapeOf(rig)), 0, false);
 }
 
+void ShowOpenedCharacter(Session& session) {
+    Rig rig{};
+    rm::Box box;
+    if (!RigOf(session, &rig) || !scene::SkinsBox(session.workspace.stage, *rig.scene, &box)) return;
+    MoveView(session, scene::FramedPose(ViewTarget(session), box, ShapeOf(rig)), 0, false);
+}
+
 void KeepFrontPlane(Session& session) {
     Rig rig{};
     if (RigOf(session, &rig) && rig.viewport)

@@ -21,6 +21,8 @@ bool StepViewMotion(Session& session, double nowMs);
 void WheelZoom(Session& session, float notchesIn);
 // A skin just opened, selected: shown in the session's bone colour setting and framed at once.
 void ShowOpenedSkin(Session& session);
+// A character just opened: everything shown framed at once, so a suit of small parts is not a speck.
+void ShowOpenedCharacter(Session& session);
 // Bone Colours on or off for every skin of the scene, with the menu's mark.
 void SetBoneColors(Session& session, bool on);
 // View > Show Skeleton and Skeleton in Front, with the menu's marks.

@@ -37,6 +37,9 @@
 #include "app/Shell.h"
 #include "doc/Commands.h"
 #include "doc/Workspace.h"
+#include "rm/Viewport.h"
+#include "scene/ViewCamera.h"
+#include "state/AppState.h"
 #include "skin/SaveFile.h"
 #include "ui/CommandIds.h"
 #include "warp/EditCommands.h"
@@ -216,6 +219,29 @@ TEST_F(CharacterMenus, AFileOfTwoSuitsAsksWhichOneByEveryWayIn) {
     shell.OpenFiles({{app::FileRole::Character, Path("plain-adult.cmx"), {}}});
     EXPECT_TRUE(answers->dialogs.empty());
     EXPECT_EQ(Last().Skins().size(), 4u);
+}
+
+// A character opens framed, whichever suit: the hands alone are not two slivers in the start view.
+TEST_F(CharacterMenus, ACharacterOpensFramed) {
+    struct Case {
+        int row;
+        const char* suit;
+    };
+    for (const Case c : {Case{0, "whole figure"}, Case{1, "hands alone"}}) {
+        SCOPED_TRACE(c.suit);
+        Start({});
+        answers->suitRow = c.row;
+        shell.OpenFiles({{app::FileRole::Character, Path("two-suits.cmx"), {}}});
+        const state::AppState& app = Workspace().stage.app;
+        rm::Box box;
+        ASSERT_TRUE(scene::SkinsBox(Workspace().stage, *app.scene, &box));
+        const scene::ViewShape shape{app.viewport->GetField(),
+                                     float(app.viewport->GetWidth()) / float(app.viewport->GetHeight())};
+        const float share = scene::ScreenShare(scene::CurrentPose(*app.scene, *app.pivot, *app.camera), box, shape);
+        EXPECT_GT(share, 0.7f);
+        EXPECT_LT(share, 0.9f);
+        shell.Shutdown();
+    }
 }
 
 // Closing with changed skins of a character asks once, listing exactly those skins; Save writes them and
