@@ -34,9 +34,12 @@ scene::ViewShape ShapeOf(const Rig& rig) {
     return {rig.viewport->GetField(), float(rig.viewport->GetWidth()) / float(rig.viewport->GetHeight())};
 }
 
-// The box of what is selected; without a selection (or one without a box), of every skin.
+// The box of what is selected: a skin's chosen bone (with linking, and its counterpart), else the whole skin
+// or light; without a selection (or one without a box), of every skin.
 bool SelectionBox(const Session& session, rm::Box* box) {
     const scene::Stage& stage = session.workspace.stage;
+    if (const scene::ShownSkin* skin = scene::PickedSkin(stage); skin && scene::ChosenBoneBox(*stage.app.scene, *skin, box))
+        return true;
     if (stage.picked.frame && stage.picked.visual &&
         scene::SceneBoxOf(*stage.app.scene, *stage.picked.frame, *stage.picked.visual, box))
         return true;

@@ -230,6 +230,26 @@ bool SkinsBox(const Stage& stage, const rm::Frame& scene, rm::Box* box) {
     return any;
 }
 
+bool ChosenBoneBox(const rm::Frame& scene, const ShownSkin& skin, rm::Box* box) {
+    const skin::SkinRecord& r = skin.Record();
+    if (r.selection >= r.boneCount || r.selection >= r.bones.size()) return false;
+    const math::Matrix4 toScene = skin.Frame().GetWorldTransform() * math::Inverse(scene.GetWorldTransform());
+    bool any = false;
+    const auto add = [&](const skin::SkinBone& bone) {
+        const std::size_t end = std::min<std::size_t>(r.vertices.size(), std::size_t{bone.firstVertex} + bone.vertexCount);
+        for (std::size_t i = bone.firstVertex; i < end; ++i) {
+            const rm::Vector3 p = math::TransformPoint(r.vertices[i].position, toScene);
+            box->min = any ? rm::Vector3{std::min(box->min.x, p.x), std::min(box->min.y, p.y), std::min(box->min.z, p.z)} : p;
+            box->max = any ? rm::Vector3{std::max(box->max.x, p.x), std::max(box->max.y, p.y), std::max(box->max.z, p.z)} : p;
+            any = true;
+        }
+    };
+    const skin::SkinBone& bone = r.bones[r.selection];
+    add(bone);
+    if (r.linkPairs && bone.counterpart) add(*bone.counterpart);
+    return any;
+}
+
 float FrontPlaneFor(float distance) {
     if (!std::isfinite(distance)) return 1;
     return std::clamp(distance / 4, 1e-3f, 1.0f);

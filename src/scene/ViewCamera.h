@@ -15,6 +15,8 @@ class Viewport;
 
 namespace scene {
 
+class ShownSkin;
+
 struct ViewPose {
     rm::Vector3 centre;                    // the pivot's place in the scene
     rm::Vector3 forward{0, 0, 1};          // the view's direction in the scene (unit)
@@ -89,6 +91,9 @@ inline constexpr double kViewMotionMs = 150;
 bool SceneBoxOf(const rm::Frame& scene, const rm::Frame& frame, const rm::Visual& visual, rm::Box* box);
 // The box around every skin of the scene; false when there is none.
 bool SkinsBox(const Stage& stage, const rm::Frame& scene, rm::Box* box);
+// The box, in the scene's space, of the vertices the chosen bone shows red (with linking, its counterpart's
+// too); false while "All" or "None" is chosen, or for a bone without vertices.
+bool ChosenBoneBox(const rm::Frame& scene, const ShownSkin& skin, rm::Box* box);
 
 // The front plane for a camera distance: the viewport's usual 1 unit, nearer when the camera comes
 // within 4 units of the centre, so a small skin framed close is not cut.

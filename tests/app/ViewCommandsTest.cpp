@@ -20,6 +20,7 @@
 #include "scene/SkinMesh.h"
 #include "scene/ViewCamera.h"
 #include "ui/CommandIds.h"
+#include "warp/EditCommands.h"
 
 namespace {
 
@@ -121,6 +122,71 @@ TEST_F(ViewCommands, TheOrbitTurnsAboutTheFramedCentre) {
     EXPECT_GT(rm::Modulus(moved - eye), 0.01f) << "the camera went round";
     EXPECT_NEAR(rm::Modulus(moved - centre), rm::Modulus(eye - centre), 1e-3f);
     ExpectNear(FromMiddle(centre), {}, 1.0f);
+}
+
+// With a bone chosen, Frame Selected frames that bone's vertices (linked, with its counterpart's) at 70 to
+// 90 % of the smaller side, in the middle; with "All", the whole skin.
+TEST_F(ViewCommands, FrameSelectedFramesTheChosenBoneAlone) {
+    record = Load(Sample("adult-body.skn"));
+    ASSERT_NE(record, nullptr);
+    const math::Matrix4 toScene = stage.picked.frame->GetWorldTransform() * math::Inverse(app.scene->GetWorldTransform());
+    const auto boneBox = [&](std::initializer_list<const skin::SkinBone*> bones) {
+        std::vector<rm::Vector3> points;
+        for (const skin::SkinBone* b : bones)
+            for (std::uint32_t i = b->firstVertex; i < b->firstVertex + b->vertexCount; ++i)
+                points.push_back(math::TransformPoint(record->vertices[i].position, toScene));
+        rm::Box box{points.front(), points.front()};
+        for (const rm::Vector3& p : points) {
+            box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z)};
+            box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z)};
+        }
+        return box;
+    };
+    // The share of the smaller side the box's corners take, and their middle's distance from the view's.
+    const auto measure = [&](const rm::Box& box, float* share, rm::Vector3* middle) {
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (int corner = 0; corner < 8; ++corner) {
+            const rm::Vector3 p = FromMiddle({corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
+                                              corner & 4 ? box.max.z : box.min.z});
+            left = std::min(left, p.x), right = std::max(right, p.x), top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+        }
+        *share = std::max(right - left, bottom - top) / float(std::min(app.viewport->GetWidth(), app.viewport->GetHeight()));
+        *middle = {(left + right) / 2, (top + bottom) / 2, 0};
+    };
+    const auto bone = [&](const char* name) {
+        for (std::uint32_t k = 0; k < record->boneCount; ++k)
+            if (record->bones[k].name == name) return k;
+        ADD_FAILURE() << name;
+        return 0u;
+    };
+    struct Case {
+        const char* bone;
+        bool linked;
+    };
+    for (const Case c : {Case{"L_ARM2", false}, Case{"R_FOOT", false}, Case{"PELVIS", false}, Case{"L_LEG", true},
+                         Case{"All", false}}) {
+        SCOPED_TRACE(c.bone);
+        const bool all = std::string(c.bone) == "All";
+        warp::SelectBone(scene::PickedSkin(stage), int(all ? record->boneCount : bone(c.bone)));
+        if (c.linked) Run(ui::kCmdLinkBonePairs);
+        ASSERT_EQ(record->linkPairs != 0, c.linked);
+        Run(ui::kCmdResetView);
+        Run(ui::kCmdFrameSelected);
+        const skin::SkinBone* chosen = all ? nullptr : &record->bones[record->selection];
+        const rm::Box box = all ? SkinBox() : c.linked ? boneBox({chosen, chosen->counterpart}) : boneBox({chosen});
+        float share = 0;
+        rm::Vector3 middle;
+        measure(box, &share, &middle);
+        EXPECT_GE(share, 0.7f);
+        EXPECT_LE(share, 0.9f);
+        EXPECT_LT(std::fabs(middle.x), app.viewport->GetWidth() * 0.05f);
+        EXPECT_LT(std::fabs(middle.y), app.viewport->GetHeight() * 0.05f);
+        measure(SkinBox(), &share, &middle);
+        if (!all) {
+            EXPECT_GT(share, 1.0f) << "the whole figure is far larger than the view";
+        }
+        if (c.linked) Run(ui::kCmdLinkBonePairs);
+    }
 }
 
 // A skin opened by the menu opens framed.
