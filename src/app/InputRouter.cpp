@@ -108,6 +108,11 @@ void InputRouter::Command(int command, int notification) {
 }
 
 bool InputRouter::Key(const QKeyEvent& event, bool down) {
+    // Alt let go: no bone is hovered any more.
+    if (event.key() == Qt::Key_Alt && !down) {
+        if (HoverMove(session_, 0, 0, false) && changed_) changed_();
+        return false;
+    }
     const int key = KeyCodeOf(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
     if (!key) return false;
     if (down) {
@@ -162,6 +167,9 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
         const QPoint p = PixelsOf(watched, mouse);
         MouseMove(session_, p.x(), p.y(), mouse.buttons().testFlag(Qt::LeftButton), mouse.buttons().testFlag(Qt::RightButton),
                   mouse.modifiers().testFlag(Qt::ControlModifier));
+        if (mouse.buttons() == Qt::NoButton &&
+            HoverMove(session_, p.x(), p.y(), mouse.modifiers().testFlag(Qt::AltModifier)) && changed_)
+            changed_();
         return true;
     }
     case QEvent::Wheel: {
@@ -172,6 +180,9 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
               wheel.modifiers().testFlag(Qt::ControlModifier));
         return true;
     }
+    case QEvent::Leave:
+        if (onView && HoverMove(session_, 0, 0, false) && changed_) changed_();
+        return QObject::eventFilter(watched, event);
     default:
         return QObject::eventFilter(watched, event);
     }

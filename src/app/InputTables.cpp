@@ -343,6 +343,12 @@ void MouseMove(Session& session, int x, int y, bool leftDown, bool rightDown, bo
     }
 }
 
+bool HoverMove(Session& session, int x, int y, bool alt) {
+    scene::Stage& stage = session.workspace.stage;
+    if (!alt || !stage.app.viewport) return scene::ClearBoneHover(stage);
+    return scene::HoverBoneAt(stage, *stage.app.viewport, x, y);
+}
+
 std::string KeyName(int key) {
     switch (key) {
     case kKeyPageUp: return "Page Up";
@@ -388,6 +394,7 @@ std::vector<BindingText> InputBindings() {
     for (const MotionKey& m : kMotionKeys) add(KeyName(m.key), m.what);
     add("Click in the view", "Select what is under the pointer (on empty space: nothing)");
     add("Alt+click on a skin", "Choose the bone under the pointer");
+    add("Alt held over a skin", "Show the bone under the pointer, which Alt and a click would choose");
     for (const DragBinding& b : kDragBindings) add(b.keys, b.what);
     for (const PanelKey& k : kPanelKeys) add(k.keys, k.what);
     // The wheel's rows as WheelActionFor decides them.

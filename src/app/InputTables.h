@@ -117,5 +117,8 @@ void ButtonUp(Session& session, MouseButton button);
 // A move over the view: the left drag turns the selected object (with Ctrl and nothing selected, orbits
 // the camera); the right drag moves it in the screen plane (with Ctrl and nothing selected, pans).
 void MouseMove(Session& session, int x, int y, bool leftDown, bool rightDown, bool ctrl);
+// A move with no button held: with Alt, the bone under the pointer is hovered (shown as Alt and a click
+// would choose it); without, no bone is. True when what the view shows changed.
+bool HoverMove(Session& session, int x, int y, bool alt);
 
 }  // namespace app

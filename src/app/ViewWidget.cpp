@@ -14,6 +14,9 @@ ViewWidget::ViewWidget(QWidget* parent) : QWidget(parent) {
     // Every pixel comes from the device: no background fill before each paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button reach the input router, for the bone under the pointer while Alt is held (a
+    // bare move wakes no frame).
+    setMouseTracking(true);
 }
 
 void ViewWidget::Place(const ui::Rect& placement) {

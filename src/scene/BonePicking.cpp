@@ -40,6 +40,35 @@ std::optional<std::uint32_t> BoneOfFace(const skin::SkinRecord& record, std::uin
     return std::nullopt;
 }
 
+namespace {
+
+// Sets the hovered bone of every skin of the stage: bone on skin, none on the others.
+bool SetHover(Stage& stage, const ShownSkin* skin, std::uint32_t bone) {
+    bool changed = false;
+    for (ShownSkin* shown : stage.skins) {
+        skin::SkinRecord& r = shown->Record();
+        const std::uint32_t hovered = shown == skin ? bone : skin::kNoBoneHovered;
+        if (r.hovered == hovered) continue;
+        r.hovered = hovered;
+        skin::ColorSelection(r);
+        static_cast<void>(UploadVertices(shown->Mesh(), r));  // a failure has been shown
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool HoverBoneAt(Stage& stage, const rm::Viewport& viewport, int x, int y) {
+    const std::vector<rm::PickedItem> picks = viewport.Pick(x, y);
+    const ShownSkin* skin = picks.empty() ? nullptr : ShownSkinOf(stage, picks.front().visual.get());
+    std::optional<std::uint32_t> bone;
+    if (skin && picks.front().group == skin->Record().groupId) bone = BoneOfFace(skin->Record(), picks.front().face);
+    return SetHover(stage, bone ? skin : nullptr, bone.value_or(skin::kNoBoneHovered));
+}
+
+bool ClearBoneHover(Stage& stage) { return SetHover(stage, nullptr, skin::kNoBoneHovered); }
+
 std::optional<std::uint32_t> PickBoneAt(Stage& stage, const rm::Viewport& viewport, int x, int y) {
     PickAt(stage, viewport, x, y);
     const skin::SkinRecord* record = SkinRecordOf(stage, stage.picked.visual);

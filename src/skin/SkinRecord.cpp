@@ -19,10 +19,12 @@ std::uint32_t Channel(float c) {
 }
 
 // The bone's range as the file wrote it, cut to the vertices there are.
-void Highlight(SkinRecord& r, const SkinBone& b) {
+void Highlight(SkinRecord& r, const SkinBone& b, std::uint32_t color = kRed) {
     const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t(b.firstVertex) + b.vertexCount, r.vertices.size());
-    for (std::uint64_t i = b.firstVertex; i < end; ++i) r.vertices[static_cast<std::size_t>(i)].color = kRed;
+    for (std::uint64_t i = b.firstVertex; i < end; ++i) r.vertices[static_cast<std::size_t>(i)].color = color;
 }
+
+void ColorChoice(SkinRecord& r);
 
 }  // namespace
 
@@ -52,6 +54,17 @@ rm::Vector3 ShownBoneColor(const rm::Vector3& color) {
 }
 
 void ColorSelection(SkinRecord& r) {
+    ColorChoice(r);
+    const std::uint32_t bones = std::min<std::uint32_t>(r.boneCount, static_cast<std::uint32_t>(r.bones.size()));
+    if (r.hovered >= bones || r.hovered == r.selection) return;
+    const SkinBone& hovered = r.bones[r.hovered];
+    if (r.selection < bones && r.linkPairs && r.bones[r.selection].counterpart == &hovered) return;
+    Highlight(r, hovered, kHoverColor);
+}
+
+namespace {
+
+void ColorChoice(SkinRecord& r) {
     for (D3DRMVERTEX& v : r.vertices) v.color = kWhite;
     if (r.selection == r.boneCount && !r.boneColors) return;
     if (r.selection == r.boneCount) {
@@ -68,6 +81,8 @@ void ColorSelection(SkinRecord& r) {
     Highlight(r, bone);
     if (r.linkPairs && bone.counterpart) Highlight(r, *bone.counterpart);
 }
+
+}  // namespace
 
 std::uint32_t BlendWeightWord(float weight) {
     const double word = std::trunc(static_cast<double>(weight) * kBlendWeightScale);

@@ -90,6 +90,8 @@ private:
     void Reaim(const BoneTable& source);
 };
 
+inline constexpr std::uint32_t kNoBoneHovered = 0xFFFFFFFFu;
+
 // Copyable: a copy is independent of its source (own arrays, counterparts into the copy); the textures
 // are shared references.
 struct SkinRecord {
@@ -142,7 +144,13 @@ struct SkinRecord {
     // "All" shows the bones' colours; off (View > Bone Colours), the skin untinted.
     bool boneColors = true;
     std::uint32_t poseMode = 0;
+    // The bone under the pointer while Alt is held (what Alt and a click would choose), shown kHoverColor;
+    // kNoBoneHovered (or any index past the bones): none. A view state: no change of the skin.
+    std::uint32_t hovered = kNoBoneHovered;
 };
+
+// Pale red: what the chosen red would be, not yet it.
+inline constexpr std::uint32_t kHoverColor = 0xFFFFA8A8u;
 
 // Puts the skin on the adult or the child standard skeleton, keeping skeleton and isAdult in step (a
 // skeleton from a file is let go).
@@ -157,7 +165,8 @@ void UseStandardSkeleton(SkinRecord& record, bool adult);
 // The display colours of the bone selector's choice (record.selection): every vertex white, then for "All"
 // each bone's block in its bone colour, for one bone its range firstVertex .. firstVertex + vertexCount - 1
 // red (and its counterpart's too while linkPairs is set). "None", and a range or choice past the vertices,
-// leave white. Colours only: the caller uploads.
+// leave white. The hovered bone, unless it is chosen (or linked to the chosen one), then shows kHoverColor.
+// Colours only: the caller uploads.
 void ColorSelection(SkinRecord& record);
 
 // Binds bone to the adult standard bone that its name matches exactly (boneIndex, boneMask, colour), or to
