@@ -1,5 +1,5 @@
-// The UV-map template of the sample adult body at 768 x 768, the largest size: the drawing alone, and the
-// drawing with the 8-bit file's bytes as Save UV Map Template makes them. BM_Png1080: a 1920 x 1080
+// The UV map template of the sample adult body at 768 x 768, the largest size: the drawing alone, and the
+// drawing with the 8-bit file's bytes as File > Save UVMap Template makes them. BM_Png1080: a 1920 x 1080
 // picture (the sample body's texture stretched over it) encoded as plindra-cli render writes it, beside
 // Qt's writer at zlib level 3 as it was written before; "bytes" is the file's size.
 #include <benchmark/benchmark.h>

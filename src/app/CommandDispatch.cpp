@@ -196,7 +196,7 @@ void SaveWarps(const Session& s, const ShellServices& shell, rm::Mesh* mesh) {
 
 rm::Device* ViewDevice(const Session& s) { return s.workspace.stage.app.device.get(); }
 
-// Save or copy the selected skin's UV template; the message boxes are the image layer's.
+// Save or copy the selected skin's UV map template; the message boxes are the image layer's.
 void UvTemplateCommand(Session& s, int command, const ShellServices& shell) {
     rm::Mesh* mesh = SelectedMesh(s);
     if (!mesh) {

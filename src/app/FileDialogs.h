@@ -19,7 +19,7 @@ struct FileType {
 
 inline constexpr FileType kSkinFiles{"Skn files (*.skn);;Bmf files (*.bmf);;All Files (*.*)", "skn", "skins"};
 inline constexpr FileType kBitmapFiles{"Bmp files (*.bmp);;All Files (*.*)", "bmp", "bitmaps"};
-// Screenshots and UV templates: BMP by default, PNG when that type is chosen or the name ends in .png.
+// Screenshots and UV map templates: BMP by default, PNG when that type is chosen or the name ends in .png.
 inline constexpr FileType kPictureFiles{"Bmp files (*.bmp);;Png files (*.png);;All Files (*.*)", "bmp", "pictures"};
 inline constexpr FileType kWarpFiles{"Wrp files (*.wrp);;All Files (*.*)", "wrp", "warps"};
 inline constexpr FileType kArchiveFiles{"Far files (*.far);;All Files (*.*)", "far", "archives"};

@@ -43,6 +43,24 @@ constexpr ToolTip kToolTips[] = {
     {ui::kCmdRedo, "Redo"},
 };
 
+// A toggle whose picture alone may not say which way it stands: its tip says so on a second line.
+struct StateTip {
+    int command;
+    const char* on;
+    const char* off;
+};
+constexpr StateTip kStateTips[] = {
+    {ui::kCmdAdultBones, "Now: adult bones (click for child bones)", "Now: child bones (click for adult bones)"},
+};
+
+QString ButtonTip(int command, bool checked) {
+    const char* tip = ToolTipText(command);
+    QString text = QString::fromLatin1(tip ? tip : "");
+    for (const StateTip& state : kStateTips)
+        if (state.command == command) text += QLatin1Char('\n') + QString::fromLatin1(checked ? state.on : state.off);
+    return text;
+}
+
 class DoubleClickWatch : public QObject {
 public:
     explicit DoubleClickWatch(QtToolbar* toolbar) : toolbar_(toolbar) {}
@@ -103,7 +121,7 @@ QtToolbar::QtToolbar(QToolBar* bar, QImage strip, QImage fine)
     const auto add = [this, bar](const ui::ToolbarButtonLayout& entry, bool shownAtStart) {
         const char* tip = ToolTipText(entry.command);
         QAction* action = bar->addAction(ToolbarIcon(strip_, entry.image, fine_), QString::fromLatin1(tip ? tip : ""));
-        action->setToolTip(QString::fromLatin1(tip ? tip : ""));
+        action->setToolTip(ButtonTip(entry.command, entry.checked));
         action->setData(entry.command);
         action->setCheckable(entry.kind == ui::ToolbarButtonKind::Check);
         action->setChecked(entry.checked);
@@ -198,7 +216,10 @@ QtToolbar::Button* QtToolbar::Find(int command) {
 const QtToolbar::Button* QtToolbar::Find(int command) const { return const_cast<QtToolbar*>(this)->Find(command); }
 
 void QtToolbar::SetButtonChecked(int command, bool checked) {
-    if (Button* b = Find(command); b && b->action->isCheckable()) b->action->setChecked(checked);
+    if (Button* b = Find(command); b && b->action->isCheckable()) {
+        b->action->setChecked(checked);
+        b->action->setToolTip(ButtonTip(command, checked));
+    }
 }
 
 void QtToolbar::SetButtonPressed(int command, bool pressed) {

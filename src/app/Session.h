@@ -1,6 +1,6 @@
 #pragma once
 // One run of the windowed program: its workspace (documents' side) and what only the window has (the
-// mouse and its drags, the quit request, the "Save .CMX Files" check, the UV template's settings). The
+// mouse and its drags, the quit request, the "Save .CMX Files" check, the UV map template's settings). The
 // shell owns one; the command table, the input tables and the frame loop are given it. The workspace's
 // change notice runs the selection refresh (RefreshSelectionUi) of this session.
 #include <functional>
@@ -43,7 +43,7 @@ struct Session {
     doc::Workspace workspace;
     WindowState window;
     UndoItemsView showUndoItems;  // none: nothing shows them
-    // The UV template's settings, which last while the program runs, and their dialog's state.
+    // The UV map template's settings, which last while the program runs, and their dialog's state.
     image::UvTemplateState uvTemplate;
     // The document whose history the undo items show now (null: none); compared, never followed.
     const doc::SkinDocument* undoItemsOf = nullptr;

@@ -44,7 +44,7 @@ struct ShellServices {
     // The save-file dialog for skins with its title and the name field preset (empty: none); choosing an
     // existing file replaces it without a question; nullopt when cancelled.
     std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveSkinFile;
-    // The bitmap save dialog, as the skin one, for screenshots and UV templates.
+    // The bitmap save dialog, as the skin one, for screenshots and UV map templates.
     std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveBitmapFile;
     // The save dialog for a game texture (BMP only), as the skin one.
     std::function<std::optional<std::string>(const std::string& title, const std::string& preset)> askSaveTextureFile;

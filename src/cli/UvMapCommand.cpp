@@ -1,4 +1,4 @@
-// plindra-cli uvmap FILE.skn -o OUT.bmp [--size N] [--line|--vertex|--fill|--back RRGGBB]: the skin's UV-map
+// plindra-cli uvmap FILE.skn -o OUT.bmp [--size N] [--line|--vertex|--fill|--back RRGGBB]: the skin's UV map
 // template as the program saves it, an 8-bit bitmap.
 #include <cstdio>
 #include <memory>
@@ -66,7 +66,7 @@ void WriteUvMap(const UvMapOptions& o) {
 void AddUvMapCommand(CLI::App& app) {
     auto o = std::make_shared<UvMapOptions>();
     auto per = std::make_shared<PerInput>();
-    CLI::App* sub = app.add_subcommand("uvmap", "Write the skin's UV-map template as an 8-bit bitmap");
+    CLI::App* sub = app.add_subcommand("uvmap", "Write the skin's UV map template as an 8-bit bitmap");
     AddPerInputOptions(sub, *per, "FILE.skn", "The skin file");
     sub->add_option("-o,--output", o->output, "The picture to write (.bmp, or .png for the same pixels), - for a bitmap on standard output, or a folder DIR/ (bitmaps)")
         ->required()

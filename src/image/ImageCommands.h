@@ -1,6 +1,6 @@
 #pragma once
 // The four image commands: a screenshot of the view (the device's colour buffer) to a 24-bit BMP file or
-// the clipboard, and the selected skin's UV-map template, after its settings dialog, to an 8-bit BMP file
+// the clipboard, and the selected skin's UV map template, after its settings dialog, to an 8-bit BMP file
 // or the clipboard. The dialogs come in as functions, so the commands run without a window system. A file
 // that cannot be written is reported in a message box (caption kImageMessageCaption) and leaves what was
 // on disk as it was.

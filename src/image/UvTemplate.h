@@ -1,5 +1,5 @@
 #pragma once
-// The UV-map template: every triangle of a skin drawn at its texture coordinates as a one-pixel outline
+// The UV map template: every triangle of a skin drawn at its texture coordinates as a one-pixel outline
 // with a dot at each corner, on a raster of its own, then the area reachable from the four corners flooded
 // in the back colour. Colours are 0x00BBGGRR throughout. Also the template's settings, which last while
 // the program runs (its session owns them), and the logic of their dialog.

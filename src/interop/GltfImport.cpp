@@ -404,7 +404,7 @@ GltfImport ImportGltf(std::span<const unsigned char> bytes, const std::string& p
         s.notes = std::move(read.notes);
         if (!built.orderKept)
             s.notes.push_back("the skin file's vertex order was not kept (" + built.orderNote +
-                              "): a new order was built, so warp files and UV templates made before may not fit");
+                              "): a new order was built, so warp files and UV map templates made before may not fit");
         std::string note;
         s.texture = MaterialPicture(model, read.material, &note);
         if (!note.empty()) s.notes.push_back(note);

@@ -126,7 +126,7 @@ struct SkinRecord {
     // head on HEAD), so that the character's skins stand as one figure.
     bool onCharacter = false;
     std::array<skel::PoseTriple, kMaxBones> poseRotations{};  // degrees, by standard bone index
-    std::shared_ptr<const void> templateBitmap;  // the last UV template made for this skin, or none
+    std::shared_ptr<const void> templateBitmap;  // the last UV map template made for this skin, or none
     std::uint32_t groupId = 0;
     std::shared_ptr<rm::Texture> texture;
     std::shared_ptr<rm::Texture> blankTexture;

@@ -49,8 +49,8 @@ TEST_F(FailingDiskSaves, EverySaveSaysWhichFileAndWhyAndKeepsTheOldOne) {
         {"warp file", ui::kCmdSaveWarpFile, "shape.wrp"},
         {"screenshot", ui::kCmdSaveScreenshot, "shot.bmp"},
         {"screenshot as PNG", ui::kCmdSaveScreenshot, "shot.png"},
-        {"UV-map template", ui::kCmdSaveUvMapTemplate, "pairs.bmp"},
-        {"UV-map template as PNG", ui::kCmdSaveUvMapTemplate, "pairs.png"},
+        {"UV map template", ui::kCmdSaveUvMapTemplate, "pairs.bmp"},
+        {"UV map template as PNG", ui::kCmdSaveUvMapTemplate, "pairs.png"},
     };
     const struct {
         const char* what;

@@ -292,7 +292,7 @@ TEST_F(Controls, ToolbarHasTheButtonsInOrderWithTheirTips) {
         EXPECT_EQ(actions[i]->isSeparator(), want.kind == ui::ToolbarButtonKind::Separator);
         if (want.kind == ui::ToolbarButtonKind::Separator) continue;
         EXPECT_EQ(actions[i], toolbar.ActionFor(want.command));
-        EXPECT_EQ(actions[i]->toolTip().toStdString(), kToolTips.at(want.command));
+        EXPECT_EQ(actions[i]->toolTip().section(QLatin1Char('\n'), 0, 0).toStdString(), kToolTips.at(want.command));
         EXPECT_EQ(actions[i]->isCheckable(), want.kind == ui::ToolbarButtonKind::Check);
         EXPECT_EQ(actions[i]->isChecked(), want.checked);
         EXPECT_TRUE(actions[i]->isEnabled());
@@ -300,6 +300,13 @@ TEST_F(Controls, ToolbarHasTheButtonsInOrderWithTheirTips) {
         checks += actions[i]->isCheckable();
     }
     EXPECT_EQ(checks, 13);
+    // The adult/child button's tip also says which skeleton it shows, and follows it.
+    QAction* adult = toolbar.ActionFor(ui::kCmdAdultBones);
+    EXPECT_EQ(adult->toolTip().toStdString(), "View as Adult/Child (toggle)\nNow: adult bones (click for child bones)");
+    toolbar.SetButtonChecked(ui::kCmdAdultBones, false);
+    EXPECT_EQ(adult->toolTip().toStdString(), "View as Adult/Child (toggle)\nNow: child bones (click for adult bones)");
+    toolbar.SetButtonChecked(ui::kCmdAdultBones, true);
+    EXPECT_EQ(adult->toolTip().toStdString(), "View as Adult/Child (toggle)\nNow: adult bones (click for child bones)");
     // After them, behind a separator, the buttons the toolbar starts without.
     EXPECT_TRUE(actions[26]->isSeparator());
     EXPECT_FALSE(actions[26]->isVisible());

@@ -1,4 +1,4 @@
-// libFuzzer target: the UV-map template of a skin the reader accepts (text or binary), at a size and in
+// libFuzzer target: the UV map template of a skin the reader accepts (text or binary), at a size and in
 // colours the input's last bytes choose. The raster and its 8-bit picture have the size asked, and the
 // file's bytes are the 8-bit bitmap's whole size (rows padded to four bytes after a 256-colour table).
 #include <cstddef>

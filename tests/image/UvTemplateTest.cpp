@@ -1,4 +1,4 @@
-// The UV-map template against small fixtures, pixel by pixel: '.' fill, 'L' line, 'V' vertex dot, 'B'
+// The UV map template against small fixtures, pixel by pixel: '.' fill, 'L' line, 'V' vertex dot, 'B'
 // back; the wrap of texture coordinates; the 8-bit table; the settings dialog's logic.
 #include "image/UvTemplate.h"
 

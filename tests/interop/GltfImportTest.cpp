@@ -24,7 +24,7 @@ bool HasNote(const ImportedSkin& s, const std::string& words) {
 }
 
 // An exporter that splits every vertex at its triangles and writes them in another order: the merged
-// vertices are the skin's own again, in the skin's order, so warp files and UV templates still fit.
+// vertices are the skin's own again, in the skin's order, so warp files and UV map templates still fit.
 TEST(GltfImportOrder, SplitAndReorderedVerticesKeepTheSkinsOrder) {
     for (const char* sample : {"adult-body.skn", "hands.skn"}) {
         const auto original = ReadSkin(SamplePath(sample));
