@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -62,11 +63,31 @@ Result ReadWhole(int fd, std::size_t size, std::vector<unsigned char>* out) {
 
 enum class Lease { kHeld, kNone, kSizeChanged };
 
+// A lease binds only the openers on this machine: a file system whose files another machine or a
+// user-space server can change (network, FUSE) could shrink a file under its mapping all the same.
+// These keep their files on this machine's disks or memory.
+bool LocalFileSystem(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0xEF53ul:      // ext2, ext3, ext4
+        case 0x58465342ul:  // xfs
+        case 0x9123683Eul:  // btrfs
+        case 0xF2F52010ul:  // f2fs
+        case 0x01021994ul:  // tmpfs
+        case 0x794C7630ul:  // overlay
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Takes a read lease on fd, under which the file's size cannot change until the lease is given up, and
 // checks that it still has the size measured before. The break of a lease is told by a signal, SIGIO
 // unless another is set, and SIGIO would end the process: SIGURG is ignored unless handled.
 Lease HoldUnchanged(int fd, std::size_t size) {
-    if (::fcntl(fd, F_SETSIG, SIGURG) != 0 || ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) return Lease::kNone;
+    if (!LocalFileSystem(fd) || ::fcntl(fd, F_SETSIG, SIGURG) != 0 || ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
+        return Lease::kNone;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && info.st_size >= 0 && static_cast<std::uintmax_t>(info.st_size) == size)
         return Lease::kHeld;

@@ -14,8 +14,8 @@ namespace rm {
 // A regular file's bytes, held whole for reading. A file of kMapFromBytes or more is mapped under a read
 // lease: while the lease is held, whoever opens the file for writing or truncates it waits, so the bytes
 // can neither change nor shrink under the reader (reading a mapping past a shrunk end kills the process).
-// Where no lease can be had (the file is open for writing somewhere, it has another owner, the file
-// system has no leases), and for a smaller file, the bytes are read into memory instead. Hold it only
+// Where no lease can be had (the file is open for writing somewhere, it has another owner, its file
+// system is not a local one that a lease binds), and for a smaller file, the bytes are read into memory. Hold it only
 // while reading: writers wait meanwhile, and the system ends a lease that is kept past its break time.
 class FileBytes {
 public:

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -23,11 +24,15 @@ std::string LargeText() {
     return text;
 }
 
-// Whether this file system gives a read lease on a file of ours: where it does not, large files are read
-// into memory like small ones.
+// Whether this is a local disk or memory file system that gives a read lease on a file of ours: where it
+// is not, large files are read into memory like small ones.
 bool LeasesHere(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY);
-    const bool leased = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    struct statfs info {};
+    const auto kind = fd >= 0 && ::fstatfs(fd, &info) == 0 ? static_cast<unsigned long>(info.f_type) : 0ul;
+    const bool local = kind == 0xEF53ul || kind == 0x58465342ul || kind == 0x9123683Eul || kind == 0xF2F52010ul ||
+                       kind == 0x01021994ul || kind == 0x794C7630ul;
+    const bool leased = local && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
     if (fd >= 0) ::close(fd);
     return leased;
 }
@@ -87,7 +92,7 @@ TEST(ReadRegularFile, MapsALargeFileOnlyWhileNoWriterCanChangeIt) {
         EXPECT_EQ(copied.Text(), large);
         ::close(writer);
     }
-    if (!leases) GTEST_SKIP() << "this file system gives no read lease: large files are copied";
+    if (!leases) GTEST_SKIP() << "not a local file system that gives read leases: large files are copied";
     auto held = std::make_unique<rm::FileBytes>();
     ASSERT_EQ(rm::ReadRegularFile(file, large.size(), held.get()), D3DRM_OK);
     ASSERT_TRUE(held->Mapped());
