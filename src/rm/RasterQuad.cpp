@@ -207,6 +207,36 @@ template <int kShift>
                         _mm_or_si128(_mm_slli_epi32(bytes(g), 8), bytes(b)));
 }
 
+// The texels (packed) at four coordinates, as NearestTexel or BilinearTexel give them.
+[[gnu::always_inline]] inline __m128i FetchPacked(const QuadTexture& q, bool bilinear, __m128 u, __m128 v) {
+    if (!q.narrow) [[unlikely]] {
+        alignas(16) float us[4], vs[4];
+        alignas(16) std::uint32_t t[4];
+        _mm_store_ps(us, u);
+        _mm_store_ps(vs, v);
+        for (int k = 0; k < 4; ++k) t[k] = bilinear ? BilinearTexel(q.tex, us[k], vs[k]) : NearestTexel(q.tex, us[k], vs[k]);
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+    }
+    return bilinear ? BilinearFour(q, u, v) : NearestFour(q, u, v);
+}
+
+// ModulationWeight of four values.
+[[gnu::always_inline]] inline __m128i WeightFour(__m128 c) {
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(256.0f)), _mm_set1_ps(0.5f)));
+}
+
+// ModulateTexel of four pixels: red and blue side by side in 16-bit halves, then green.
+[[gnu::always_inline]] inline __m128i ModulateFour(__m128i t, __m128 r, __m128 g, __m128 b) {
+    const __m128i round = _mm_set1_epi32(0x00800080);
+    const __m128i rbWeight = _mm_or_si128(_mm_slli_epi32(WeightFour(r), 16), WeightFour(b));
+    const __m128i rb = _mm_and_si128(t, _mm_set1_epi32(0x00FF00FF));
+    const __m128i gByte = _mm_and_si128(_mm_srli_epi32(t, 8), _mm_set1_epi32(0xFF));
+    const __m128i rbOut = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(rb, rbWeight), round), 8);
+    const __m128i gOut = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(gByte, WeightFour(g)), round), 8);
+    return _mm_or_si128(_mm_or_si128(rbOut, _mm_slli_epi32(gOut, 8)), _mm_set1_epi32(int(0xFF000000u)));
+}
+
 // Colour and depth of the four pixels at color and depth (which held oldZ), written where pass is set,
 // kept elsewhere.
 [[gnu::always_inline]] inline void StoreFour(std::uint32_t* color, float* depth, __m128i packed, __m128 pass,
@@ -301,17 +331,14 @@ void Rasterizer::Impl::DrawPlainTriangleWith(const TrianglePrim& p, int y0, int 
         const std::size_t idx = std::size_t(y) * stride + std::size_t(x);
         if (!(z < depth[idx])) return;
         const float w = 1.0f / p.invw.At(fi, fr);
-        float r = col[0].At(fi, fr) * w, g = col[1].At(fi, fr) * w, b = col[2].At(fi, fr) * w;
+        const float r = col[0].At(fi, fr) * w, g = col[1].At(fi, fr) * w, b = col[2].At(fi, fr) * w;
         if constexpr (kSampler != 0) {
-            float t[4];
             const float u = planes[0].At(fi, fr) * w, v = planes[1].At(fi, fr) * w;
-            if constexpr (kSampler == 1) SampleNearest(*tex, u, v, t);
-            else SampleBilinear(*tex, u, v, t);
-            r *= t[0];
-            g *= t[1];
-            b *= t[2];
+            const std::uint32_t t = kSampler == 1 ? NearestTexel(*tex, u, v) : BilinearTexel(*tex, u, v);
+            color[idx] = ModulateTexel(t, r, g, b);
+        } else {
+            color[idx] = PackColor(r, g, b);
         }
-        color[idx] = PackColor(r, g, b);
         depth[idx] = z;
     };
 #if defined(__SSE2__)
@@ -344,15 +371,15 @@ void Rasterizer::Impl::DrawPlainTriangleWith(const TrianglePrim& p, int y0, int 
             const __m128 pass = _mm_and_ps(_mm_cmplt_ps(z, oldZ), LaneMask(live));
             if (!_mm_movemask_ps(pass)) return;
             const __m128 w = _mm_div_ps(one, wr.At(fi));
-            __m128 r = _mm_mul_ps(rr.At(fi), w), g = _mm_mul_ps(gr.At(fi), w), b = _mm_mul_ps(br.At(fi), w);
+            const __m128 r = _mm_mul_ps(rr.At(fi), w), g = _mm_mul_ps(gr.At(fi), w), b = _mm_mul_ps(br.At(fi), w);
+            __m128i packed;
             if constexpr (kSampler != 0) {
-                __m128 tr, tg, tb;
-                FetchTexels(texture, kSampler == 2, _mm_mul_ps(ur.At(fi), w), _mm_mul_ps(vr.At(fi), w), tr, tg, tb);
-                r = _mm_mul_ps(r, tr);
-                g = _mm_mul_ps(g, tg);
-                b = _mm_mul_ps(b, tb);
+                const __m128i t = FetchPacked(texture, kSampler == 2, _mm_mul_ps(ur.At(fi), w), _mm_mul_ps(vr.At(fi), w));
+                packed = ModulateFour(t, r, g, b);
+            } else {
+                packed = PackFour(r, g, b);
             }
-            StoreFour(color + idx, depth + idx, PackFour(r, g, b), pass, z, oldZ);
+            StoreFour(color + idx, depth + idx, packed, pass, z, oldZ);
         });
     };
     ForEachCoveredRun(p, y0, y1, span);

@@ -142,10 +142,21 @@ struct WideTexture {
     return q.Gather(q.Offset(x, y));
 }
 
-template <int kShift>
-[[gnu::always_inline]] inline F8 ChannelEight(I8 texels) {
-    const I8 byte = _mm256_and_si256(_mm256_srli_epi32(texels, kShift), _mm256_set1_epi32(0xFF));
-    return _mm256_mul_ps(_mm256_cvtepi32_ps(byte), _mm256_set1_ps(1.0f / 255.0f));
+// ModulationWeight of eight values.
+[[gnu::always_inline]] inline I8 WeightEight(F8 c) {
+    const F8 clamped = _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(clamped, _mm256_set1_ps(256.0f)), _mm256_set1_ps(0.5f)));
+}
+
+// ModulateTexel of eight pixels: red and blue side by side in 16-bit halves, then green.
+[[gnu::always_inline]] inline I8 ModulateEight(I8 t, F8 r, F8 g, F8 b) {
+    const I8 round = _mm256_set1_epi32(0x00800080);
+    const I8 rbWeight = _mm256_or_si256(_mm256_slli_epi32(WeightEight(r), 16), WeightEight(b));
+    const I8 rb = _mm256_and_si256(t, _mm256_set1_epi32(0x00FF00FF));
+    const I8 gByte = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(0xFF));
+    const I8 rbOut = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(rb, rbWeight), round), 8);
+    const I8 gOut = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(gByte, WeightEight(g)), round), 8);
+    return _mm256_or_si256(_mm256_or_si256(rbOut, _mm256_slli_epi32(gOut, 8)), _mm256_set1_epi32(int(0xFF000000u)));
 }
 
 // PackColor of eight pixels; NaN channels give 0.
@@ -191,18 +202,17 @@ void DrawPlainEight(const TrianglePrim& p, const RasterTarget& target, const Ras
             const F8 pass = _mm256_and_ps(_mm256_cmp_ps(z, oldZ, _CMP_LT_OQ), LaneMaskEight(live));
             if (_mm256_testz_ps(pass, pass)) return;
             const F8 w = _mm256_div_ps(one, wr.At(fi));
-            F8 r = _mm256_mul_ps(rr.At(fi), w), g = _mm256_mul_ps(gr.At(fi), w), b = _mm256_mul_ps(br.At(fi), w);
+            const F8 r = _mm256_mul_ps(rr.At(fi), w), g = _mm256_mul_ps(gr.At(fi), w), b = _mm256_mul_ps(br.At(fi), w);
+            I8 packed;
             if constexpr (kSampler != 0) {
                 const F8 u = _mm256_mul_ps(ur.At(fi), w), v = _mm256_mul_ps(vr.At(fi), w);
-                const I8 t = kSampler == 2 ? BilinearEight(texture, u, v) : NearestEight(texture, u, v);
-                r = _mm256_mul_ps(r, ChannelEight<16>(t));
-                g = _mm256_mul_ps(g, ChannelEight<8>(t));
-                b = _mm256_mul_ps(b, ChannelEight<0>(t));
+                packed = ModulateEight(kSampler == 2 ? BilinearEight(texture, u, v) : NearestEight(texture, u, v), r, g, b);
+            } else {
+                packed = PackEight(r, g, b);
             }
             // The depth test decided the mask; colour and depth go out together under it.
             I8* out = reinterpret_cast<I8*>(color + idx);
-            _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), PackEight(r, g, b),
-                                                        _mm256_castps_si256(pass)));
+            _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), packed, _mm256_castps_si256(pass)));
             _mm256_storeu_ps(depth + idx, _mm256_blendv_ps(oldZ, z, pass));
         });
     };

@@ -152,11 +152,13 @@ inline void Unpack(std::uint32_t c, float out[4]) {
 }
 
 // Texture coordinate (u, v) with wrap addressing; (0, 0) is the outer corner of texel (0, 0).
-inline void SampleNearest(const RasterTexture& t, float u, float v, float out[4]) {
+inline std::uint32_t NearestTexel(const RasterTexture& t, float u, float v) {
     const int x = WrapIndex(u * float(t.width), t.width);
     const int y = WrapIndex(v * float(t.height), t.height);
-    Unpack(t.texels[std::size_t(y) * std::size_t(t.width) + std::size_t(x)], out);
+    return t.texels[std::size_t(y) * std::size_t(t.width) + std::size_t(x)];
 }
+
+inline void SampleNearest(const RasterTexture& t, float u, float v, float out[4]) { Unpack(NearestTexel(t, u, v), out); }
 
 // Bilinear filtering in 8.8 fixed point on packed texels, the reference every faster loop matches bit for
 // bit: the sample point in 1/256 texels (rounded), its texel and 8-bit weights, then per channel a
@@ -191,6 +193,20 @@ inline std::uint32_t BilinearTexel(const RasterTexture& t, float u, float v) {
 
 inline void SampleBilinear(const RasterTexture& t, float u, float v, float out[4]) {
     Unpack(BilinearTexel(t, u, v), out);
+}
+
+// A texel times a colour in fixed point, the reference every pixel loop matches bit for bit: each channel
+// of the colour (clamped to 0..1, NaN as 0) becomes a weight of 0..256, and each of the texel's bytes
+// becomes (byte x weight + 128) / 256, rounded down; a weight of 256 keeps the texel's byte as it is.
+inline std::uint32_t ModulationWeight(float v) {
+    const float c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return static_cast<std::uint32_t>(c * 256.0f + 0.5f);
+}
+
+inline std::uint32_t ModulateTexel(std::uint32_t texel, float r, float g, float b) {
+    auto channel = [](std::uint32_t byte, float c) { return (byte * ModulationWeight(c) + 128) >> 8; };
+    return 0xFF000000u | (channel((texel >> 16) & 0xFF, r) << 16) | (channel((texel >> 8) & 0xFF, g) << 8) |
+           channel(texel & 0xFF, b);
 }
 
 }  // namespace rm::raster

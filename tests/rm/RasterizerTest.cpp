@@ -463,6 +463,27 @@ TEST(RasterizerTexture, BilinearFixedPointIsWithinALevelOfTheExactBlend) {
     }
 }
 
+// Texel times colour in fixed point: within a level of the exact product for every byte, the byte itself
+// at full colour (and above), black at none (and below, and for NaN), each channel on its own.
+TEST(RasterizerTexture, FixedPointModulationIsWithinALevelOfTheExactProduct) {
+    for (std::uint32_t byte = 0; byte < 256; ++byte) {
+        const std::uint32_t texel = 0x7F000000u | (byte << 16) | ((255 - byte) << 8) | (byte ^ 0x5A);
+        auto channels = [](std::uint32_t c) { return std::array<int, 3>{int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)}; };
+        const std::array<int, 3> in = channels(texel);
+        for (float c = 0; c <= 1.0f; c += 1.0f / 97) {
+            const std::uint32_t got = rm::raster::ModulateTexel(texel, c, 1.0f - c, c * 0.5f);
+            ASSERT_EQ(got >> 24, 0xFFu);
+            const std::array<int, 3> out = channels(got);
+            const float weight[3] = {c, 1.0f - c, c * 0.5f};
+            for (int k = 0; k < 3; ++k)
+                ASSERT_NEAR(double(out[k]), double(in[k]) * double(weight[k]), 1.0) << byte << " x " << weight[k];
+        }
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        EXPECT_EQ(rm::raster::ModulateTexel(texel, 1.0f, 7.0f, 1.0f), 0xFF000000u | (texel & 0xFFFFFF)) << byte;
+        EXPECT_EQ(rm::raster::ModulateTexel(texel, 0.0f, -2.0f, nan), 0xFF000000u) << byte;
+    }
+}
+
 TEST(RasterizerTexture, SlantedQuadIsMappedWithPerspective) {
     // Black left half, white right half. The quad runs from z = 2 on the left to z = 6 on the right, so
     // u = 1/2 (x = 0, z = 4) lands on the screen centre, not on the middle of the quad's screen span.
