@@ -15,6 +15,7 @@
 #include "anim/PosedFigure.h"
 #include "app/AnimationPanel.h"
 #include "app/FrameLoop.h"
+#include "../support/ShellFixture.h"
 #include "app/Shell.h"
 #include "rm/Mesh.h"
 #include "scene/SkinMesh.h"
@@ -22,20 +23,16 @@
 
 namespace {
 
-class AnimationPanelTest : public ::testing::Test {
+class AnimationPanelTest : public test::ShellFixture {
 protected:
+    AnimationPanelTest() : ShellFixture("adult-body.skn") {}
     void SetUp() override {
-        app::ShellOptions options;
-        options.skinPath = PLINDRA_SAMPLES_DIR "/adult-body.skn";
-        options.resizeDelayMs = 0;
-        ASSERT_TRUE(shell_.Start(options));
+        ShellFixture::SetUp();
+        if (HasFatalFailure()) return;
         panel_ = shell_.Animation();
         ASSERT_NE(panel_, nullptr);
-        record_ = scene::SkinRecordOf(shell_.GetSession().workspace.stage, shell_.GetSession().workspace.stage.picked.visual);
-        ASSERT_NE(record_, nullptr);
         rest_ = Positions();
     }
-    void TearDown() override { shell_.Shutdown(); }
 
     std::vector<rm::Vector3> Positions() const {
         std::vector<rm::Vector3> p;
@@ -53,9 +50,7 @@ protected:
     }
     app::FrameLoop& Loop() { return *shell_.Loop(); }
 
-    app::Shell shell_;
     app::AnimationPanel* panel_ = nullptr;
-    skin::SkinRecord* record_ = nullptr;
     std::vector<rm::Vector3> rest_;
 };
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/QtBoneSelector.h"
+#include "../support/ShellFixture.h"
 #include "app/Shell.h"
 #include "app/ViewWidget.h"
 #include "doc/Workspace.h"
@@ -20,13 +21,12 @@
 
 namespace {
 
-class BoneHover : public ::testing::Test {
+class BoneHover : public test::ShellFixture {
 protected:
+    BoneHover() : ShellFixture("adult-body.skn") {}
     void SetUp() override {
-        app::ShellOptions options;
-        options.skinPath = PLINDRA_SAMPLES_DIR "/adult-body.skn";
-        options.resizeDelayMs = 0;
-        ASSERT_TRUE(shell_.Start(options));
+        ShellFixture::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(Document(), nullptr);
         // Down the middle of the view: a pixel on each bone the pointer meets there.
         const rm::Viewport& viewport = *Stage().app.viewport;
@@ -38,7 +38,6 @@ protected:
             }
         ASSERT_GE(pixels_.size(), 3u);
     }
-    void TearDown() override { shell_.Shutdown(); }
 
     doc::SkinDocument* Document() { return shell_.GetSession().workspace.SelectedDocument(); }
     skin::SkinRecord& Record() { return Document()->Record(); }
@@ -60,7 +59,6 @@ protected:
         return out;
     }
 
-    app::Shell shell_;
     std::map<std::uint32_t, QPoint> pixels_;  // a pixel of each bone found
 };
 

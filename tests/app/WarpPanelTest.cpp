@@ -18,6 +18,7 @@
 #include "app/ViewWidget.h"
 #include "app/QtMenus.h"
 #include "app/QtStatusBar.h"
+#include "../support/ShellFixture.h"
 #include "app/Shell.h"
 #include "app/WarpPanel.h"
 #include "doc/Commands.h"
@@ -30,14 +31,13 @@ namespace {
 
 using app::WarpRow;
 
-class WarpPanelTest : public ::testing::Test {
+class WarpPanelTest : public test::ShellFixture {
 protected:
+    WarpPanelTest() : ShellFixture("adult-body.skn") {}
     void SetUp() override {
         QSettings().remove("warpPanel");
-        app::ShellOptions options;
-        options.skinPath = PLINDRA_SAMPLES_DIR "/adult-body.skn";
-        options.resizeDelayMs = 0;
-        ASSERT_TRUE(shell_.Start(options));
+        ShellFixture::SetUp();
+        if (HasFatalFailure()) return;
         panel_ = shell_.Warp();
         ASSERT_NE(panel_, nullptr);
         ASSERT_NE(Document(), nullptr);
@@ -45,7 +45,7 @@ protected:
         Choose("L_ARM");
     }
     void TearDown() override {
-        shell_.Shutdown();
+        ShellFixture::TearDown();
         QSettings().remove("warpPanel");
     }
 
@@ -86,7 +86,6 @@ protected:
     }
     std::size_t Entries() { return Document()->GetHistory().Position(); }
 
-    app::Shell shell_;
     app::WarpPanel* panel_ = nullptr;
 };
 
