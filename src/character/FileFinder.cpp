@@ -10,9 +10,6 @@
 namespace character {
 namespace {
 
-bool EndsWithIgnoringCase(std::string_view name, std::string_view end) {
-    return name.size() >= end.size() && SameNameIgnoringCase(name.substr(name.size() - end.size()), end);
-}
 
 std::string WithSeparator(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';

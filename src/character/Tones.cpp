@@ -22,6 +22,10 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Fold(x) == Fold(y); });
 }
 
+bool EndsWithIgnoringCase(std::string_view name, std::string_view end) {
+    return name.size() >= end.size() && SameNameIgnoringCase(name.substr(name.size() - end.size()), end);
+}
+
 std::string_view ToneName(Tone tone) {
     switch (tone) {
         case Tone::Light: return "lgt";

@@ -44,5 +44,7 @@ struct ToneTexture {
 // ASCII letters folded to lower case; other bytes kept.
 [[nodiscard]] std::string FoldCase(std::string_view s);
 [[nodiscard]] bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+// Whether name ends in end, ASCII letters compared without regard to case (".BMP", ".Cmx").
+[[nodiscard]] bool EndsWithIgnoringCase(std::string_view name, std::string_view end);
 
 }  // namespace character

@@ -8,10 +8,7 @@
 namespace cli {
 
 bool IsCharacterPath(std::string_view path) {
-    const auto endsWith = [path](std::string_view end) {
-        return path.size() >= end.size() && character::SameNameIgnoringCase(path.substr(path.size() - end.size()), end);
-    };
-    return endsWith(".cmx") || endsWith(".bcf");
+    return character::EndsWithIgnoringCase(path, ".cmx") || character::EndsWithIgnoringCase(path, ".bcf");
 }
 
 character::ParsedCharacter ReadCharacterOrFail(const std::string& path) {

@@ -19,15 +19,12 @@ struct ConvertOptions {
     std::string input, output;
 };
 
-bool EndsWithIgnoringCase(std::string_view s, std::string_view end) {
-    return s.size() >= end.size() && character::SameNameIgnoringCase(s.substr(s.size() - end.size()), end);
-}
 
 // A character file goes to the form kind (its output's name, or --format's) asks for; a text file kept in text
 // keeps its spelling.
 void ConvertCharacter(const ConvertOptions& o, const std::string& kind) {
     const character::CharacterForm form =
-        EndsWithIgnoringCase(kind, ".bcf") ? character::CharacterForm::Binary : character::CharacterForm::Text;
+        character::EndsWithIgnoringCase(kind, ".bcf") ? character::CharacterForm::Binary : character::CharacterForm::Text;
     const character::ParsedCharacter parsed = ReadCharacterOrFail(o.input);
     const bool keepSpelling = parsed.form == character::CharacterForm::Text && form == character::CharacterForm::Text;
     const character::TextSpelling* spelling = keepSpelling ? &parsed.spelling : nullptr;

@@ -2,7 +2,6 @@
 // skin of a character's suit, in it (RenderScene.h), posed by a skill when asked,
 // drawn headless by the 3-D layer and written as an image.
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include <QImage>
 
+#include "character/Tones.h"
 #include "cli/Arguments.h"
 #include "cli/Batch.h"
 #include "cli/Commands.h"
@@ -41,15 +41,9 @@ constexpr long kMaxFrames = 100000;
 // --fit: the share of the picture the skin's box may take along each side.
 constexpr float kFitShare = 0.8f;
 
-bool EndsWithWebp(const std::string& name) {
-    return name.size() >= 5 && std::equal(name.end() - 5, name.end(), ".webp", [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == y;
-           });
-}
-
 void Render(RenderOptions o, const SkillOptions& s, bool allFrames, std::optional<float> quality) {
     const PictureSize size = ReadPictureSize("--size", o.size, scene::kMinViewSide, rm::Device::kMaxSide);
-    const bool webp = !allFrames && EndsWithWebp(o.output);
+    const bool webp = !allFrames && character::EndsWithIgnoringCase(o.output, ".webp");
     if ((allFrames || webp) && s.skill.empty())
         throw CLI::ValidationError(allFrames ? "--all-frames" : "--output", "a skill's frames need --skill NAME");
     if (allFrames) RefuseStandardOutput("--output", o.output, "--all-frames writes a picture for each frame into a folder");

@@ -14,6 +14,7 @@
 
 #include "archive/ArchiveMember.h"
 #include "character/SkinTexture.h"
+#include "character/Tones.h"
 #include "cli/CharacterInput.h"
 #include "cli/Commands.h"
 #include "cli/InputFiles.h"
@@ -164,11 +165,7 @@ namespace {
 
 // The bone selector's index for --select: a bone of the skin by name (any case), "all" or "none".
 std::uint32_t SelectorIndex(const skin::SkinRecord& record, const std::string& choice) {
-    auto same = [](const std::string& a, const std::string& b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-                   return std::tolower(x) == std::tolower(y);
-               });
-    };
+    const auto same = character::SameNameIgnoringCase;
     if (same(choice, "all")) return record.boneCount;
     if (same(choice, "none")) return record.boneCount + 1;
     std::string names;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "character/CharacterIo.h"
+#include "character/Tones.h"
 #include "image/GameTexture.h"
 #include "skin/FileNames.h"
 #include "skin/GameCheck.h"
@@ -13,12 +14,6 @@
 
 namespace interop {
 namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Why the character file at path must not be replaced by suit: empty when nothing is there, or when it
 // holds only a suit of that name whose skins are all among suit's (an earlier import of the same files).
@@ -30,11 +25,11 @@ std::string ReplaceProblem(const std::string& path, const character::Suit& suit)
     const std::string left = "; it was left as it is, and the skins have no character file";
     if (!read.character) return "The character file " + file + " cannot be read" + left;
     const character::CharacterFile& c = *read.character;
-    if (!c.skeletons.empty() || !c.skills.empty() || c.suits.size() != 1 || !SameIgnoringCase(c.suits[0].name, suit.name))
+    if (!c.skeletons.empty() || !c.skills.empty() || c.suits.size() != 1 || !character::SameNameIgnoringCase(c.suits[0].name, suit.name))
         return "The character file " + file + " holds more than the suit " + suit.name + left;
     for (const character::SuitSkin& old : c.suits[0].skins)
         if (std::none_of(suit.skins.begin(), suit.skins.end(),
-                         [&](const character::SuitSkin& s) { return SameIgnoringCase(s.meshName, old.meshName); }))
+                         [&](const character::SuitSkin& s) { return character::SameNameIgnoringCase(s.meshName, old.meshName); }))
             return "The character file " + file + " names the skin " + old.meshName + ", which this import did not write" + left;
     return {};
 }
